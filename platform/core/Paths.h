@@ -1,0 +1,19 @@
+#pragma once
+// File-system helpers of the layer: current folder, existence, copies, folder creation.
+
+#include "platform/core/Types.h"
+
+/// The process's current directory.
+CString GetCurrentDirectoryString();
+/// Joins a folder and a name with the platform separator.
+CString PathJoin(const CString& folder, const CString& name);
+bool FileExists(const CString& path);
+bool DirectoryExists(const CString& path);
+/// Creates the folder and its parents; true when it exists afterwards.
+bool CreateDirectoryTree(const CString& path);
+/// Copies a file; with failIfExists an existing target is left alone and the call fails.
+bool CopyFileTo(const CString& source, const CString& target, bool failIfExists);
+/// Value of an environment variable, empty when unset.
+CString GetEnvString(const char* name);
+/// Folder of the running executable.
+CString GetModuleFolder();

@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "app/KorvoApp.h"
+#include "platform/core/File.h"
+#include "platform/core/MessageBox.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+// A program folder with the default files and an empty XDG data home, both temporary;
+// the app is constructed inside the program folder as the launcher does.
+class AppFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = fs::temp_directory_path() / ("korvo-app-" + std::to_string(::getpid()));
+        fs::remove_all(root);
+        fs::create_directories(root / "prog");
+        fs::create_directories(root / "xdg");
+        for (const char16_t* name : kDefaultDataFiles) Write(root / "prog" / CString(name).ToUtf8(), "default");
+        oldCwd = fs::current_path();
+        fs::current_path(root / "prog");
+        setenv("XDG_DATA_HOME", (root / "xdg").c_str(), 1);
+    }
+    void TearDown() override {
+        fs::current_path(oldCwd);
+        unsetenv("XDG_DATA_HOME");
+        fs::remove_all(root);
+    }
+    static void Write(const fs::path& p, const std::string& s) { std::ofstream(p, std::ios::binary) << s; }
+    static std::string Read(const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    fs::path root, oldCwd;
+};
+}  // namespace
+
+TEST_F(AppFixture, FirstStartSeedsAllFourThenNeverOverwrites) {
+    CKorvoApp app;
+    EXPECT_EQ(app.m_strStartupDir, CString::FromUtf8((root / "prog").string()));
+    CMessageBoxRecorder rec;
+    CString folder;
+    app.SeedDataFolder(folder);
+    EXPECT_EQ(folder, CString::FromUtf8((root / "xdg" / "Korvo").string()));
+    for (const char16_t* name : kDefaultDataFiles)
+        EXPECT_EQ(Read(root / "xdg" / "Korvo" / CString(name).ToUtf8()), "default");
+    EXPECT_TRUE(rec.Boxes().empty());
+
+    Write(root / "xdg" / "Korvo" / "KorvoContents.dat", "mine");
+    app.SeedDataFolder(folder);
+    EXPECT_EQ(Read(root / "xdg" / "Korvo" / "KorvoContents.dat"), "mine");
+    EXPECT_TRUE(rec.Boxes().empty());
+}
+
+TEST_F(AppFixture, MissingDefaultFallsBackToProgramFolder) {
+    fs::remove(root / "prog" / "results.txt");
+    CKorvoApp app;
+    CMessageBoxRecorder rec;
+    CString folder;
+    app.SeedDataFolder(folder);
+    EXPECT_EQ(folder, app.m_strStartupDir);
+    EXPECT_EQ(rec.Texts(), std::vector<std::string>{"User AppData folder not available. Changes cannot be saved."});
+    // the other three were still copied
+    EXPECT_TRUE(fs::exists(root / "xdg" / "Korvo" / "RadioBrowse.dat"));
+}
+
+TEST_F(AppFixture, UnusableDataHomeReportsInstallProblem) {
+    Write(root / "blocker", "x");  // a file where the folder should be
+    setenv("XDG_DATA_HOME", (root / "blocker").c_str(), 1);
+    CKorvoApp app;
+    CMessageBoxRecorder rec;
+    CString folder = u"untouched";
+    EXPECT_FALSE(app.GetUserDataFolder(folder));
+    EXPECT_EQ(folder, CString(u"untouched"));
+    ASSERT_EQ(rec.Boxes().size(), 1u);
+    EXPECT_EQ(rec.Boxes()[0].strText, CString(u"Application was not installed properly."));
+    EXPECT_EQ(rec.Boxes()[0].strCaption, CString(u"Korvo"));
+    EXPECT_EQ(rec.Boxes()[0].nType, static_cast<UINT>(MB_OK | MB_ICONEXCLAMATION));
+    app.SeedDataFolder(folder);
+    EXPECT_EQ(folder, app.m_strStartupDir);
+}
+
+TEST_F(AppFixture, VersionAndStatusSlot) {
+    CKorvoApp app;
+    CString v;
+    ASSERT_TRUE(app.GetFileVersionString(v));
+    int dots = 0;
+    for (char16_t c : v.str()) dots += c == u'.';
+    EXPECT_EQ(dots, 3);
+    std::thread worker([&] {
+        for (int i = 0; i < 1000; ++i) app.SetStatusText(i % 2 ? CString(u"odd status") : CString(u"even"));
+    });
+    CString s;
+    for (int i = 0; i < 1000; ++i) {
+        ASSERT_TRUE(app.GetStatusText(s));
+        EXPECT_TRUE(s.IsEmpty() || s == u"odd status" || s == u"even");
+    }
+    worker.join();
+}

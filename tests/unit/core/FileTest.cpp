@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/core/Archive.h"
+#include "platform/core/File.h"
+#include "platform/core/MessageBox.h"
+#include "platform/core/Paths.h"
+#include "platform/core/Sync.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+struct TempDir {
+    fs::path path;
+    TempDir() {
+        path = fs::temp_directory_path() /
+               ("korvo-core-" + std::to_string(::getpid()) + "-" + std::to_string(reinterpret_cast<uintptr_t>(this)));
+        fs::create_directories(path);
+    }
+    ~TempDir() { fs::remove_all(path); }
+    CString Str(const char* name) const { return CString::FromUtf8((path / name).string()); }
+};
+
+std::string ReadBytes(const CString& name) {
+    std::ifstream in(NativePath(name), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string ArchiveBytes(const CString& s, const TempDir& dir) {
+    CString name = dir.Str("s.bin");
+    CFile f(name, CFile::modeCreate | CFile::modeWrite);
+    CArchive ar(&f, CArchive::store);
+    ar << s;
+    ar.Close();
+    f.Close();
+    return ReadBytes(name);
+}
+
+CString ReadArchiveFromBytes(const std::string& bytes, const TempDir& dir) {
+    CString name = dir.Str("r.bin");
+    std::ofstream(NativePath(name), std::ios::binary) << bytes;
+    CFile f(name, CFile::modeRead);
+    CArchive ar(&f, CArchive::load);
+    CString s;
+    ar >> s;
+    return s;
+}
+}  // namespace
+
+TEST(CArchive, StringLengthEscalation) {
+    TempDir dir;
+    EXPECT_EQ(ArchiveBytes(CString(), dir), std::string("\xFF\xFE\xFF\x00", 4));
+    std::string s254 = ArchiveBytes(CString(u'x', 254), dir);
+    EXPECT_EQ(s254.substr(0, 4), std::string("\xFF\xFE\xFF\xFE", 4));
+    EXPECT_EQ(s254.size(), 4u + 508);
+    std::string s255 = ArchiveBytes(CString(u'x', 255), dir);
+    EXPECT_EQ(s255.substr(0, 6), std::string("\xFF\xFE\xFF\xFF\xFF\x00", 6));
+    std::string big = ArchiveBytes(CString(u'x', 0xFFFE), dir);
+    EXPECT_EQ(big.substr(0, 10), std::string("\xFF\xFE\xFF\xFF\xFF\xFF\xFE\xFF\x00\x00", 10));
+    for (CString s : {CString(), CString(u"Radio \u00e9"), CString(u'x', 255), CString(u'y', 0x10000)})
+        EXPECT_EQ(ReadArchiveFromBytes(ArchiveBytes(s, dir), dir), s);
+}
+
+TEST(CArchive, ReadsEightBitStringsAndRefusesBadLengths) {
+    TempDir dir;
+    EXPECT_EQ(ReadArchiveFromBytes(std::string("\x03"
+                                               "abc",
+                                               4),
+                                   dir),
+              CString(u"abc"));
+    EXPECT_EQ(ReadArchiveFromBytes(std::string("\x04"
+                                               "caf\xe9",
+                                               5),
+                                   dir),
+              CString(u"caf\u00e9"));
+    // bit 31 set in a 32-bit length
+    try {
+        ReadArchiveFromBytes(std::string("\xFF\xFF\xFF\x00\x00\x00\x80", 7), dir);
+        FAIL() << "no exception";
+    } catch (const CArchiveException& e) { EXPECT_EQ(e.m_cause, CArchiveException::arithmeticOverflow); }
+    // a length longer than the file
+    try {
+        ReadArchiveFromBytes(std::string("\xFF\xFE\xFF\x10"
+                                         "ab",
+                                         6),
+                             dir);
+        FAIL() << "no exception";
+    } catch (const CArchiveException& e) { EXPECT_EQ(e.m_cause, CArchiveException::endOfFile); }
+}
+
+TEST(CFile, OpenFailureFillsExceptionAndMessage) {
+    TempDir dir;
+    CFile f;
+    CFileException e;
+    CString name = dir.Str("missing.dat");
+    EXPECT_FALSE(f.Open(name, CFile::modeRead, &e));
+    EXPECT_EQ(e.m_cause, CFileException::fileNotFound);
+    CMessageBoxRecorder rec;
+    e.ReportError();
+    ASSERT_EQ(rec.Boxes().size(), 1u);
+    EXPECT_EQ(rec.Boxes()[0].strText, name + u" was not found.");
+}
+
+TEST(CAtomicFile, TargetChangesOnlyOnCommit) {
+    TempDir dir;
+    CString name = dir.Str("KorvoContents.dat");
+    std::ofstream(NativePath(name), std::ios::binary) << "old";
+    {
+        CAtomicFile f;
+        ASSERT_TRUE(f.Open(name));
+        f.Write("new data", 8);
+        EXPECT_EQ(ReadBytes(name), "old");
+        // destroyed without Commit: the write is dropped
+    }
+    EXPECT_EQ(ReadBytes(name), "old");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 1);
+    CAtomicFile f;
+    ASSERT_TRUE(f.Open(name));
+    f.Write("new", 3);
+    f.Commit();
+    EXPECT_EQ(ReadBytes(name), "new");
+}
+
+TEST(CStdioFile, ReadsLinesOfEitherEnding) {
+    TempDir dir;
+    CString name = dir.Str("t.txt");
+    std::ofstream(NativePath(name), std::ios::binary) << "one\r\ntwo\nthr\xe9";
+    CStdioFile f(name, CFile::modeRead | CFile::typeText);
+    CString line;
+    std::vector<CString> lines;
+    while (f.ReadString(line)) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], CString(u"one"));
+    EXPECT_EQ(lines[1], CString(u"two"));
+    EXPECT_EQ(lines[2], CString(u"thr\u00e9"));
+}
+
+TEST(Paths, CopyRefusesToOverwrite) {
+    TempDir dir;
+    CString a = dir.Str("a"), b = dir.Str("b");
+    std::ofstream(NativePath(a)) << "A";
+    EXPECT_TRUE(CopyFileTo(a, b, true));
+    std::ofstream(NativePath(a)) << "changed";
+    EXPECT_FALSE(CopyFileTo(a, b, true));
+    EXPECT_EQ(ReadBytes(b), "A");
+    EXPECT_FALSE(CopyFileTo(dir.Str("none"), dir.Str("c"), true));
+    EXPECT_FALSE(FileExists(dir.Str("c")));
+}
+
+TEST(Sync, AutoResetEventAndSuspendedThread) {
+    CEvent ev;
+    EXPECT_EQ(WaitForSingleObject(ev, 0), WAIT_TIMEOUT);
+    ev.SetEvent();
+    EXPECT_EQ(WaitForSingleObject(ev, 0), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForSingleObject(ev, 0), WAIT_TIMEOUT);  // auto reset
+
+    static int ran = 0;
+    static int five = 5;
+    ran = 0;
+    CWinThread* t = AfxBeginThread(
+        [](LPVOID p) -> UINT {
+            ran = *static_cast<int*>(p);
+            return 7;
+        },
+        &five, THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED);
+    t->m_bAutoDelete = FALSE;
+    EXPECT_EQ(WaitForSingleObject(t->m_hThread, 20), WAIT_TIMEOUT);  // suspended
+    t->ResumeThread();
+    EXPECT_EQ(WaitForSingleObject(t->m_hThread, INFINITE), WAIT_OBJECT_0);
+    EXPECT_EQ(ran, 5);
+    DWORD code = 0;
+    t->GetExitCodeThread(code);
+    EXPECT_EQ(code, 7u);
+    delete t;
+}

@@ -1,0 +1,58 @@
+#pragma once
+// Downloads one URL over HTTP(S) into a file with libcurl. One object per download, on the
+// caller's stack; the body is streamed to the file and never kept in memory.
+
+#include <curl/curl.h>
+
+#include <cstddef>
+
+#include "platform/core/File.h"
+#include "platform/core/Sync.h"
+#include "platform/core/Types.h"
+
+class CCurlinet {
+public:
+    CCurlinet() = default;
+    ~CCurlinet() = default;
+    CCurlinet(const CCurlinet&) = delete;
+    CCurlinet& operator=(const CCurlinet&) = delete;
+
+    /// Blocking download of strUrl into strFile (created or truncated). nMaxBytes 0 = no
+    /// limit. On a transfer failure *pstrError gets a readable text; other failures leave it.
+    BOOL GetInternetData(const CString& strUrl, const CString& strFile, CString* pstrError, DWORD nMaxBytes = 0);
+
+    /// The same download for a worker thread: statuses and whole-MiB progress go to
+    /// hNotifyWnd (UM_STATUS_TEXT, UM_PROGRESS_POS); pCancelEvent (auto-reset, not owned)
+    /// stops it. No byte limit.
+    BOOL GetInternetDataUnicodeThread(const CString& strUrl, const CString& strFile, CString* pstrError, HWND hOwnerWnd,
+                                      HWND hNotifyWnd, CEvent* pCancelEvent);
+
+    /// libcurl's write callback; userp is the CCurlinet.
+    static size_t CurlWriteCallback(char* data, size_t size, size_t count, void* userp);
+    /// libcurl's transfer-info callback; userp is the CCurlinet.
+    static int CurlXferInfoCallback(void* userp, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t ulTotal,
+                                    curl_off_t ulNow);
+
+    /// Stores the text in the application's status slot, posts UM_STATUS_TEXT and sleeps
+    /// 250 ms; nothing without a notify window.
+    void PostStatus(const CString& strText);
+    /// Posts UM_PROGRESS_POS with n; nothing without a notify window.
+    void PostProgress(int n);
+
+    /// The two certificate locations: CAINFO file and CAPATH folder. By default
+    /// <start-up folder>/Curl_Local/bin/cacert.pem and its folder (which also holds
+    /// curl-ca-bundle.crt); the setting "ca_bundle" names another CA file instead.
+    static void GetCertificatePaths(CString& strCaFile, CString& strCaFolder);
+
+private:
+    size_t OnWriteData(const char* data, size_t size, size_t count);
+    int OnXferInfo(curl_off_t dlTotal, curl_off_t dlNow, curl_off_t ulTotal, curl_off_t ulNow);
+
+    HWND m_hOwnerWnd = nullptr;
+    HWND m_hNotifyWnd = nullptr;
+    CEvent* m_pCancelEvent = nullptr;
+    int m_nLastProgress = -1;
+    CFile m_file;
+    DWORD m_nBytesWritten = 0;
+    DWORD m_nMaxBytes = 0;
+};

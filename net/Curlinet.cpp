@@ -1,0 +1,244 @@
+#include "net/Curlinet.h"
+
+#include <cerrno>
+#include <string>
+
+#include "app/KorvoApp.h"
+#include "net/NetSettings.h"
+#include "platform/core/Message.h"
+#include "platform/core/MessageBox.h"
+#include "platform/core/Paths.h"
+#include "platform/core/Settings.h"
+
+namespace {
+const char16_t kResolveFailed[] = u"Couldn't resolve host name";
+const char16_t kAborted[] = u"Operation was aborted by an application callback";
+
+// The service defaults are in place before anyone reads them.
+const bool kDefaultsRegistered = (RegisterNetDefaults(), true);
+
+// Only the two schemes this class is for, also after a redirect.
+const char kProtocols[] = "http,https";
+
+CString StartupFolder() {
+    CKorvoApp* app = GetKorvoApp();
+    return app ? app->m_strStartupDir : GetCurrentDirectoryString();
+}
+
+// Everything libcurl needs as narrow text; false when a text converts to nothing.
+struct NarrowArgs {
+    std::string url, userAgent, caFile, caFolder;
+    bool Make(const CString& strUrl, bool withAgent) {
+        CString caFileW, caFolderW;
+        CCurlinet::GetCertificatePaths(caFileW, caFolderW);
+        url = NarrowFromWideText(strUrl.str());
+        caFile = NativePath(caFileW);
+        caFolder = NativePath(caFolderW);
+        if (withAgent) userAgent = "Korvo application";
+        return !url.empty() && !caFile.empty() && !caFolder.empty() && (!withAgent || !userAgent.empty());
+    }
+};
+
+void CloseQuietly(CFile& file) {
+    try {
+        if (file.IsOpen()) file.Close();
+    } catch (const CFileException&) { file.Abort(); }
+}
+
+BOOL OpenOutput(CFile& file, const CString& strFile) {
+    CFileException e;
+    return file.Open(strFile, CFile::modeCreate | CFile::modeWrite, &e);
+}
+}  // namespace
+
+void CCurlinet::GetCertificatePaths(CString& strCaFile, CString& strCaFolder) {
+    CString custom = CKorvoSettings::Instance().Get(kSettingCaBundle);
+    if (!custom.IsEmpty()) {
+        strCaFile = custom;
+        int slash = custom.ReverseFind(u'/');
+        strCaFolder = slash > 0 ? custom.Left(slash) : (slash == 0 ? CString(u"/") : CString(u"."));
+        return;
+    }
+    strCaFolder = PathJoin(StartupFolder(), u"Curl_Local/bin");
+    strCaFile = PathJoin(strCaFolder, u"cacert.pem");
+}
+
+BOOL CCurlinet::GetInternetData(const CString& strUrl, const CString& strFile, CString* pstrError, DWORD nMaxBytes) {
+    m_nBytesWritten = 0;
+    m_nMaxBytes = 0;
+    if (nMaxBytes != 0) m_nMaxBytes = nMaxBytes;
+
+    if (!OpenOutput(m_file, strFile)) return FALSE;
+
+    NarrowArgs args;
+    if (!args.Make(strUrl, false)) {
+        CloseQuietly(m_file);
+        return FALSE;
+    }
+
+    BOOL result = FALSE;
+    curl_global_init(CURL_GLOBAL_ALL);
+    CURL* curl = curl_easy_init();
+    if (!curl) {
+        CString text;
+        text.Format(u"EasyInit failed with %d", errno);
+        AfxMessageBox(text);
+    } else {
+        curl_easy_setopt(curl, CURLOPT_URL, args.url.c_str());
+        curl_easy_setopt(curl, CURLOPT_HEADER, 0L);
+        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &CCurlinet::CurlWriteCallback);
+        curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(curl, CURLOPT_CAPATH, args.caFolder.c_str());
+        curl_easy_setopt(curl, CURLOPT_CAINFO, args.caFile.c_str());
+        curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+        curl_easy_setopt(curl, CURLOPT_WRITEDATA, this);
+        curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
+        curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, kProtocols);
+        curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, kProtocols);
+        CURLcode code = curl_easy_perform(curl);
+        curl_easy_cleanup(curl);
+        if (code != CURLE_OK) {
+            CString curlText = CString::FromUtf8(curl_easy_strerror(code));
+            CString text = u"Download Failed: Error " + curlText;
+            if (curlText == CString(kResolveFailed)) text += u"\nAre you connected to the internet?";
+            if (pstrError) *pstrError = text;
+        } else {
+            result = TRUE;
+        }
+    }
+    curl_global_cleanup();
+    CloseQuietly(m_file);
+    return result;
+}
+
+BOOL CCurlinet::GetInternetDataUnicodeThread(const CString& strUrl, const CString& strFile, CString* pstrError,
+                                             HWND hOwnerWnd, HWND hNotifyWnd, CEvent* pCancelEvent) {
+    if (!hOwnerWnd || !hNotifyWnd || !pCancelEvent) {
+        if (pstrError) *pstrError = u"CCurlinet::GetInternetDataUnicodeThread param errors.\n";
+        return FALSE;
+    }
+    m_hOwnerWnd = hOwnerWnd;
+    m_hNotifyWnd = hNotifyWnd;
+    m_pCancelEvent = pCancelEvent;
+    m_nLastProgress = -1;
+
+    if (!OpenOutput(m_file, strFile)) return FALSE;
+
+    NarrowArgs args;
+    if (!args.Make(strUrl, true)) {
+        CloseQuietly(m_file);
+        return FALSE;
+    }
+
+    if (WaitForSingleObject(m_pCancelEvent->m_hObject, 0) == WAIT_OBJECT_0) {
+        CloseQuietly(m_file);
+        PostStatus(u"Canceling download.");
+        return FALSE;
+    }
+
+    PostStatus(u"Connecting to Radio Browser server.");
+
+    BOOL result = FALSE;
+    curl_global_init(CURL_GLOBAL_ALL);
+    CURL* curl = curl_easy_init();
+    if (!curl) {
+        CString text;
+        text.Format(u"Connection failed with %d", errno);
+        PostStatus(text);
+    } else {
+        curl_easy_setopt(curl, CURLOPT_URL, args.url.c_str());
+        curl_easy_setopt(curl, CURLOPT_USERAGENT, args.userAgent.c_str());
+        curl_easy_setopt(curl, CURLOPT_HEADER, 0L);
+        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &CCurlinet::CurlWriteCallback);
+        curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(curl, CURLOPT_CAPATH, args.caFolder.c_str());
+        curl_easy_setopt(curl, CURLOPT_CAINFO, args.caFile.c_str());
+        curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+        curl_easy_setopt(curl, CURLOPT_WRITEDATA, this);
+        curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
+        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &CCurlinet::CurlXferInfoCallback);
+        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
+        curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, kProtocols);
+        curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, kProtocols);
+        CURLcode code = curl_easy_perform(curl);
+        curl_easy_cleanup(curl);
+        if (code == CURLE_OK) {
+            PostStatus(u"Download complete.");
+            result = TRUE;
+        } else {
+            CString curlText = CString::FromUtf8(curl_easy_strerror(code));
+            CString text = u"Download Failed: Error " + curlText;
+            if (curlText == CString(kResolveFailed))
+                text += u"\r\nAre you connected to the internet?";
+            else if (curlText == CString(kAborted))
+                text = u"Download canceled by user.";
+            if (pstrError) *pstrError = text;
+            PostStatus(text);
+        }
+    }
+    curl_global_cleanup();
+    CloseQuietly(m_file);
+    return result;
+}
+
+size_t CCurlinet::CurlWriteCallback(char* data, size_t size, size_t count, void* userp) {
+    return static_cast<CCurlinet*>(userp)->OnWriteData(data, size, count);
+}
+
+int CCurlinet::CurlXferInfoCallback(void* userp, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t ulTotal,
+                                    curl_off_t ulNow) {
+    return static_cast<CCurlinet*>(userp)->OnXferInfo(dlTotal, dlNow, ulTotal, ulNow);
+}
+
+size_t CCurlinet::OnWriteData(const char* data, size_t size, size_t count) {
+    size_t n = size * count;
+    if (m_nMaxBytes != 0) {
+        // Summed wide so that a huge chunk cannot wrap past the limit.
+        unsigned long long sum = static_cast<unsigned long long>(m_nBytesWritten) + n;
+        m_nBytesWritten = sum > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<DWORD>(sum);
+        if (sum > m_nMaxBytes) {
+            AfxMessageBox(u"Cancelling download - maximum file size exceeded.");
+            return 0;
+        }
+    }
+    try {
+        m_file.Write(data, static_cast<UINT>(n));
+    } catch (const CFileException& e) {
+        CString message;
+        e.GetErrorMessage(message);
+        AfxMessageBox(u"Unknown error: " + message.Left(255));
+        return 0;
+    }
+    return n;
+}
+
+int CCurlinet::OnXferInfo(curl_off_t, curl_off_t dlNow, curl_off_t, curl_off_t) {
+    int mib = static_cast<int>(dlNow / 1048576);
+    if (m_nLastProgress == -1) {
+        PostStatus(u"Downloading Radio Browser data.\r\nPlease wait.");
+        m_nLastProgress = 0;
+        PostProgress(0);
+    }
+    if (mib > m_nLastProgress) {
+        m_nLastProgress = mib;
+        PostProgress(mib);
+    }
+    if (m_pCancelEvent && WaitForSingleObject(m_pCancelEvent->m_hObject, 0) == WAIT_OBJECT_0) {
+        PostStatus(u"Canceling download.");
+        return 1;
+    }
+    return CURL_PROGRESSFUNC_CONTINUE;
+}
+
+void CCurlinet::PostStatus(const CString& strText) {
+    if (!m_hNotifyWnd) return;
+    if (CKorvoApp* app = GetKorvoApp()) app->SetStatusText(strText);
+    PostMessage(m_hNotifyWnd, UM_STATUS_TEXT, 0, 0);
+    Sleep(250);
+}
+
+void CCurlinet::PostProgress(int n) {
+    if (!m_hNotifyWnd) return;
+    PostMessage(m_hNotifyWnd, UM_PROGRESS_POS, 0, n);
+}

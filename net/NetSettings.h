@@ -1,0 +1,18 @@
+#pragma once
+// The internet services the program talks to, as settings (korvo.conf) with built-in
+// defaults, so that tests and users can point them elsewhere.
+
+// Base URL of the Radio Browser entry host; the server list is this + "/json/servers".
+inline constexpr const char* kSettingRbEntryUrl = "rb_entry_url";
+// Common domain suffix of every Radio Browser mirror host name.
+inline constexpr const char* kSettingRbApiDomain = "rb_api_domain";
+// Base URL of the project's download server (version file and statistics).
+inline constexpr const char* kSettingDownloadServer = "download_server";
+// The project's web address, shown when a newer version exists.
+inline constexpr const char* kSettingWebAddress = "web_address";
+// A CA file that replaces the shipped bundle (empty: Curl_Local/bin of the start-up folder).
+inline constexpr const char* kSettingCaBundle = "ca_bundle";
+
+/// Registers the defaults of the keys above (idempotent; also done at start-up by the
+/// downloader's translation unit).
+void RegisterNetDefaults();

@@ -1,0 +1,106 @@
+#include "net/UpdateCheck.h"
+
+#include "net/Curlinet.h"
+#include "net/NetSettings.h"
+#include "platform/core/File.h"
+#include "platform/core/MessageBox.h"
+#include "platform/core/Paths.h"
+#include "platform/core/Settings.h"
+
+namespace {
+const int kLineLength = 13;
+const int kNumberLength = 7;
+const ULONGLONG kMaxVersionFileBytes = 20;
+
+bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+}  // namespace
+
+BOOL RunUpdateCheck(const CString& strVersion, const CString& strDataFolder, CString& strMessage, UINT& nType) {
+    RegisterNetDefaults();
+    const CKorvoSettings& settings = CKorvoSettings::Instance();
+    CString server = settings.Get(kSettingDownloadServer);
+    CString scratch = PathJoin(strDataFolder, u"results.txt");
+    nType = MB_OK;
+
+    CString error;
+    {
+        CCurlinet curl;
+        if (!curl.GetInternetData(server + u"/korvo/SourceCode/version.dat", scratch, &error)) {
+            strMessage.Format(u"Unable to check for updates. %s", error);
+            return FALSE;
+        }
+    }
+
+    CStdioFile file;
+    CFileException e;
+    if (!file.Open(scratch, CFile::modeRead | CFile::typeText, &e)) {
+        strMessage.Format(u"Can not open file %s, error = %u\n", scratch, static_cast<unsigned>(e.m_cause));
+        return FALSE;
+    }
+    if (file.GetLength() > kMaxVersionFileBytes) {
+        file.Abort();
+        strMessage.Format(u"Check for updates - file %s is too long.\n", scratch);
+        return FALSE;
+    }
+
+    bool failed = false, newer = false;
+    int lines = 0;
+    CString remote;
+    CString line;
+    while (file.ReadString(line)) {
+        ++lines;
+        if (line.GetLength() != kLineLength) {
+            failed = true;
+            continue;
+        }
+        remote = line.Right(kNumberLength);
+        const CString& local = strVersion;
+        if (local.GetLength() != kNumberLength) {
+            failed = true;
+            continue;
+        }
+        for (int i = 0; i < kNumberLength; ++i) {
+            if (local[i] == u'.') continue;
+            if (!IsDigit(local[i]) || !IsDigit(remote[i])) {
+                failed = true;
+                break;
+            }
+            if (local[i] < remote[i]) {
+                newer = true;
+                break;
+            }
+            if (local[i] > remote[i]) break;
+        }
+    }
+    file.Abort();
+    // An empty answer holds no release number: that is no proof of being up to date.
+    if (lines == 0) failed = true;
+
+    {
+        // Only fetched for the server's statistics; neither outcome nor content matter.
+        CCurlinet curl;
+        CString ignored;
+        curl.GetInternetData(server + u"/korvo/SourceCode/VersionStats.7z", scratch, &ignored);
+    }
+
+    if (failed) {
+        strMessage = u"Check for updates failed";
+        return FALSE;
+    }
+    nType = MB_ICONINFORMATION;
+    if (newer) {
+        strMessage.Format(u"A newer version, %s, is available at: ", remote);
+        strMessage += settings.Get(kSettingWebAddress);
+    } else {
+        strMessage = u"You have the latest version.";
+    }
+    return TRUE;
+}
+
+BOOL CheckForUpdates(const CString& strVersion, const CString& strDataFolder) {
+    CString message;
+    UINT type = MB_OK;
+    BOOL ok = RunUpdateCheck(strVersion, strDataFolder, message, type);
+    AfxMessageBox(message, type);
+    return ok;
+}

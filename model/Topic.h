@@ -1,0 +1,22 @@
+#pragma once
+// A topic: its path from the root, its media type, its own items and its child topics.
+// Copied by value, subtree included.
+
+#include "model/MediaArray.h"
+#include "model/NodeArray.h"
+#include "model/TopicArray.h"
+
+class CTopic {
+public:
+    /// The last step's name; empty for an empty path.
+    CString GetName() const { return m_Path.GetLastName(); }
+    /// Removes the first equal item; false when there is none.
+    BOOL RemoveMediaItem(const CMediaItem& item);
+    /// Type 0, no items, no children, empty path.
+    void Reset();
+
+    CNodeArray m_Path;
+    int m_nType = MT_NONE;
+    CMediaArray m_Media;
+    CTopicArray m_Children;
+};

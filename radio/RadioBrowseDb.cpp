@@ -1,0 +1,205 @@
+#include "radio/RadioBrowseDb.h"
+
+#include <atomic>
+#include <vector>
+
+#include "app/KorvoApp.h"
+#include "net/Curlinet.h"
+#include "platform/core/Message.h"
+#include "radio/StationScanner.h"
+#include "radio/StationText.h"
+
+namespace {
+std::atomic<DWORD> g_statusPause{250};
+}  // namespace
+
+CRadioBrowseDb::CRadioBrowseDb() = default;
+
+void CRadioBrowseDb::SetStatusPause(DWORD nMilliseconds) { g_statusPause = nMilliseconds; }
+
+void CRadioBrowseDb::SetStationAttribute(const CString& strName, const CString& strValue) {
+    const std::u16string& n = strName.str();
+    if (n == u"name")
+        m_station.m_strName = strValue;
+    else if (n == u"url")
+        m_station.m_strUrl = strValue;
+    else if (n == u"url_resolved")
+        m_station.m_strUrl = strValue;
+    else if (n == u"tags")
+        m_station.m_strTags = strValue;
+    else if (n == u"country") {
+        if (m_station.m_strCountryCode.IsEmpty()) m_station.m_strCountryCode = strValue;
+    } else if (n == u"countrycode")
+        m_station.m_strCountryCode = strValue;
+    else if (n == u"state")
+        m_station.m_strState = strValue;
+    else if (n == u"language") {
+        if (m_station.m_strLanguage.IsEmpty()) m_station.m_strLanguage = strValue;
+    } else if (n == u"languagecodes")
+        m_station.m_strLanguage = strValue;
+    else if (n == u"votes")
+        m_station.m_nVotes = WtoiClamped(strValue);
+    else if (n == u"clickcount")
+        m_station.m_nClicks = WtoiClamped(strValue);
+}
+
+BOOL CRadioBrowseDb::EndOfElement(bool bCandidate, int& nCount) {
+    if (bCandidate && !m_station.m_strName.IsEmpty() && !m_station.m_strUrl.IsEmpty()) {
+        // A playlist URL cannot be played as a stream: mark it in the name.
+        const CString& url = m_station.m_strUrl;
+        int from = url.GetLength() - 7;
+        CString tail = url.Mid(from < 0 ? 0 : from);
+        if (tail.Find(u".m3u8") < 0 && (tail.Find(u".pls") >= 0 || tail.Find(u".m3u") >= 0))
+            m_station.m_strName = u"!!Playlist: " + m_station.m_strName;
+        m_stations.Add(m_station);
+        m_station.Clear();
+        ++nCount;
+        if (m_nLastProgress == -1) {
+            m_nLastProgress = 0;
+            PostMessage(m_hNotifyWnd, UM_PROGRESS_POS, 0, 0);
+        } else {
+            int k = nCount / 1000;
+            if (k > m_nLastProgress) {
+                m_nLastProgress = k;
+                PostMessage(m_hNotifyWnd, UM_PROGRESS_POS, 0, k);
+            }
+        }
+    }
+    return IsCancelRequested() ? FALSE : TRUE;
+}
+
+void CRadioBrowseDb::PostStatus(const CString& strText) {
+    if (!m_hNotifyWnd) return;
+    if (CKorvoApp* app = GetKorvoApp()) app->SetStatusText(strText);
+    PostMessage(m_hNotifyWnd, UM_STATUS_TEXT, 0, 0);
+    if (DWORD pause = g_statusPause.load()) Sleep(pause);
+}
+
+BOOL CRadioBrowseDb::IsCancelRequested() {
+    if (m_pCancelEvent && WaitForSingleObject(m_pCancelEvent, 0) == WAIT_OBJECT_0) {
+        PostStatus(u"Canceling Update.");
+        return TRUE;
+    }
+    return FALSE;
+}
+
+int CRadioBrowseDb::LoadDb(const CString& strPath, CString* pstrError) {
+    CFile file;
+    CFileException e;
+    if (!file.Open(strPath, CFile::modeRead | CFile::typeBinary, &e)) {
+        CString msg;
+        e.GetErrorMessage(msg);
+        if (pstrError) pstrError->Format(u"Couldn't open file: %s", msg.Left(1024));
+        return 0;
+    }
+    m_stations.RemoveAll();
+    m_stations.SetGrowBy(512);
+    CStationScanner scanner(*this);
+    std::vector<BYTE> block(4096);
+    try {
+        for (;;) {
+            UINT n = file.Read(block.data(), static_cast<UINT>(block.size()));
+            if (n == 0) break;
+            if (!scanner.Feed(block.data(), n)) {
+                file.Abort();
+                return 0;
+            }
+        }
+    } catch (const CFileException& ex) {
+        CString msg;
+        ex.GetErrorMessage(msg);
+        if (pstrError) pstrError->Format(u"Couldn't read file: %s", msg.Left(1024));
+        file.Abort();
+        return 0;
+    }
+    file.Abort();
+    if (m_stations.IsEmpty()) {
+        if (pstrError) *pstrError = u"CRadioBrowseDb::LoadDb - got no stations.\n";
+        PostStatus(u"CRadioBrowseDb::LoadDb - got no stations.\n");
+        return 0;
+    }
+    return static_cast<int>(m_stations.GetSize());
+}
+
+int CRadioBrowseDb::BuildStationArrayThread(const CString& strUrl, const CString& strResultsPath, CString* pstrError) {
+    m_nLastProgress = -1;
+    PostStatus(u"Getting Radio Browser station data from RB server.\r\nPlease wait.");
+    PostMessage(m_hNotifyWnd, UM_PROGRESS_RANGE, 0, 40);
+    {
+        CCurlinet curl;
+        CString err;
+        if (!curl.GetInternetDataUnicodeThread(strUrl, strResultsPath, &err, m_hOwnerWnd, m_hNotifyWnd,
+                                               m_pCancelEvent)) {
+            if (pstrError)
+                pstrError->Format(u"CRadioBrowseDb::BuildStationArrayThread - GetInternetDataThread failed: %s\n", err);
+            return 0;
+        }
+    }
+    PostStatus(u"Proccessing Radio Browser station data.\r\nPlease wait.");
+    PostMessage(m_hNotifyWnd, UM_PROGRESS_RANGE, 0, 40);
+    return LoadDb(strResultsPath, pstrError);
+}
+
+BOOL CRadioBrowseDb::BuildRadioBrowserThread(const CString& strStationsUrl, const CString& strResultsPath,
+                                             CString* pstrError, HWND hMainWnd, HWND hDlgWnd, CEvent* pCancelEvent) {
+    if (!hMainWnd || !hDlgWnd || !pCancelEvent) {
+        if (pstrError) *pstrError = u"CRadioBrowseDb::BuildRadioBrowserThread param errors.";
+        return FALSE;
+    }
+    m_hOwnerWnd = hMainWnd;
+    m_hNotifyWnd = hDlgWnd;
+    m_pCancelEvent = pCancelEvent;
+    m_nLastProgress = -1;
+    int n = BuildStationArrayThread(strStationsUrl, strResultsPath, pstrError);
+    if (n == 0) {
+        PostStatus(u"Building Stations failed.");
+        return FALSE;
+    }
+    return BuildIndexes(pstrError, TRUE);
+}
+
+BOOL CRadioBrowseDb::BuildIndexes(CString* pstrError, BOOL bCheck) {
+    CString status;
+    status.Format(u"%d stations proccessed.", static_cast<int>(m_stations.GetSize()));
+    PostStatus(status);
+    PostMessage(m_hNotifyWnd, UM_PROGRESS_RANGE, 0, 5);
+    PostMessage(m_hNotifyWnd, UM_PROGRESS_POS, 0, 0);
+
+    auto fail = [&](const char16_t* text) {
+        if (pstrError) *pstrError = text;
+        PostStatus(text);
+        return FALSE;
+    };
+    auto step = [&](int pos) {
+        if (IsCancelRequested()) return false;
+        PostMessage(m_hNotifyWnd, UM_PROGRESS_POS, 0, pos);
+        return true;
+    };
+
+    PostStatus(u"Loading countries.");
+    if (BuildCountryCodesArray() == 0) return fail(u"Loading countries failed.");
+    if (!step(1)) return FALSE;
+    PostStatus(u"Setting country codes.");
+    if (SetCountryCodesUsed() == 0) return fail(u"Setting country codes used failed.");
+    if (!step(2)) return FALSE;
+    PostStatus(u"Building tag list.");
+    if (BuildTagArray(80) == 0) return fail(u"Building tags failed.");
+    if (!step(3)) return FALSE;
+    PostStatus(u"Building states list.");
+    if (BuildStateArray(80) == 0) return fail(u"Building states failed.");
+    if (!step(4)) return FALSE;
+    PostStatus(u"Loading languages.");
+    if (BuildLanguageCodesArray() == 0) return fail(u"Loading languages failed.");
+    SetStationLanguageCodes();
+    SetLanguageCodesUsed();
+    PostMessage(m_hNotifyWnd, UM_PROGRESS_POS, 0, 5);
+
+    if (bCheck && !IsPlausible()) return fail(u"Radio Browser data appears corrupt - update failed.");
+    return TRUE;
+}
+
+BOOL CRadioBrowseDb::IsPlausible(const RB_PLAUSIBLE_MINIMA& minima) const {
+    return m_stations.GetSize() >= minima.nStations && m_countries.GetSize() >= minima.nCountries &&
+           m_tags.GetSize() >= minima.nTags && m_states.GetSize() >= minima.nStates &&
+           m_languages.GetSize() >= minima.nLanguages;
+}

@@ -1,0 +1,138 @@
+#pragma once
+// The radio-station directory: the stations scanned from the service's XML list, the country,
+// language, tag and state indexes derived from them, the station database file and the search.
+
+#include <string>
+#include <unordered_map>
+
+#include "platform/core/Archive.h"
+#include "platform/core/Sync.h"
+#include "radio/CountryCode.h"
+#include "radio/LanguageCode.h"
+#include "radio/State.h"
+#include "radio/Station.h"
+#include "radio/Tag.h"
+
+/// Thresholds below which a freshly built database is taken to be corrupt.
+struct RB_PLAUSIBLE_MINIMA {
+    int nStations = 20000;
+    int nCountries = 200;
+    int nTags = 70;
+    int nStates = 2000;
+    int nLanguages = 100;
+};
+
+class CRadioBrowseDb {
+public:
+    CRadioBrowseDb();
+
+    // --- server discovery ---
+    /// Downloads the server list into the scratch file and collects "https://" + mirror host for
+    /// every distinct mirror; the number found, 0 with the error text on failure.
+    int GetServers(const CString& strResultsPath, CString* pstrError, CStringArray* pServers);
+    /// The parsing half of GetServers: reads the already downloaded answer.
+    static int ParseServerFile(const CString& strResultsPath, const CString& strApiDomain, CString* pstrError,
+                               CStringArray* pServers);
+
+    // --- station list ---
+    /// Worker thread: downloads the station list and scans it; the number of stations, 0 on failure.
+    int BuildStationArrayThread(const CString& strUrl, const CString& strResultsPath, CString* pstrError);
+    /// Scans a downloaded station list file into m_stations; the number of stations, 0 on failure or cancel.
+    int LoadDb(const CString& strPath, CString* pstrError);
+    /// Stores one attribute of the station being assembled; unknown names are ignored.
+    void SetStationAttribute(const CString& strName, const CString& strValue);
+    /// The scanner found the end of an element: a candidate (longer than 10 bytes) adds m_station
+    /// when it has a name and a URL. FALSE when a cancellation was requested.
+    BOOL EndOfElement(bool bCandidate, int& nCount);
+    /// Stores the text in the application's status slot, posts UM_STATUS_TEXT and waits 250 ms.
+    void PostStatus(const CString& strText);
+    /// TRUE (after posting "Canceling Update.") when the cancel event was signalled.
+    BOOL IsCancelRequested();
+    /// The pause after each status (250 ms) that lets the window fetch the text before the next
+    /// one replaces it; receivers that read the text at once (the command-line tool) may lower it.
+    static void SetStatusPause(DWORD nMilliseconds);
+
+    // --- the whole build on the worker thread ---
+    /// Download, scan, the five index steps and the plausibility check, with statuses.
+    BOOL BuildRadioBrowserThread(const CString& strStationsUrl, const CString& strResultsPath, CString* pstrError,
+                                 HWND hMainWnd, HWND hDlgWnd, CEvent* pCancelEvent);
+    /// The five index steps of an update (statuses, cancel polls, progress) and, when asked,
+    /// the plausibility check; FALSE with the error text on failure or cancel.
+    BOOL BuildIndexes(CString* pstrError, BOOL bCheck);
+    /// TRUE when every count reaches its minimum.
+    BOOL IsPlausible(const RB_PLAUSIBLE_MINIMA& minima = RB_PLAUSIBLE_MINIMA()) const;
+
+    // --- indexes ---
+    int BuildCountryCodesArray();
+    int BuildLanguageCodesArray();
+    int SetCountryCodesUsed();
+    void SetStationLanguageCodes();
+    int SetLanguageCodesUsed();
+    int BuildTagArray(int nMinCount);
+    int BuildStateArray(int nUnused);
+    /// 2 when the two-character text is a code of the list, 1 with the code when a language
+    /// name occurs in the text (case ignored), else 0.
+    int FindLanguageCode(const CString& strLanguage, CString& strCode);
+    void AddTag(const CString& strTag);
+    void AddState(const CString& strState, const CString& strCountryCode);
+    /// The folder the reference lists are read from: the start-up folder.
+    static CString GetReferenceFolder();
+
+    // --- file ---
+    /// Writes everything after the schema word.
+    void WriteDb(CArchive& ar);
+    /// Reads what WriteDb wrote; throws CArchiveException on a malformed file.
+    void ReadDb(CArchive& ar);
+    /// Replaces stations and indexes by copies of the other's (no search state, no handles).
+    void CopyFrom(const CRadioBrowseDb& other);
+    /// Empties the stations and the four indexes.
+    void ClearAll();
+    /// Writes schema 1 and the database to a file, replacing the file only when complete;
+    /// FALSE with the standard message of the error.
+    BOOL SaveToFile(const CString& strPath, CString* pstrError);
+    enum LoadResult { loadOk, loadEmpty, loadCannotOpen, loadWrongSchema, loadBadFile };
+    /// Reads a database file (schema word, then ReadDb); on loadCannotOpen and loadBadFile the
+    /// error text is the standard message. After loadBadFile what was read stays.
+    LoadResult LoadFromFile(const CString& strPath, CString* pstrError);
+
+    // --- search ---
+    void ClearSearch();
+    int CountCriteria() const;
+    /// Position of part in text with the letters' case ignored, or -1.
+    int FindNoCase(const CString& strText, const CString& strPart);
+    int Search();
+    void SortResults(int bAscending, int bByName, int bByVotes, int bByClicks);
+
+    enum { SEARCH_WORDS = 0, SEARCH_COUNTRY, SEARCH_STATE, SEARCH_LANGUAGE, SEARCH_TAGS, SEARCH_CLICKS, SEARCH_VOTES };
+
+    HWND m_hOwnerWnd = nullptr;
+    HWND m_hNotifyWnd = nullptr;
+    CEvent* m_pCancelEvent = nullptr;  // not owned
+    int m_nLastProgress = -1;
+    CStationAr m_stations;
+    CCountryCodeArray m_countries;
+    CLanguageCodeArray m_languages;
+    CTagArray m_tags;
+    CStateArray m_states;
+    CStation m_station;  // being assembled by the scanner
+    int m_bSearchBy[7] = {};
+    CString m_strSearchText[4];
+    CStringArray m_searchTags;
+    int m_nMinClicks = 0;
+    int m_nMinVotes = 0;
+    CStationAr m_results;
+    CString m_strScratch1;
+    CString m_strScratch2;
+
+private:
+    int BuildCodeList(const char16_t* fileName, bool bCountries);
+    void ResetLookups();
+
+    // Hash look-ups beside the tag and state arrays while they are built, so counting stays
+    // linear in the number of stations; they mirror the arrays' contents exactly.
+    // Each is valid while its size mark equals the array's size (-1: rebuild before use).
+    std::unordered_map<std::u16string, INT_PTR> m_tagLookup;
+    std::unordered_map<std::u16string, INT_PTR> m_stateLookup;
+    INT_PTR m_nTagLookupSize = -1;
+    INT_PTR m_nStateLookupSize = -1;
+};

@@ -1,0 +1,147 @@
+// The station database file: schema word 1, then stations and the four indexes as counts and
+// records of archive strings and 32-bit numbers.
+
+#include "platform/core/File.h"
+#include "radio/RadioBrowseDb.h"
+
+namespace {
+// Smallest record sizes on file (an empty archive string takes one byte): a count that needs
+// more bytes than are left cannot be right, and nothing is allocated for it.
+constexpr ULONGLONG kMinStation = 6 * 1 + 2 * 4;
+constexpr ULONGLONG kMinCodeEntry = 2 * 1 + 4;
+constexpr ULONGLONG kMinTag = 1 + 4;
+constexpr ULONGLONG kMinState = 2 * 1 + 4;
+
+int ReadCount(CArchive& ar, ULONGLONG minRecord) {
+    int n = 0;
+    ar >> n;
+    if (n < 0 || static_cast<ULONGLONG>(n) * minRecord > ar.BytesLeft())
+        AfxThrowArchiveException(CArchiveException::badIndex, ar.GetFile()->GetFilePath());
+    return n;
+}
+}  // namespace
+
+void CRadioBrowseDb::WriteDb(CArchive& ar) {
+    ar << static_cast<int>(m_stations.GetSize());
+    for (const CStation& s : m_stations)
+        ar << s.m_strName << s.m_strUrl << s.m_strCountryCode << s.m_strState << s.m_strLanguage << s.m_strTags
+           << s.m_nVotes << s.m_nClicks;
+    ar << static_cast<int>(m_countries.GetSize());
+    for (const CCountryCode& c : m_countries) ar << c.m_strName << c.m_strCode << c.m_nUsed;
+    ar << static_cast<int>(m_tags.GetSize());
+    for (const CTag& t : m_tags) ar << t.m_strTag << t.m_nCount;
+    ar << static_cast<int>(m_states.GetSize());
+    for (const CState& s : m_states) ar << s.m_strName << s.m_strCountryCode << s.m_nCount;
+    ar << static_cast<int>(m_languages.GetSize());
+    for (const CLanguageCode& l : m_languages) ar << l.m_strName << l.m_strCode << l.m_nUsed;
+}
+
+void CRadioBrowseDb::ReadDb(CArchive& ar) {
+    ClearAll();
+    int n = ReadCount(ar, kMinStation);
+    m_stations.vec().reserve(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        CStation s;
+        ar >> s.m_strName >> s.m_strUrl >> s.m_strCountryCode >> s.m_strState >> s.m_strLanguage >> s.m_strTags >>
+            s.m_nVotes >> s.m_nClicks;
+        m_stations.Add(s);
+    }
+    n = ReadCount(ar, kMinCodeEntry);
+    for (int i = 0; i < n; ++i) {
+        CCountryCode c;
+        ar >> c.m_strName >> c.m_strCode >> c.m_nUsed;
+        m_countries.Add(c);
+    }
+    n = ReadCount(ar, kMinTag);
+    for (int i = 0; i < n; ++i) {
+        CTag t;
+        ar >> t.m_strTag >> t.m_nCount;
+        m_tags.Add(t);
+    }
+    n = ReadCount(ar, kMinState);
+    for (int i = 0; i < n; ++i) {
+        CState s;
+        ar >> s.m_strName >> s.m_strCountryCode >> s.m_nCount;
+        m_states.Add(s);
+    }
+    n = ReadCount(ar, kMinCodeEntry);
+    for (int i = 0; i < n; ++i) {
+        CLanguageCode l;
+        ar >> l.m_strName >> l.m_strCode >> l.m_nUsed;
+        m_languages.Add(l);
+    }
+}
+
+void CRadioBrowseDb::CopyFrom(const CRadioBrowseDb& other) {
+    if (this == &other) return;
+    m_stations.Copy(other.m_stations);
+    m_countries.Copy(other.m_countries);
+    m_languages.Copy(other.m_languages);
+    m_tags.Copy(other.m_tags);
+    m_states.Copy(other.m_states);
+    ResetLookups();
+}
+
+void CRadioBrowseDb::ClearAll() {
+    m_stations.RemoveAll();
+    m_countries.RemoveAll();
+    m_languages.RemoveAll();
+    m_tags.RemoveAll();
+    m_states.RemoveAll();
+    ResetLookups();
+}
+
+BOOL CRadioBrowseDb::SaveToFile(const CString& strPath, CString* pstrError) {
+    CAtomicFile file;
+    CFileException fe;
+    if (!file.Open(strPath, CFile::modeCreate | CFile::modeWrite, &fe)) {
+        if (pstrError) fe.GetErrorMessage(*pstrError);
+        return FALSE;
+    }
+    CArchive ar(&file, CArchive::store, 4096);
+    try {
+        ar << 1;
+        WriteDb(ar);
+        ar.Close();
+        file.Commit();
+    } catch (const CException& e) {
+        ar.Abort();
+        file.Abort();
+        if (pstrError) e.GetErrorMessage(*pstrError);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+CRadioBrowseDb::LoadResult CRadioBrowseDb::LoadFromFile(const CString& strPath, CString* pstrError) {
+    CFile file;
+    CFileException fe;
+    if (!file.Open(strPath, CFile::modeRead | CFile::shareDenyWrite, &fe)) {
+        if (pstrError) fe.GetErrorMessage(*pstrError);
+        return loadCannotOpen;
+    }
+    CArchive ar(&file, CArchive::load, 4096);
+    try {
+        if (file.GetLength() == 0) {
+            ar.Abort();
+            file.Abort();
+            return loadEmpty;
+        }
+        int schema = 0;
+        ar >> schema;
+        if (schema != 1) {
+            ar.Abort();
+            file.Abort();
+            return loadWrongSchema;
+        }
+        ReadDb(ar);
+        ar.Close();
+        file.Close();
+    } catch (const CException& e) {
+        ar.Abort();
+        file.Abort();
+        if (pstrError) e.GetErrorMessage(*pstrError);
+        return loadBadFile;
+    }
+    return loadOk;
+}

@@ -1,0 +1,252 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "NetFixture.h"
+#include "net/Curlinet.h"
+#include "net/NetSettings.h"
+#include "platform/core/MessageBox.h"
+#include "platform/core/Settings.h"
+#include "platform/core/Sync.h"
+
+using namespace nettest;
+
+namespace {
+const char kResolveHint[] = "Download Failed: Error Couldn't resolve host name\nAre you connected to the internet?";
+const char kWriteFailed[] = "Download Failed: Error Failed writing received data to disk/application";
+const char kTooBig[] = "Cancelling download - maximum file size exceeded.";
+
+class CurlinetTest : public NetFixture {
+protected:
+    CString Out() const { return CString::FromUtf8((m_dir / "results.txt").string()); }
+    std::string OutText() const { return ReadFile(m_dir / "results.txt"); }
+    static CString U(const std::string& s) { return CString::FromUtf8(s); }
+    HWND Wnd() const { return reinterpret_cast<HWND>(0x1000); }
+};
+}  // namespace
+
+TEST_F(CurlinetTest, ByteLimitIsExactOverHttpAndHttps) {
+    InstallTestCertificateAsBundle();
+    struct Case {
+        size_t body;
+        DWORD limit;
+        bool ok;
+    };
+    const Case cases[] = {
+        {1000, 1000, true}, {1001, 1000, false}, {300000, 0, true}, {200000, 200000, true}, {200001, 200000, false}};
+    for (TestServer* server : {&Http(), &Https()}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(server->Url("") + " body " + std::to_string(c.body) + " limit " + std::to_string(c.limit));
+            CMessageBoxRecorder boxes;
+            CString error = u"untouched";
+            CCurlinet curl;
+            BOOL ok = curl.GetInternetData(U(server->Url("/bytes/" + std::to_string(c.body))), Out(), &error, c.limit);
+            EXPECT_EQ(ok, c.ok ? TRUE : FALSE);
+            std::string got = OutText();
+            if (c.ok) {
+                EXPECT_EQ(got, Pattern(c.body));
+                EXPECT_EQ(error, CString(u"untouched"));
+                EXPECT_TRUE(boxes.Texts().empty());
+            } else {
+                EXPECT_EQ(boxes.Texts(), std::vector<std::string>{kTooBig});
+                EXPECT_EQ(error.ToUtf8(), kWriteFailed);
+                // What came before the chunk that crossed the limit stays, nothing more.
+                EXPECT_LE(got.size(), c.limit);
+                EXPECT_EQ(got, Pattern(got.size()));
+            }
+        }
+    }
+}
+
+TEST_F(CurlinetTest, HttpErrorBodyIsStoredAndRedirectsAreFollowed) {
+    struct Case {
+        std::string path;
+        std::string body;
+    };
+    const Case cases[] = {
+        {"/status/404", "status 404 body"},
+        {"/status/500", "status 500 body"},
+        {"/redirect?to=/bytes/5000", Pattern(5000)},
+        {"/redirect?to=/redirect%3Fto%3D/status/403", "status 403 body"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        WriteFile(m_dir / "results.txt", "old content that must go");
+        CString error;
+        CCurlinet curl;
+        EXPECT_TRUE(curl.GetInternetData(U(Http().Url(c.path)), Out(), &error));
+        EXPECT_EQ(OutText(), c.body);
+        EXPECT_TRUE(error.IsEmpty());
+    }
+}
+
+TEST_F(CurlinetTest, RedirectToAnotherSchemeIsRefused) {
+    WriteFile(m_dir / "secret.txt", "local file");
+    std::string target = "file://" + (m_dir / "secret.txt").string();
+    CString error;
+    CCurlinet curl;
+    EXPECT_FALSE(curl.GetInternetData(U(Http().Url("/redirect?to=" + target)), Out(), &error));
+    EXPECT_EQ(error.ToUtf8(), "Download Failed: Error Unsupported protocol");
+    EXPECT_EQ(OutText(), "");
+}
+
+TEST_F(CurlinetTest, HttpsVerifiesThePeer) {
+    // No bundle beside the program: the certificate files are missing.
+    {
+        CString error;
+        CCurlinet curl;
+        EXPECT_FALSE(curl.GetInternetData(U(Https().Url("/bytes/10")), Out(), &error));
+        EXPECT_EQ(error.ToUtf8(), "Download Failed: Error Problem with the SSL CA cert (path? access rights?)");
+    }
+    // The system's bundle (as the build ships it) does not trust the test certificate.
+    CKorvoSettings::Instance().Set(kSettingCaBundle, U(std::string(KORVO_SHIPPED_CA_DIR) + "/cacert.pem"));
+    {
+        CString error;
+        CCurlinet curl;
+        EXPECT_FALSE(curl.GetInternetData(U(Https().Url("/bytes/10")), Out(), &error));
+        EXPECT_EQ(error.ToUtf8(), "Download Failed: Error SSL peer certificate or SSH remote key was not OK");
+    }
+    // Named through the setting, the test certificate is trusted.
+    CKorvoSettings::Instance().Set(kSettingCaBundle, U(m_cert.string()));
+    {
+        CString error;
+        CCurlinet curl;
+        EXPECT_TRUE(curl.GetInternetData(U(Https().Url("/bytes/10")), Out(), &error)) << error.ToUtf8();
+        EXPECT_EQ(OutText(), Pattern(10));
+    }
+}
+
+TEST_F(CurlinetTest, ShippedBundleLivesUnderTheStartupFolder) {
+    CString file, folder;
+    CCurlinet::GetCertificatePaths(file, folder);
+    EXPECT_EQ(file.ToUtf8(), (m_prog / "Curl_Local/bin/cacert.pem").string());
+    EXPECT_EQ(folder.ToUtf8(), (m_prog / "Curl_Local/bin").string());
+    // The build puts the system's bundle there under both names.
+    std::string system = ReadFile("/etc/ssl/certs/ca-certificates.crt");
+    ASSERT_FALSE(system.empty());
+    EXPECT_EQ(ReadFile(fs::path(KORVO_SHIPPED_CA_DIR) / "cacert.pem"), system);
+    EXPECT_EQ(ReadFile(fs::path(KORVO_SHIPPED_CA_DIR) / "curl-ca-bundle.crt"), system);
+}
+
+TEST_F(CurlinetTest, UnresolvableHostGivesTheInternetHint) {
+    const CString url = u"http://no-such-host.invalid/json/servers";
+    {
+        CString error;
+        CCurlinet curl;
+        EXPECT_FALSE(curl.GetInternetData(url, Out(), &error));
+        EXPECT_EQ(error.ToUtf8(), kResolveHint);
+    }
+    {
+        PostRecorder posts;
+        CEvent cancel;
+        CString error;
+        CCurlinet curl;
+        EXPECT_FALSE(curl.GetInternetDataUnicodeThread(url, Out(), &error, Wnd(), Wnd(), &cancel));
+        const std::string text =
+            "Download Failed: Error Couldn't resolve host name\r\nAre you connected to the internet?";
+        EXPECT_EQ(error.ToUtf8(), text);
+        std::vector<std::string> statuses = posts.Statuses();
+        ASSERT_GE(statuses.size(), 2u);
+        EXPECT_EQ(statuses.front(), "Connecting to Radio Browser server.");
+        EXPECT_EQ(statuses.back(), text);
+    }
+}
+
+TEST_F(CurlinetTest, OutputFileThatCannotBeCreatedFailsQuietly) {
+    CMessageBoxRecorder boxes;
+    CString error = u"untouched";
+    CCurlinet curl;
+    CString out = CString::FromUtf8((m_dir / "missing-folder" / "results.txt").string());
+    EXPECT_FALSE(curl.GetInternetData(U(Http().Url("/bytes/10")), out, &error));
+    EXPECT_EQ(error, CString(u"untouched"));
+    EXPECT_TRUE(boxes.Texts().empty());
+}
+
+TEST_F(CurlinetTest, ThreadedDownloadPostsStatusesAndProgressPerMiB) {
+    PostRecorder posts;
+    CEvent cancel;
+    CString error;
+    CCurlinet curl;
+    const size_t size = 3 * 1048576 + 12345;
+    EXPECT_TRUE(curl.GetInternetDataUnicodeThread(U(Http().Url("/bytes/" + std::to_string(size))), Out(), &error, Wnd(),
+                                                  Wnd(), &cancel));
+    EXPECT_EQ(OutText(), Pattern(size));
+    EXPECT_EQ(posts.Statuses(),
+              (std::vector<std::string>{"Connecting to Radio Browser server.",
+                                        "Downloading Radio Browser data.\r\nPlease wait.", "Download complete."}));
+    // 0 first, then only when the whole-MiB count grows.
+    std::vector<LPARAM> progress = posts.Progress();
+    ASSERT_FALSE(progress.empty());
+    EXPECT_EQ(progress.front(), 0);
+    EXPECT_EQ(progress.back(), 3);
+    for (size_t i = 1; i < progress.size(); ++i) EXPECT_GT(progress[i], progress[i - 1]);
+    CString slot;
+    m_app->GetStatusText(slot);
+    EXPECT_EQ(slot, CString(u"Download complete."));
+}
+
+TEST_F(CurlinetTest, CancelBeforeTheTransferLeavesAnEmptyFile) {
+    WriteFile(m_dir / "results.txt", "old");
+    PostRecorder posts;
+    CEvent cancel;
+    cancel.SetEvent();
+    CString error = u"untouched";
+    CCurlinet curl;
+    EXPECT_FALSE(curl.GetInternetDataUnicodeThread(U(Http().Url("/bytes/10")), Out(), &error, Wnd(), Wnd(), &cancel));
+    EXPECT_EQ(error, CString(u"untouched"));
+    EXPECT_EQ(OutText(), "");
+    EXPECT_EQ(posts.Statuses(), std::vector<std::string>{"Canceling download."});
+    // The poll consumed the signal.
+    EXPECT_EQ(WaitForSingleObject(cancel.m_hObject, 0), WAIT_TIMEOUT);
+}
+
+TEST_F(CurlinetTest, CancelDuringTheTransferStopsIt) {
+    InstallTestCertificateAsBundle();
+    for (TestServer* server : {&Http(), &Https()}) {
+        SCOPED_TRACE(server->Url(""));
+        fs::remove(m_dir / "results.txt");
+        PostRecorder posts;
+        CEvent cancel;
+        CString error;
+        BOOL ok = TRUE;
+        std::thread worker([&] {
+            CCurlinet curl;
+            ok = curl.GetInternetDataUnicodeThread(U(server->Url("/slow")), Out(), &error, Wnd(), Wnd(), &cancel);
+        });
+        // Cancel once data flows; the server would trickle for much longer than this wait.
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < deadline &&
+               (!fs::exists(m_dir / "results.txt") || fs::file_size(m_dir / "results.txt") < 100000))
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        cancel.SetEvent();
+        worker.join();
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(error.ToUtf8(), "Download canceled by user.");
+        std::vector<std::string> statuses = posts.Statuses();
+        ASSERT_GE(statuses.size(), 2u);
+        EXPECT_EQ(statuses[statuses.size() - 2], "Canceling download.");
+        EXPECT_EQ(statuses.back(), "Download canceled by user.");
+        std::string got = OutText();
+        EXPECT_GE(got.size(), 100000u);
+        EXPECT_EQ(got, Pattern(got.size()));
+    }
+}
+
+TEST_F(CurlinetTest, ThreadedDownloadRefusesMissingArguments) {
+    CEvent cancel;
+    const std::string text = "CCurlinet::GetInternetDataUnicodeThread param errors.\n";
+    struct Case {
+        HWND owner, notify;
+        CEvent* event;
+    } cases[] = {{nullptr, Wnd(), &cancel}, {Wnd(), nullptr, &cancel}, {Wnd(), Wnd(), nullptr}};
+    for (const Case& c : cases) {
+        WriteFile(m_dir / "results.txt", "kept");
+        CString error;
+        CCurlinet curl;
+        EXPECT_FALSE(
+            curl.GetInternetDataUnicodeThread(U(Http().Url("/bytes/10")), Out(), &error, c.owner, c.notify, c.event));
+        EXPECT_EQ(error.ToUtf8(), text);
+        EXPECT_EQ(OutText(), "kept");
+    }
+}

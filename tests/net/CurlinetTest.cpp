@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <thread>
 
@@ -249,4 +250,16 @@ TEST_F(CurlinetTest, ThreadedDownloadRefusesMissingArguments) {
         EXPECT_EQ(error.ToUtf8(), text);
         EXPECT_EQ(OutText(), "kept");
     }
+}
+
+TEST_F(CurlinetTest, WriteErrorShowsTheFileMessageAndFails) {
+    CMessageBoxRecorder boxes;
+    CString error;
+    CCurlinet curl;
+    EXPECT_FALSE(curl.GetInternetData(U(Http().Url("/bytes/70000")), u"/dev/full", &error));
+    EXPECT_EQ(error.ToUtf8(), kWriteFailed);
+    CFileException e(CFileException::diskFull, ENOSPC, u"/dev/full");
+    CString expected;
+    e.GetErrorMessage(expected);
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"Unknown error: " + expected.ToUtf8()});
 }

@@ -1,0 +1,325 @@
+#include "platform/win/FrameWnd.h"
+
+#include <wx/frame.h>
+#include <wx/menu.h>
+#include <wx/panel.h>
+#include <wx/statusbr.h>
+#include <wx/xrc/xmlres.h>
+
+#include "platform/win/Dialog.h"
+
+// ---- CControlBar --------------------------------------------------------------------------
+
+CSize CControlBar::CalcDynamicLayout(int nLength, DWORD dwMode) {
+    (void)nLength;
+    if (dwMode & (LM_HORZDOCK | LM_VERTDOCK)) {
+        const CRect rect = GetDockingFrameRect();
+        return {rect.Width(), m_sizeDefault.cy};
+    }
+    return m_sizeDefault;
+}
+
+CRect CControlBar::GetDockingFrameRect() const {
+    CRect rect;
+    if (m_pDockSite && !m_bFloating) m_pDockSite->GetClientRect(&rect);
+    return rect;
+}
+
+void CControlBar::BindChildCommands() {
+    HWND hWnd = m_hWnd;
+    GetWx()->Bind(wxEVT_BUTTON, [hWnd](wxCommandEvent& event) {
+        CWnd* pWnd = CWnd::FromHandle(hWnd);
+        if (!pWnd || !pWnd->OnCmdMsg(static_cast<UINT>(event.GetId()))) event.Skip();
+    });
+    GetWx()->Bind(wxEVT_UPDATE_UI, [hWnd](wxUpdateUIEvent& event) {
+        auto* pBar = dynamic_cast<CControlBar*>(CWnd::FromHandle(hWnd));
+        bool bEnable = true;
+        if (pBar && event.GetEventObject() != pBar->GetWx() &&
+            pBar->OnUpdateControl(static_cast<UINT>(event.GetId()), bEnable))
+            event.Enable(bEnable);
+    });
+    // A double click on the bar's own background floats it or docks it again.
+    GetWx()->Bind(wxEVT_LEFT_DCLICK, [hWnd](wxMouseEvent& event) {
+        auto* pBar = dynamic_cast<CControlBar*>(CWnd::FromHandle(hWnd));
+        if (pBar && pBar->m_pDockSite) pBar->Float(!pBar->IsFloating());
+        event.Skip();
+    });
+}
+
+void CControlBar::Float(bool bFloat) {
+    if (bFloat == m_bFloating || !GetWx() || !m_pDockSite) return;
+    wxWindow* pBar = GetWx();
+    if (bFloat) {
+        wxFrame* pOwner = m_pDockSite->GetFrameWx();
+        m_pFloatFrame =
+            new wxFrame(pOwner, wxID_ANY, pOwner->GetTitle(), pBar->GetScreenPosition() + wxPoint(0, 30), wxDefaultSize,
+                        wxCAPTION | wxRESIZE_BORDER | wxCLOSE_BOX | wxFRAME_TOOL_WINDOW | wxFRAME_FLOAT_ON_PARENT);
+        m_bFloating = true;
+        pBar->Reparent(m_pFloatFrame);
+        HWND hWnd = m_hWnd;
+        m_pFloatFrame->Bind(wxEVT_SIZE, [hWnd](wxSizeEvent&) {
+            if (auto* p = dynamic_cast<CControlBar*>(CWnd::FromHandle(hWnd))) p->FitFloating();
+        });
+        m_pFloatFrame->Bind(wxEVT_CLOSE_WINDOW, [hWnd](wxCloseEvent& event) {
+            auto* p = dynamic_cast<CControlBar*>(CWnd::FromHandle(hWnd));
+            if (p && event.CanVeto()) {
+                event.Veto();
+                p->Float(false);
+            } else {
+                event.Skip();
+            }
+        });
+        const CSize size = CalcDynamicLayout(0, LM_MRUWIDTH);
+        m_pFloatFrame->SetClientSize(size.cx, size.cy);
+        m_pFloatFrame->Show();
+    } else {
+        m_bFloating = false;
+        pBar->Reparent(m_pDockSite->GetFrameWx());
+        m_pFloatFrame->Destroy();
+        m_pFloatFrame = nullptr;
+    }
+    m_pDockSite->RecalcLayout();
+}
+
+void CControlBar::FitFloating() {
+    if (!m_pFloatFrame || !GetWx()) return;
+    const wxSize client = m_pFloatFrame->GetClientSize();
+    const CSize size = CalcDynamicLayout(client.x, LM_HORZ);
+    GetWx()->SetSize(0, 0, client.x, size.cy);
+}
+
+// ---- CDialogBar ---------------------------------------------------------------------------
+
+BOOL CDialogBar::Create(CFrameWnd* pParent, const char* lpszTemplateName, DWORD dwStyle, UINT nID) {
+    (void)dwStyle;
+    if (!pParent || !pParent->GetFrameWx()) return FALSE;
+    wxPanel* pPanel = wxXmlResource::Get()->LoadPanel(pParent->GetFrameWx(), lpszTemplateName);
+    if (!pPanel) return FALSE;
+    pPanel->SetId(static_cast<int>(nID));
+    ApplyTemplateIds(pPanel);
+    Attach(pPanel);
+    m_pDockSite = pParent;
+    const wxSize size = pPanel->GetSize();
+    m_sizeDefault = {size.x, size.y};
+    BindChildCommands();
+    return OnInitDialog();
+}
+
+wxWindow* CDialogBar::GetDlgItemWx(int nID) const { return GetWx() ? GetWx()->FindWindow(nID) : nullptr; }
+
+// ---- CStatusBar ---------------------------------------------------------------------------
+
+BOOL CStatusBar::Create(CFrameWnd* pParent, UINT nID) {
+    if (!pParent || !pParent->GetFrameWx()) return FALSE;
+    auto* pBar = new wxStatusBar(pParent->GetFrameWx(), static_cast<int>(nID));
+    pParent->GetFrameWx()->SetStatusBar(pBar);
+    Attach(pBar);
+    pParent->m_pStatusBar = this;
+    return TRUE;
+}
+
+BOOL CStatusBar::SetIndicators(const UINT* lpIDArray, int nIDCount) {
+    auto* pBar = static_cast<wxStatusBar*>(GetWx());
+    if (!pBar || nIDCount <= 0) return FALSE;
+    m_ids.assign(lpIDArray, lpIDArray + nIDCount);
+    std::vector<int> widths;
+    for (UINT id : m_ids) widths.push_back(id == ID_SEPARATOR ? -1 : 50);
+    pBar->SetFieldsCount(nIDCount, widths.data());
+    for (int i = 0; i < nIDCount; ++i) {
+        const char* text = "";
+        switch (m_ids[i]) {
+            case ID_INDICATOR_CAPS: text = "CAP"; break;
+            case ID_INDICATOR_NUM: text = "NUM"; break;
+            case ID_INDICATOR_SCRL: text = "SCRL"; break;
+            default: break;
+        }
+        pBar->SetStatusText(text, i);
+    }
+    return TRUE;
+}
+
+void CStatusBar::SetPaneText(int nIndex, const CString& text) {
+    if (auto* pBar = static_cast<wxStatusBar*>(GetWx()))
+        if (nIndex >= 0 && nIndex < pBar->GetFieldsCount())
+            pBar->SetStatusText(wxString::FromUTF8(text.ToUtf8()), nIndex);
+}
+
+CString CStatusBar::GetPaneText(int nIndex) const {
+    auto* pBar = static_cast<wxStatusBar*>(GetWx());
+    if (!pBar || nIndex < 0 || nIndex >= pBar->GetFieldsCount()) return {};
+    return CString::FromUtf8(pBar->GetStatusText(nIndex).utf8_string());
+}
+
+// ---- CFrameWnd ----------------------------------------------------------------------------
+
+wxFrame* CFrameWnd::GetFrameWx() const { return static_cast<wxFrame*>(GetWx()); }
+
+BOOL CFrameWnd::LoadFrame(const CString& title, const std::vector<CMenuPopupDef>& menus, CCreateContext* pContext,
+                          CSize size) {
+    auto* pFrame =
+        new wxFrame(nullptr, wxID_ANY, wxString::FromUTF8(title.ToUtf8()), wxDefaultPosition, wxSize(size.cx, size.cy));
+    Attach(pFrame, true);
+    if (!menus.empty()) {
+        auto* pMenuBar = new wxMenuBar;
+        for (const CMenuPopupDef& popup : menus) {
+            auto* pMenu = new wxMenu;
+            for (const CMenuItemDef& item : popup.items) {
+                if (item.nID == ID_SEPARATOR)
+                    pMenu->AppendSeparator();
+                else if (item.nID == ID_VIEW_STATUS_BAR)
+                    pMenu->AppendCheckItem(static_cast<int>(item.nID), wxString::FromUTF8(item.strText.ToUtf8()));
+                else
+                    pMenu->Append(static_cast<int>(item.nID), wxString::FromUTF8(item.strText.ToUtf8()));
+            }
+            pMenuBar->Append(pMenu, wxString::FromUTF8(popup.strText.ToUtf8()));
+        }
+        pFrame->SetMenuBar(pMenuBar);
+    }
+    HWND hWnd = m_hWnd;
+    auto self = [hWnd] { return dynamic_cast<CFrameWnd*>(CWnd::FromHandle(hWnd)); };
+    pFrame->Bind(wxEVT_MENU, [self](wxCommandEvent& event) {
+        CFrameWnd* p = self();
+        if (!p || !p->OnCmdMsg(static_cast<UINT>(event.GetId()))) event.Skip();
+    });
+    pFrame->Bind(wxEVT_UPDATE_UI, [self](wxUpdateUIEvent& event) {
+        CFrameWnd* p = self();
+        if (!p) return event.Skip();
+        const UINT nID = static_cast<UINT>(event.GetId());
+        bool bEnable = true, bCheck = false;
+        if (nID == ID_VIEW_STATUS_BAR) {
+            event.Check(p->m_pStatusBar && p->m_pStatusBar->GetWx() && p->m_pStatusBar->GetWx()->IsShown());
+        } else if (p->OnUpdateCommand(nID, bEnable, bCheck)) {
+            event.Enable(bEnable);
+            if (event.IsCheckable()) event.Check(bCheck);
+        } else {
+            event.Skip();
+        }
+    });
+    pFrame->Bind(wxEVT_SIZE, [self](wxSizeEvent&) {
+        if (CFrameWnd* p = self()) p->RecalcLayout();
+    });
+    pFrame->Bind(wxEVT_CLOSE_WINDOW, [self](wxCloseEvent& event) {
+        CFrameWnd* p = self();
+        if (p && event.CanVeto() && !p->OnCloseQuery()) {
+            event.Veto();
+            return;
+        }
+        if (p)
+            p->DestroyWindow();
+        else
+            event.Skip();
+    });
+    pFrame->Bind(wxEVT_ACTIVATE, [self](wxActivateEvent& event) {
+        if (CFrameWnd* p = self()) p->OnActivate(event.GetActive());
+        event.Skip();
+    });
+    if (OnCreate(pContext) == -1) {
+        DestroyWindow();
+        return FALSE;
+    }
+    RecalcLayout();
+    return TRUE;
+}
+
+int CFrameWnd::OnCreate(CCreateContext* pContext) { return OnCreateClient(pContext) ? 0 : -1; }
+
+BOOL CFrameWnd::OnCreateClient(CCreateContext* pContext) {
+    if (!pContext || !pContext->m_pNewViewClass) return TRUE;
+    CWndView* pView = pContext->m_pNewViewClass->CreateObject();
+    if (!pView) return FALSE;
+    if (!pView->Create(GetFrameWx(), pContext)) return FALSE;  // the view deleted itself
+    m_hwndClient = pView->m_hWnd;
+    SetActiveView(pView);
+    return TRUE;
+}
+
+CWndView* CFrameWnd::GetActiveView() const { return dynamic_cast<CWndView*>(CWnd::FromHandle(m_hwndActiveView)); }
+
+void CFrameWnd::SetActiveView(CWndView* pView, BOOL bNotify) {
+    (void)bNotify;
+    m_hwndActiveView = pView ? pView->m_hWnd : nullptr;
+}
+
+CDocument* CFrameWnd::GetActiveDocument() const {
+    if (CWndView* pView = GetActiveView()) return pView->GetDocument();
+    if (auto* pClient = dynamic_cast<CWndView*>(CWnd::FromHandle(m_hwndClient))) return pClient->GetDocument();
+    return nullptr;
+}
+
+void CFrameWnd::InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible) {
+    (void)pDoc;
+    if (auto* pClient = dynamic_cast<CWndView*>(CWnd::FromHandle(m_hwndClient))) pClient->OnInitialUpdate();
+    if (bMakeVisible) ShowWindow(SW_SHOW);
+}
+
+void CFrameWnd::DockControlBar(CControlBar* pBar, DWORD dwSide) {
+    if (!pBar) return;
+    pBar->m_pDockSite = this;
+    pBar->m_dwDockSide = (dwSide & CBRS_ALIGN_BOTTOM) ? CBRS_ALIGN_BOTTOM : CBRS_ALIGN_TOP;
+    if (std::find(m_bars.begin(), m_bars.end(), pBar) == m_bars.end()) m_bars.push_back(pBar);
+    RecalcLayout();
+}
+
+void CFrameWnd::ShowControlBar(CWnd* pBar, BOOL bShow, BOOL bDelay) {
+    (void)bDelay;
+    if (!pBar || !pBar->GetWx()) return;
+    pBar->GetWx()->Show(bShow != FALSE);
+    if (GetFrameWx()) GetFrameWx()->SendSizeEvent();
+    RecalcLayout();
+}
+
+void CFrameWnd::RecalcLayout() {
+    wxFrame* pFrame = GetFrameWx();
+    if (!pFrame) return;
+    const wxSize client = pFrame->GetClientSize();
+    int top = 0, bottom = client.y;
+    for (CControlBar* pBar : m_bars) {
+        wxWindow* pWx = pBar->GetWx();
+        if (!pWx || !pWx->IsShown() || pBar->IsFloating()) continue;
+        const CSize size = pBar->CalcDynamicLayout(-1, LM_HORZDOCK | LM_HORZ | LM_COMMIT);
+        if (pBar->m_dwDockSide == CBRS_ALIGN_BOTTOM) {
+            bottom -= size.cy;
+            pWx->SetSize(0, bottom, client.x, size.cy);
+        } else {
+            pWx->SetSize(0, top, client.x, size.cy);
+            top += size.cy;
+        }
+    }
+    if (CWnd* pClient = CWnd::FromHandle(m_hwndClient))
+        pClient->GetWx()->SetSize(0, top, client.x, std::max(0, bottom - top));
+}
+
+BOOL CFrameWnd::OnDocumentCommand(CDocument*, UINT) { return FALSE; }
+
+BOOL CFrameWnd::OnCmdMsg(UINT nID) {
+    if (CWnd::OnCmdMsg(nID)) return TRUE;
+    CWndView* pActive = GetActiveView();
+    if (pActive && pActive->OnCmdMsg(nID)) return TRUE;
+    CDocument* pDoc = GetActiveDocument();
+    if (pDoc && OnDocumentCommand(pDoc, nID)) return TRUE;
+    switch (nID) {
+        case ID_APP_EXIT: GetFrameWx()->Close(); return TRUE;
+        case ID_VIEW_STATUS_BAR:
+            if (m_pStatusBar && m_pStatusBar->GetWx()) ShowControlBar(m_pStatusBar, !m_pStatusBar->GetWx()->IsShown());
+            return TRUE;
+        default: break;
+    }
+    // Offer it to the document's other views in turn.
+    if (pDoc) {
+        const std::vector<CView*> views = pDoc->GetViews();
+        for (CView* pView : views) {
+            auto* pWndView = dynamic_cast<CWndView*>(pView);
+            if (pWndView && pWndView != pActive && pWndView->OnCmdMsg(nID)) return TRUE;
+        }
+    }
+    return FALSE;
+}
+
+BOOL CFrameWnd::ExecuteCommand(UINT nID) { return OnCmdMsg(nID); }
+
+CString CFrameWnd::GetMenuText(UINT nID) const {
+    wxFrame* pFrame = GetFrameWx();
+    if (!pFrame || !pFrame->GetMenuBar()) return {};
+    wxMenuItem* pItem = pFrame->GetMenuBar()->FindItem(static_cast<int>(nID));
+    return pItem ? CString::FromUtf8(pItem->GetItemLabel().utf8_string()) : CString();
+}

@@ -1,0 +1,319 @@
+#include "app/KorvoDoc.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "app/KorvoApp.h"
+#include "platform/core/MessageBox.h"
+#include "platform/core/Paths.h"
+
+LOGFONTW DefaultPaneFont() {
+    LOGFONTW lf;
+    lf.lfHeight = -12;
+    lf.lfWeight = FW_NORMAL;
+    lf.lfCharSet = DEFAULT_CHARSET;
+    SetFaceName(lf, u"Sans");
+    return lf;
+}
+
+CKorvoDoc::CKorvoDoc() : m_RightPaneFont(DefaultPaneFont()), m_LeftPaneFont(DefaultPaneFont()) {}
+
+CKorvoDoc::~CKorvoDoc() {
+    if (CKorvoApp* app = GetKorvoApp(); app && app->m_pDoc == this) app->m_pDoc = nullptr;
+}
+
+void CKorvoDoc::LoadTables(const CString& startupDir) {
+    m_Aliases.LoadTopicAliases(startupDir);
+    m_Extensions.LoadDefaults();
+}
+
+BOOL CKorvoDoc::OnNewDocument() {
+    if (!CDocument::OnNewDocument()) return FALSE;
+    CKorvoApp* app = GetKorvoApp();
+    if (app) app->m_pDoc = this;
+    LoadTables(app ? app->m_strStartupDir : GetCurrentDirectoryString());
+    if (app)
+        app->SeedDataFolder(m_strDataFolder);
+    else
+        m_strDataFolder = GetCurrentDirectoryString();
+    ReadContentsFile(PathJoin(m_strDataFolder, u"KorvoContents.dat"));
+    ReadUserFile(PathJoin(m_strDataFolder, u"KorvoUser.dat"));
+    return TRUE;
+}
+
+BOOL CKorvoDoc::OnSaveContents() {
+    BOOL ok = WriteContentsFile(PathJoin(m_strDataFolder, u"KorvoContents.dat"));
+    ok = WriteUserFile(PathJoin(m_strDataFolder, u"KorvoUser.dat")) && ok;
+    // A failed write keeps the flag, so the exit prompt still offers to save.
+    if (ok) m_bModified = 0;
+    return ok;
+}
+
+BOOL CKorvoDoc::SaveModified() {
+    if (m_fnStopPlayback) m_fnStopPlayback();
+    if (m_bModified && AfxMessageBox(u"Save Changes to Contents?", MB_YESNO | MB_ICONINFORMATION) == IDYES) {
+        WriteContentsFile(PathJoin(m_strDataFolder, u"KorvoContents.dat"));
+        WriteUserFile(PathJoin(m_strDataFolder, u"KorvoUser.dat"));
+    }
+    return TRUE;
+}
+
+void CKorvoDoc::Refresh(BOOL bRegather, BOOL bShowFavorites, const CTopic* pTopic, BOOL bTree, BOOL bList) {
+    m_bShowingFolder = 0;
+    m_bShowingFavorites = 0;
+    if (bRegather) GatherFavorites();
+    if (bShowFavorites) {
+        m_CurrentTopic.Reset();
+        m_CurrentTopic.m_Path.Add(CNodeItem(u"Favorites", -1));
+        m_CurrentTopic.m_Media = m_Favorites;
+        m_bShowingFavorites = 1;
+    } else if (pTopic && pTopic != &m_CurrentTopic) {
+        m_CurrentTopic = *pTopic;
+    }
+    if (bTree) UpdateAllViews(nullptr, HINT_TREE);
+    if (bList) UpdateAllViews(nullptr, HINT_LIST);
+}
+
+int CKorvoDoc::GatherFavorites() {
+    int n = 0;
+    m_Contents.GatherFavorites(m_Favorites, m_FavoritePaths, n);
+    return n;
+}
+
+BOOL CKorvoDoc::SetFavorite(CNodeArray path, CMediaItem item, int nFlag, BOOL bStayInFavorites) {
+    if (!m_Contents.SetFavorite(path, item, nFlag, TRUE)) return FALSE;
+    BOOL f = bStayInFavorites || m_CurrentTopic.GetName() == u"Favorites";
+    Refresh(1, f, f ? nullptr : &m_Contents.m_LastTopic, 0, 1);
+    m_bModified = 1;
+    return TRUE;
+}
+
+BOOL CKorvoDoc::DeleteMediaItem(CNodeArray path, CMediaItem item) {
+    if (!m_Contents.DeleteMediaItem(path, item, TRUE)) return FALSE;
+    Refresh(1, 0, &m_Contents.m_LastTopic, 0, 1);
+    m_bModified = 1;
+    return TRUE;
+}
+
+BOOL CKorvoDoc::DeleteMediaItems(CNodeArray path, CMediaArray items) {
+    if (!m_Contents.DeleteMediaItems(path, items, TRUE)) return FALSE;
+    Refresh(1, 0, &m_Contents.m_LastTopic, 0, 1);
+    m_bModified = 1;
+    return TRUE;
+}
+
+BOOL CKorvoDoc::MoveMediaItem(CMediaItem item, CNodeArray source, CNodeArray target) {
+    if (!m_Contents.MoveMediaItem(item, source, target)) return FALSE;
+    CTopic copy;
+    if (!m_Contents.GetTopicCopy(target, copy)) return FALSE;
+    Refresh(1, 0, &copy, 1, 1);
+    m_bModified = 1;
+    return TRUE;
+}
+
+BOOL CKorvoDoc::MoveMediaItems(CMediaArray items, CNodeArray source, CNodeArray target) {
+    if (!m_Contents.MoveMediaItems(items, source, target, TRUE)) return FALSE;
+    Refresh(1, 0, &m_Contents.m_LastTopic, 1, 1);
+    m_bModified = 1;
+    return TRUE;
+}
+
+BOOL CKorvoDoc::ReorderTopic(CNodeArray path, CNodeArray target, BOOL bAfter) {
+    if (!m_Contents.ReorderTopic(path, target, bAfter, TRUE)) return FALSE;
+    Refresh(1, 0, &m_Contents.m_LastTopic, 1, 1);
+    m_bModified = 1;
+    return TRUE;
+}
+
+BOOL CKorvoDoc::MoveTopic(CNodeArray path, CNodeArray target, int nMode) {
+    if (!m_Contents.MoveTopic(path, target, nMode, TRUE)) return FALSE;
+    Refresh(1, 0, &m_Contents.m_LastTopic, 1, 1);
+    m_bModified = 1;
+    return TRUE;
+}
+
+BOOL CKorvoDoc::SortTopicMedia(CNodeArray path, BOOL bAscending) {
+    if (!m_Contents.SortMedia(path, bAscending, TRUE)) return FALSE;
+    Refresh(0, 0, &m_Contents.m_LastTopic, 0, 1);
+    m_bModified = 1;
+    return TRUE;
+}
+
+BOOL CKorvoDoc::ShowTopic(CNodeArray path) {
+    CTopic copy;
+    if (!m_Contents.GetTopicCopy(path, copy)) return FALSE;
+    Refresh(0, 0, &copy, 0, 1);
+    return TRUE;
+}
+
+BOOL CKorvoDoc::OpenTopic(CNodeArray path) {
+    CTopic copy;
+    if (!m_Contents.GetTopicCopy(path, copy)) return FALSE;
+    Refresh(0, 0, &copy, 1, 1);
+    return TRUE;
+}
+
+void CKorvoDoc::ShowFavorites() { Refresh(0, 1, nullptr, 0, 1); }
+
+void CKorvoDoc::ListFolder(const CString& folderPath) {
+    namespace fs = std::filesystem;
+    // The tree pane joins its steps with "\"; the file system wants its own separator.
+    CString folder = folderPath;
+    folder.Replace(u'\\', u'/');
+    CTopic listing;
+    listing.m_Path.ParsePathText(folderPath);
+    listing.m_nType = MT_VIDF;
+    std::vector<std::pair<std::string, bool>> entries;  // name, is a folder
+    std::error_code ec;
+    fs::directory_iterator it(NativePath(folder), ec);
+    bool listed = !ec;
+    for (; listed && it != fs::directory_iterator(); it.increment(ec)) {
+        if (ec) break;
+        std::error_code tec;
+        entries.emplace_back(it->path().filename().string(), it->is_directory(tec));
+    }
+    // The file system gives no order of its own; list by name as the user expects.
+    std::sort(entries.begin(), entries.end());
+    CString sep = folder.IsEmpty() || folder[folder.GetLength() - 1] != u'/' ? CString(u"/") : CString();
+    for (const auto& [utf8, isDir] : entries) {
+        CString name = CString::FromUtf8(utf8);
+        if (isDir) {
+            CTopic sub;
+            sub.m_nType = MT_VIDF;
+            sub.m_Path.ParsePathText(folderPath + u"\\" + name);
+            listing.m_Children.Add(sub);
+            continue;
+        }
+        CExtension ext;
+        if (!m_Extensions.ClassifyMediaPath(name, ext)) continue;
+        CMediaItem item;
+        item.m_strName = name;
+        item.m_strUrl = folder + sep + name;
+        item.m_nType = name.Find(u".cda") >= 0 ? MT_AUDF : MT_VIDF;
+        item.SetTopicNamesFromPath(folderPath);
+        listing.m_Media.Add(item);
+    }
+    if (listed)
+        m_CurrentTopic = listing;
+    else
+        m_CurrentTopic.Reset();
+    m_bShowingFavorites = 0;
+    m_bShowingFolder = 1;
+    UpdateAllViews(nullptr, HINT_LIST);
+}
+
+void CKorvoDoc::ResetListState() {
+    m_nListSel = -1;
+    m_nListTop = -1;
+    m_nListFirstNew = 0;
+    m_strListTopic.Empty();
+    m_bListSelectLast = 0;
+    m_bListSelectNew = 0;
+    m_bListKeepSel = 0;
+}
+
+BOOL CKorvoDoc::AddNewMediaItem(CNodeArray path, CMediaItem item) {
+    if (!item.IsValid() || !m_Contents.AddMediaItem(path, item, TRUE)) {
+        AfxMessageBox(u"New Media Item failed!", MB_OK);
+        return FALSE;
+    }
+    Refresh(1, 0, &m_Contents.m_LastTopic, 0, 1);
+    m_bModified = 1;
+    return TRUE;
+}
+
+BOOL CKorvoDoc::ApplyMediaItemEdit(CNodeArray path, CMediaItem oldItem, CMediaItem newItem, BOOL bFavoriteChanged,
+                                   BOOL bFieldsChanged) {
+    if (bFavoriteChanged) {
+        // The favourite flag wins; other changes of the same dialog are not applied.
+        if (!SetFavorite(path, oldItem, newItem.m_bFavorite, 0)) {
+            AfxMessageBox(u"EditMediaItem failed!", MB_OK);
+            return FALSE;
+        }
+        m_bModified = 1;
+        return TRUE;
+    }
+    if (bFieldsChanged) {
+        if (!m_Contents.EditMediaItem(path, oldItem, newItem, TRUE)) {
+            AfxMessageBox(u"EditMediaItem failed!", MB_OK);
+            return FALSE;
+        }
+        Refresh(1, 0, &m_Contents.m_LastTopic, 0, 1);
+    }
+    m_bModified = 1;
+    return TRUE;
+}
+
+BOOL CKorvoDoc::AddNewTopic(CNodeArray path, const CString& name, int nType) {
+    BOOL ok;
+    if (path.IsEmpty()) {
+        CStringArray names;
+        if (!name.IsEmpty()) names.Add(name);
+        ok = m_Contents.AddTopicByNames(names, nType, TRUE);
+    } else {
+        if (nType == MT_NONE || name.IsEmpty()) return FALSE;
+        CTopic topic;
+        topic.m_nType = nType;
+        topic.m_Path.Add(CNodeItem(name, -1));
+        ok = m_Contents.AddChildTopic(path, topic, TRUE);
+    }
+    if (!ok) return FALSE;
+    Refresh(0, 0, &m_Contents.m_LastTopic, 1, 1);
+    m_bModified = 1;
+    return TRUE;
+}
+
+BOOL CKorvoDoc::ApplyTopicEdit(CNodeArray path, const CString& name, int nType) {
+    CTopic copy;
+    if (path.IsEmpty() || !m_Contents.GetTopicCopy(path, copy)) return FALSE;
+    if (name == copy.GetName() && nType == copy.m_nType) {
+        m_bModified = 1;
+        return TRUE;
+    }
+    if (!m_Contents.EditTopic(path, name, nType, TRUE)) return FALSE;
+    Refresh(0, 0, &m_Contents.m_LastTopic, 1, 1);
+    m_bModified = 1;
+    return TRUE;
+}
+
+BOOL CKorvoDoc::DeleteTopic(CNodeArray path) {
+    if (!m_Contents.DeleteTopic(path, TRUE)) return FALSE;
+    Refresh(1, 0, &m_Contents.m_LastTopic, 1, 1);
+    m_bModified = 1;
+    return TRUE;
+}
+
+BOOL CKorvoDoc::AddFileItems(CNodeArray path, int nType, const CStringArray& files) {
+    CMediaArray items;
+    for (const CString& file : files) {
+        CMediaItem item;
+        item.m_nType = nType;
+        int cut = std::max(file.ReverseFind(u'/'), file.ReverseFind(u'\\'));
+        item.m_strName = file.Mid(cut + 1);
+        item.m_strUrl = file;
+        item.m_TopicNames = path.GetNames();
+        items.Add(item);
+    }
+    if (items.IsEmpty() || !m_Contents.AddMediaItems(path, items, TRUE)) return FALSE;
+    Refresh(0, 0, &m_Contents.m_LastTopic, 0, 1);
+    m_bModified = 1;
+    return TRUE;
+}
+
+void CKorvoDoc::SetLeftPaneFont(const LOGFONTW& font) {
+    m_LeftPaneFont = font;
+    UpdateAllViews(nullptr, HINT_TREE_FONT);
+    m_bModified = 1;
+}
+
+void CKorvoDoc::SetRightPaneFont(const LOGFONTW& font) {
+    m_RightPaneFont = font;
+    UpdateAllViews(nullptr, HINT_LIST_FONT);
+    m_bModified = 1;
+}
+
+void CKorvoDoc::SetFolderLocations(const CString& videoFolder, const CString& contentsFolder) {
+    m_strVideoFolder = videoFolder;
+    m_strContentsFolder = contentsFolder;
+    m_bModified = 1;
+}

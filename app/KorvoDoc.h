@@ -1,0 +1,175 @@
+#pragma once
+// The single document: the Contents tree, aliases and extensions, the topic the list pane
+// shows, the favourites, the user's settings. The panes never change the Contents
+// themselves: they call the operations below, which run one tree operation, set the change
+// flag, set the current topic through Refresh and send the view hints.
+
+#include <functional>
+
+#include "app/LavSetup.h"
+#include "model/ContentsTree.h"
+#include "model/ExtensionArray.h"
+#include "model/TopicStrAliasAr.h"
+#include "platform/core/Document.h"
+#include "platform/core/Font.h"
+
+class CArchive;
+
+/// UpdateAllViews hints.
+enum : LPARAM {
+    HINT_LIST = 90,           // refill the list pane from m_CurrentTopic
+    HINT_TREE = 91,           // rebuild the tree pane and select the current topic
+    HINT_LIST_FONT = 92,      // the list pane font changed
+    HINT_TREE_FONT = 93,      // the tree pane font changed
+    HINT_DRIVE_ARRIVED = 95,  // pHint: the drive name
+    HINT_DRIVE_REMOVED = 96,
+};
+
+class CKorvoDoc : public CDocument {
+public:
+    /// What the Export dialog hands back.
+    struct ExportOptions {
+        enum Format { none = 0, dat, mrf, m3u };
+        int nFormat = none;
+        BOOL bExcludeDisc = FALSE;
+        BOOL bWriteAliases = FALSE;
+        BOOL bUnicode = FALSE;
+        CString strPath;
+    };
+    /// What the Import dialog hands back.
+    struct ImportOptions {
+        enum Source { none = 0, dat, mrf, pls, m3u };
+        int nSource = none;
+        BOOL bOverwrite = FALSE;
+        BOOL bPlace = FALSE;
+        CString strTopic;  // with bPlace
+        CString strPath;   // file path, or a URL for playlists
+    };
+
+    CKorvoDoc();
+    ~CKorvoDoc() override;
+
+    // ---- lifecycle
+    /// Aliases, extensions, data folder seeding, Contents and user file. TRUE unless the base fails.
+    BOOL OnNewDocument() override;
+    /// Steps 3 and 4 of a new document: the alias table from startupDir and the extension table.
+    void LoadTables(const CString& startupDir);
+    /// The exit prompt: stops playback, asks "Save Changes to Contents?" when changed, writes on Yes.
+    virtual BOOL SaveModified();
+    /// Save Contents: Contents and user file into m_strDataFolder; the change flag is cleared
+    /// only when both writes succeeded.
+    BOOL OnSaveContents();
+    /// Set by the main frame: stops any playback (called first by SaveModified).
+    std::function<void()> m_fnStopPlayback;
+
+    // ---- files (byte layouts of the Contents and user settings files)
+    /// Writes version 1 and the tree with aliases; shows the file-error message on failure.
+    BOOL WriteContentsFile(const CString& path);
+    /// Reads a whole Contents file into a new tree and replaces the Contents only when the
+    /// file was read to its end; refreshes (favourites shown, tree rebuilt) when it holds topics.
+    BOOL ReadContentsFile(const CString& path);
+    /// Writes version 2: fonts, LAV flags, folders. FALSE without a message on failure.
+    BOOL WriteUserFile(const CString& path);
+    /// Reads what a user file holds (silently FALSE when missing, newer or short).
+    BOOL ReadUserFile(const CString& path);
+
+    // ---- refresh protocol
+    /// Leaves folder mode; regathers favourites; shows the favourites, or a copy of pTopic, or
+    /// keeps the current topic; then sends HINT_TREE and HINT_LIST as asked.
+    void Refresh(BOOL bRegather, BOOL bShowFavorites, const CTopic* pTopic, BOOL bTree, BOOL bList);
+
+    // ---- document operations of the panes (paths and items by value: callers pass copies of
+    // the document's own members, which Refresh replaces)
+    int GatherFavorites();
+    BOOL SetFavorite(CNodeArray path, CMediaItem item, int nFlag, BOOL bStayInFavorites);
+    BOOL DeleteMediaItem(CNodeArray path, CMediaItem item);
+    BOOL DeleteMediaItems(CNodeArray path, CMediaArray items);
+    BOOL MoveMediaItem(CMediaItem item, CNodeArray source, CNodeArray target);
+    BOOL MoveMediaItems(CMediaArray items, CNodeArray source, CNodeArray target);
+    BOOL ReorderTopic(CNodeArray path, CNodeArray target, BOOL bAfter);
+    BOOL MoveTopic(CNodeArray path, CNodeArray target, int nMode);
+    BOOL SortTopicMedia(CNodeArray path, BOOL bAscending);
+    /// Shows a copy of the topic in the list; FALSE (nothing happens) when not found.
+    BOOL ShowTopic(CNodeArray path);
+    /// The same, and the tree is rebuilt to select it.
+    BOOL OpenTopic(CNodeArray path);
+    void ShowFavorites();
+    /// Lists a folder's playable files and sub-folders as the current topic (folder mode).
+    /// The text is a tree-pane path: a drive name, then folder names, joined with "\".
+    void ListFolder(const CString& folderPath);
+    /// Empties the recorded list pane state (not the column widths).
+    void ResetListState();
+
+    // ---- editing commands, the part after their dialogs
+    /// New media item from the Edit MediaItem dialog; "New Media Item failed!" when refused.
+    BOOL AddNewMediaItem(CNodeArray path, CMediaItem item);
+    /// Edited media item: only the favourite flag when it changed, else the other fields;
+    /// "EditMediaItem failed!" when refused. Nothing changed still marks the Contents changed.
+    BOOL ApplyMediaItemEdit(CNodeArray path, CMediaItem oldItem, CMediaItem newItem, BOOL bFavoriteChanged,
+                            BOOL bFieldsChanged);
+    /// New topic from the New Topic dialog: a root topic for an empty path, else a child.
+    BOOL AddNewTopic(CNodeArray path, const CString& name, int nType);
+    /// Edited topic from the New Topic dialog.
+    BOOL ApplyTopicEdit(CNodeArray path, const CString& name, int nType);
+    /// Deletes a topic (the tree pane has asked); shows its parent or neighbour.
+    BOOL DeleteTopic(CNodeArray path);
+    /// Add Files: one item per full path, named after the file; items the topic holds are skipped.
+    BOOL AddFileItems(CNodeArray path, int nType, const CStringArray& files);
+    /// The font commands: the chosen font, HINT_TREE_FONT (93) or HINT_LIST_FONT (92), changed.
+    void SetLeftPaneFont(const LOGFONTW& font);
+    void SetRightPaneFont(const LOGFONTW& font);
+    /// Folder Locations: both start folders; the Contents count as changed.
+    void SetFolderLocations(const CString& videoFolder, const CString& contentsFolder);
+
+    // ---- import and export, the part after their dialogs (messages shown in boxes)
+    BOOL OnExport(const ExportOptions& options);
+    BOOL OnImport(const ImportOptions& options);
+    /// Reads a PLS or M3U playlist (a path, or a URL beginning with "http") into the root topic
+    /// of that name; *pCount gets the items added. TRUE when items were added.
+    BOOL ReadPls(const CString& source, const CString& topicName, int* pCount);
+    BOOL ReadM3u(const CString& source, const CString& topicName, int* pCount);
+    /// The list pane's playlist import after its dialog: reads the item's playlist into the
+    /// topic and, when asked, deletes the playlist item from the topic at path.
+    BOOL ImportPlaylistFromItem(CNodeArray path, CMediaItem item, const CString& topicName, BOOL bDeleteItem);
+    /// Export Topic: checks the topic, then asks for options (false = cancelled), then writes.
+    BOOL ExportTopic(CNodeArray path, const std::function<bool(ExportOptions&)>& askOptions);
+
+    // ---- members
+    CContentsTree m_Contents;
+    CTopicStrAliasAr m_Aliases;
+    CTopic m_CurrentTopic;  // the topic the list pane shows (a copy)
+    CMediaArray m_Favorites;
+    CNodesArArray m_FavoritePaths;  // parallel to m_Favorites
+    int m_bShowingFolder = 0;       // m_CurrentTopic is a folder listing
+    int m_bShowingFavorites = 0;    // m_CurrentTopic is the favourites view
+    int m_bModified = 0;            // the program's own change flag
+    CLavSetup m_lavSetup;
+    LOGFONTW m_RightPaneFont;  // list pane
+    LOGFONTW m_LeftPaneFont;   // tree pane
+    CString m_strVideoFolder;
+    CString m_strContentsFolder;
+    CString m_strDataFolder;
+    CString m_strDvdPath;
+    CString m_strCdPath;
+    CExtensionArray m_Extensions;
+
+    // List pane state, kept here because the pane is re-created after video.
+    int m_nListSel = -1;
+    int m_nListTop = -1;
+    int m_nListFirstNew = 0;
+    CString m_strListTopic;
+    int m_bListSelectLast = 0;
+    int m_bListSelectNew = 0;
+    int m_bListKeepSel = 0;
+    int m_bColumnsPending = 1;
+    CWordArray m_ColumnWidths;
+
+private:
+    void WriteTopic(CArchive& ar, const CTopic& topic);
+    void ReadTopicList(CArchive& ar, CTopicArray& list, int nDepth);
+    void ReadTopic(CArchive& ar, CTopic& topic, int nDepth);
+    void AfterImport(BOOL bOverwrite);
+};
+
+/// The default pane font of a new document.
+LOGFONTW DefaultPaneFont();

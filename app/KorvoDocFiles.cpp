@@ -1,0 +1,207 @@
+// The Contents file and the user settings file, field by field, little-endian.
+
+#include <cstring>
+
+#include "app/KorvoDoc.h"
+#include "platform/core/Archive.h"
+#include "platform/core/MessageBox.h"
+
+namespace {
+// Smallest encodings, for checking a count against the bytes that are left.
+constexpr ULONGLONG kMinStep = 1 + 4;              // empty 8-bit string, index
+constexpr ULONGLONG kMinItem = 4 + 1 + 1 + 4 + 4;  // type, name, URL, topic count, favourite
+constexpr ULONGLONG kMinTopic = 4 + 4 + 4 + 4;     // path count, type, item count, child count
+constexpr ULONGLONG kMinString = 1;
+// Deeper nesting than any library has would only exhaust the stack.
+constexpr int kMaxDepth = 1000;
+
+int ReadCount(CArchive& ar, ULONGLONG minSize) {
+    int n;
+    ar >> n;
+    if (n > 0 && static_cast<ULONGLONG>(n) > ar.BytesLeft() / minSize)
+        AfxThrowArchiveException(CArchiveException::badIndex, ar.GetFile()->GetFilePath());
+    return n;
+}
+
+void WriteFont(CArchive& ar, const LOGFONTW& lf) {
+    ar << static_cast<int>(lf.lfHeight) << static_cast<int>(lf.lfWidth) << static_cast<int>(lf.lfEscapement)
+       << static_cast<int>(lf.lfOrientation) << static_cast<int>(lf.lfWeight);
+    ar << lf.lfItalic << lf.lfUnderline << lf.lfStrikeOut << lf.lfCharSet << lf.lfOutPrecision << lf.lfClipPrecision
+       << lf.lfQuality << lf.lfPitchAndFamily;
+    for (WCHAR c : lf.lfFaceName) ar << static_cast<WORD>(c);
+}
+
+// Reads all 92 bytes before the font is replaced: a short file leaves it whole.
+void ReadFont(CArchive& ar, LOGFONTW& out) {
+    BYTE raw[sizeof(LOGFONTW)];
+    ar.ReadExact(raw, sizeof raw);
+    auto i32 = [&](int at) {
+        return static_cast<LONG>(static_cast<DWORD>(raw[at]) | static_cast<DWORD>(raw[at + 1]) << 8 |
+                                 static_cast<DWORD>(raw[at + 2]) << 16 | static_cast<DWORD>(raw[at + 3]) << 24);
+    };
+    LOGFONTW lf;
+    lf.lfHeight = i32(0);
+    lf.lfWidth = i32(4);
+    lf.lfEscapement = i32(8);
+    lf.lfOrientation = i32(12);
+    lf.lfWeight = i32(16);
+    lf.lfItalic = raw[20];
+    lf.lfUnderline = raw[21];
+    lf.lfStrikeOut = raw[22];
+    lf.lfCharSet = raw[23];
+    lf.lfOutPrecision = raw[24];
+    lf.lfClipPrecision = raw[25];
+    lf.lfQuality = raw[26];
+    lf.lfPitchAndFamily = raw[27];
+    for (int k = 0; k < LF_FACESIZE; ++k) lf.lfFaceName[k] = static_cast<WCHAR>(raw[28 + 2 * k] | raw[29 + 2 * k] << 8);
+    out = lf;
+}
+}  // namespace
+
+void CKorvoDoc::WriteTopic(CArchive& ar, const CTopic& topic) {
+    ar << static_cast<int>(topic.m_Path.GetSize());
+    for (const auto& step : topic.m_Path) ar << m_Aliases.AliasOfTopic(step.m_strName) << step.m_nIndex;
+    ar << topic.m_nType;
+    ar << static_cast<int>(topic.m_Media.GetSize());
+    for (const auto& item : topic.m_Media) {
+        ar << item.m_nType << item.m_strName << item.m_strUrl;
+        ar << static_cast<int>(item.m_TopicNames.GetSize());
+        for (const auto& name : item.m_TopicNames) ar << m_Aliases.AliasOfTopic(name);
+        ar << item.m_bFavorite;
+    }
+    ar << static_cast<int>(topic.m_Children.GetSize());
+    for (const auto& child : topic.m_Children) WriteTopic(ar, child);
+}
+
+BOOL CKorvoDoc::WriteContentsFile(const CString& path) {
+    CAtomicFile file;
+    CFileException fe;
+    if (!file.Open(path, CFile::modeCreate | CFile::modeWrite, &fe)) {
+        fe.ReportError();
+        return FALSE;
+    }
+    try {
+        CArchive ar(&file, CArchive::store);
+        ar << 1;
+        ar << static_cast<int>(m_Contents.m_Topics.GetSize());
+        for (const auto& topic : m_Contents.m_Topics) WriteTopic(ar, topic);
+        ar.Close();
+        file.Commit();
+    } catch (CException& e) {
+        e.ReportError();
+        file.Abort();
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void CKorvoDoc::ReadTopic(CArchive& ar, CTopic& topic, int nDepth) {
+    int steps = ReadCount(ar, kMinStep);
+    for (int i = 0; i < steps; ++i) {
+        CNodeItem step;
+        step.m_strName = m_Aliases.TopicOfAlias(ar.ReadArchiveString());
+        ar >> step.m_nIndex;
+        topic.m_Path.Add(step);
+    }
+    ar >> topic.m_nType;
+    int items = ReadCount(ar, kMinItem);
+    for (int i = 0; i < items; ++i) {
+        CMediaItem item;
+        ar >> item.m_nType >> item.m_strName >> item.m_strUrl;
+        int names = ReadCount(ar, kMinString);
+        for (int k = 0; k < names; ++k) item.m_TopicNames.Add(m_Aliases.TopicOfAlias(ar.ReadArchiveString()));
+        ar >> item.m_bFavorite;
+        topic.m_Media.Add(item);
+    }
+    ReadTopicList(ar, topic.m_Children, nDepth + 1);
+}
+
+void CKorvoDoc::ReadTopicList(CArchive& ar, CTopicArray& list, int nDepth) {
+    int n = ReadCount(ar, kMinTopic);
+    if (n > 0 && nDepth >= kMaxDepth)
+        AfxThrowArchiveException(CArchiveException::badSchema, ar.GetFile()->GetFilePath());
+    for (int i = 0; i < n; ++i) {
+        CTopic topic;
+        ReadTopic(ar, topic, nDepth);
+        list.Add(topic);
+    }
+}
+
+BOOL CKorvoDoc::ReadContentsFile(const CString& path) {
+    CFile file;
+    CFileException fe;
+    if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite, &fe)) {
+        fe.ReportError();
+        return FALSE;
+    }
+    CTopicArray topics;
+    try {
+        if (file.GetLength() == 0) return FALSE;
+        CArchive ar(&file, CArchive::load);
+        int version;
+        ar >> version;
+        if (version != 1) {
+            MessageBox(nullptr, u"User data file could not be read.", u"Korvo Application", MB_OK | MB_ICONINFORMATION);
+            return FALSE;
+        }
+        // Read into a tree of our own: a file that breaks off part-way changes nothing.
+        ReadTopicList(ar, topics, 0);
+        ar.Close();
+        file.Close();
+    } catch (CException& e) {
+        CString why, text;
+        if (!e.GetErrorMessage(why)) why = u"The file is damaged.";
+        text.Format(u"The Contents file could not be read: %s\nThe Contents were left as they were.", why);
+        AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+        file.Abort();
+        return FALSE;
+    }
+    m_Contents.Reset();
+    m_Contents.m_Topics = std::move(topics);
+    // Also for an empty file: the views must not keep showing the topics just replaced.
+    Refresh(1, 1, nullptr, 1, 1);
+    return m_Contents.m_Topics.IsEmpty() ? FALSE : TRUE;
+}
+
+BOOL CKorvoDoc::WriteUserFile(const CString& path) {
+    CAtomicFile file;
+    if (!file.Open(path, CFile::modeCreate | CFile::modeWrite)) return FALSE;
+    try {
+        CArchive ar(&file, CArchive::store);
+        ar << 2;
+        WriteFont(ar, m_RightPaneFont);
+        WriteFont(ar, m_LeftPaneFont);
+        m_lavSetup.Write(ar);
+        ar << m_strVideoFolder << m_strContentsFolder;
+        ar.Close();
+        file.Commit();
+    } catch (CException&) {
+        file.Abort();
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CKorvoDoc::ReadUserFile(const CString& path) {
+    CFile file;
+    if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite)) return FALSE;
+    try {
+        if (file.GetLength() == 0) return FALSE;
+        CArchive ar(&file, CArchive::load);
+        int version;
+        ar >> version;
+        if (version >= 3) return FALSE;
+        ReadFont(ar, m_RightPaneFont);
+        ReadFont(ar, m_LeftPaneFont);
+        m_lavSetup.Read(ar);
+        if (version == 2) {
+            CString video = ar.ReadArchiveString();
+            m_strVideoFolder = video;
+            m_strContentsFolder = ar.ReadArchiveString();
+        }
+    } catch (CException&) {
+        file.Abort();
+        return FALSE;
+    }
+    return TRUE;
+}

@@ -1,0 +1,204 @@
+// Import and export of the whole Contents or one topic, after their dialogs.
+
+#include "app/KorvoDoc.h"
+#include "files/MediaRecordFormat.h"
+#include "files/Playlist.h"
+#include "files/StdioFileEx.h"
+#include "net/Curlinet.h"
+#include "platform/core/MessageBox.h"
+
+namespace {
+UINT TextWriteFlags(BOOL bUnicode) {
+    UINT flags = CFile::modeCreate | CFile::modeWrite | CFile::typeText;
+    return bUnicode ? flags | CStdioFileEx::modeUnicodeText : flags;
+}
+
+int CountMedia(const CTopic& topic) {
+    int n = static_cast<int>(topic.m_Media.GetSize());
+    for (const auto& child : topic.m_Children) n += CountMedia(child);
+    return n;
+}
+
+void Show(const CString& text) { AfxMessageBox(text, MB_OK); }
+}  // namespace
+
+BOOL CKorvoDoc::OnExport(const ExportOptions& options) {
+    const CString& path = options.strPath;
+    CString text;
+    if (options.nFormat == ExportOptions::dat) {
+        // A failed write has shown its file-error message already.
+        if (!WriteContentsFile(path)) {
+            text.Format(u"Export to %s failed.", path);
+            Show(text);
+            return FALSE;
+        }
+        int topics = 0, media = 0;
+        m_Contents.CountTopicsAndMedia(topics, media);
+        text.Format(u"%d Topics and %d Media items saved to %s.", topics, media, path);
+        Show(text);
+        return TRUE;
+    }
+    if (options.nFormat != ExportOptions::mrf && options.nFormat != ExportOptions::m3u) return FALSE;
+    CStdioFileEx file;
+    int count = 0;
+    BOOL ok = file.Open(path, TextWriteFlags(options.bUnicode));
+    if (ok) {
+        try {
+            if (options.nFormat == ExportOptions::mrf)
+                ok = WriteMediaRecords(m_Contents, file, m_Aliases, options.bExcludeDisc, options.bWriteAliases, count);
+            else
+                ok = WriteM3u(m_Contents, file, &count);
+            file.Close();
+        } catch (CException& e) {
+            e.ReportError();
+            file.Abort();
+            ok = FALSE;
+        }
+    }
+    if (!ok) {
+        text.Format(u"Export to %s failed.", path);
+        Show(text);
+        return FALSE;
+    }
+    text.Format(u"%d Media records saved to %s.", count, path);
+    Show(text);
+    return TRUE;
+}
+
+BOOL CKorvoDoc::ExportTopic(CNodeArray path, const std::function<bool(ExportOptions&)>& askOptions) {
+    CTopic topic;
+    if (!m_Contents.GetTopicCopy(path, topic)) {
+        Show(u"Topic error - export failed");
+        return FALSE;
+    }
+    if (CountMedia(topic) == 0) {
+        Show(u"No media items in Topic - export failed");
+        return FALSE;
+    }
+    ExportOptions options;
+    if (!askOptions || !askOptions(options)) return FALSE;
+    if (options.nFormat == ExportOptions::dat) {
+        Show(u"Cannot export topic to .dat file.");
+        return FALSE;
+    }
+    if (options.nFormat != ExportOptions::mrf && options.nFormat != ExportOptions::m3u) return FALSE;
+    CStdioFileEx file;
+    if (!file.Open(options.strPath, TextWriteFlags(options.bUnicode))) {
+        Show(u"File open error - export failed");
+        return FALSE;
+    }
+    int count = 0;
+    BOOL ok;
+    try {
+        if (options.nFormat == ExportOptions::mrf) {
+            ok = WriteMediaRecordHeader(file) &&
+                 WriteTopicRecords(topic, file, m_Aliases, options.bExcludeDisc, options.bWriteAliases, count);
+        } else {
+            ok = WriteM3uHeader(file) && WriteTopicM3u(topic, file, &count);
+        }
+        file.Close();
+    } catch (CException& e) {
+        e.ReportError();
+        file.Abort();
+        ok = FALSE;
+    }
+    CString text;
+    if (!ok) {
+        try {
+            CFile::Remove(options.strPath);
+        } catch (CException&) {}
+        text.Format(u"Topic export to %s failed.", options.strPath);
+        Show(text);
+        return FALSE;
+    }
+    text.Format(u"%d Media records saved to %s.", count, options.strPath);
+    Show(text);
+    return TRUE;
+}
+
+BOOL CKorvoDoc::OnImport(const ImportOptions& options) {
+    const CString& path = options.strPath;
+    CString text;
+    int count = 0;
+    switch (options.nSource) {
+        case ImportOptions::dat: {
+            // The reader shows its own messages; the Contents count as changed either way.
+            BOOL ok = ReadContentsFile(path);
+            m_bModified = 1;
+            return ok;
+        }
+        case ImportOptions::mrf: {
+            CString topic = options.bOverwrite ? CString() : options.strTopic;
+            if (!ReadMediaRecordFile(m_Contents, path, topic, m_Aliases, count)) break;
+            if (topic.IsEmpty()) {
+                Refresh(1, 1, nullptr, 1, 1);
+                text.Format(u"Contents overwritten with %d Media Items.", count);
+            } else {
+                Refresh(1, 0, &m_Contents.m_LastTopic, 1, 1);
+                text.Format(u"%d Media Items placed under %s Topic.", count, topic);
+            }
+            m_bModified = 1;
+            Show(text);
+            return TRUE;
+        }
+        case ImportOptions::pls:
+        case ImportOptions::m3u: {
+            BOOL ok = options.nSource == ImportOptions::pls ? ReadPls(path, options.strTopic, &count)
+                                                            : ReadM3u(path, options.strTopic, &count);
+            if (!ok) break;
+            m_bModified = 1;
+            text.Format(u"%d Media Items placed under %s Topic.", count, options.strTopic);
+            Show(text);
+            return TRUE;
+        }
+        default: return FALSE;
+    }
+    text.Format(u"Import from %s failed.", path);
+    Show(text);
+    return FALSE;
+}
+
+namespace {
+BOOL DownloadPlaylist(const CString& url, const CString& file, CString* pError, DWORD nMaxBytes) {
+    CCurlinet curl;
+    return curl.GetInternetData(url, file, pError, nMaxBytes);
+}
+}  // namespace
+
+BOOL CKorvoDoc::ReadPls(const CString& source, const CString& topicName, int* pCount) {
+    int count = 0;
+    CString message;
+    BOOL ok =
+        ::ReadPls(m_Contents, m_Extensions, m_strDataFolder, DownloadPlaylist, source, topicName, &count, message);
+    if (pCount) *pCount = count;
+    if (!message.IsEmpty()) Show(message);
+    if (!ok) return FALSE;
+    Refresh(1, 0, &m_Contents.m_LastTopic, 1, 1);
+    m_bModified = 1;
+    return TRUE;
+}
+
+BOOL CKorvoDoc::ReadM3u(const CString& source, const CString& topicName, int* pCount) {
+    int count = 0;
+    CString message;
+    BOOL ok =
+        ::ReadM3u(m_Contents, m_Extensions, m_strDataFolder, DownloadPlaylist, source, topicName, &count, message);
+    if (pCount) *pCount = count;
+    if (!message.IsEmpty()) Show(message);
+    if (!ok) return FALSE;
+    Refresh(1, 0, &m_Contents.m_LastTopic, 1, 1);
+    m_bModified = 1;
+    return TRUE;
+}
+
+BOOL CKorvoDoc::ImportPlaylistFromItem(CNodeArray path, CMediaItem item, const CString& topicName, BOOL bDeleteItem) {
+    int count = 0;
+    BOOL ok = IsPlsPlaylistUrl(item.m_strUrl) ? ReadPls(item.m_strUrl, topicName, &count)
+                                              : ReadM3u(item.m_strUrl, topicName, &count);
+    if (!ok) {
+        AfxMessageBox(u"No radio stations in Playlist.", MB_OK | MB_ICONINFORMATION);
+        return FALSE;
+    }
+    if (bDeleteItem && !DeleteMediaItem(path, item)) AfxMessageBox(u"Playlist delete failed.", MB_OK);
+    return TRUE;
+}

@@ -1,0 +1,579 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/KorvoApp.h"
+#include "app/KorvoDoc.h"
+#include "platform/core/MessageBox.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+struct TempDir {
+    fs::path path;
+    TempDir() {
+        path = fs::temp_directory_path() /
+               ("korvo-doc-" + std::to_string(::getpid()) + "-" + std::to_string(reinterpret_cast<uintptr_t>(this)));
+        fs::remove_all(path);
+        fs::create_directories(path);
+    }
+    ~TempDir() { fs::remove_all(path); }
+    CString Str(const std::string& name = "") const {
+        return CString::FromUtf8(name.empty() ? path.string() : (path / name).string());
+    }
+    void Write(const std::string& name, const std::string& bytes) const {
+        std::ofstream(path / name, std::ios::binary) << bytes;
+    }
+    std::string Read(const std::string& name) const {
+        std::ifstream in(path / name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+};
+
+// Byte builders for hand-made files.
+std::string I32(int v) {
+    std::string s(4, '\0');
+    for (int i = 0; i < 4; ++i) s[i] = static_cast<char>((static_cast<unsigned>(v) >> (8 * i)) & 0xFF);
+    return s;
+}
+std::string Str16(const std::u16string& s) {
+    std::string out = "\xFF\xFE\xFF";
+    if (s.size() < 255) {
+        out += static_cast<char>(s.size());
+    } else {
+        out += '\xFF';
+        out += static_cast<char>(s.size() & 0xFF);
+        out += static_cast<char>(s.size() >> 8);
+    }
+    for (char16_t c : s) {
+        out += static_cast<char>(c & 0xFF);
+        out += static_cast<char>(c >> 8);
+    }
+    return out;
+}
+std::string Str8(const std::string& s) { return std::string(1, static_cast<char>(s.size())) + s; }
+
+CMediaItem Item(int type, const char* name, const char* url, std::vector<const char*> topics = {}, int fav = 0) {
+    CMediaItem m;
+    m.m_nType = type;
+    m.m_strName = name;
+    m.m_strUrl = url;
+    for (auto* t : topics) m.m_TopicNames.Add(CString(t));
+    m.m_bFavorite = fav;
+    return m;
+}
+
+CNodeArray Path(std::initializer_list<std::pair<const char*, int>> steps) {
+    CNodeArray p;
+    for (auto& [n, i] : steps) p.Add(CNodeItem(n, i));
+    return p;
+}
+
+void Fill(CKorvoDoc& doc) {
+    doc.m_Contents.AddMediaItemByNames(Item(MT_AUDU, "Jazz FM", "http://jazz/a.mp3", {"Radio", "Jazz"}, 1), FALSE);
+    doc.m_Contents.AddMediaItemByNames(Item(MT_AUDU, "Talk", "http://talk", {"Radio"}), FALSE);
+    doc.m_Contents.AddMediaItemByNames(Item(MT_VIDF, "Trip", "/home/me/trip.mkv", {"Films"}), FALSE);
+    doc.m_Contents.AddMediaItemByNames(Item(MT_AUDF, "Song", "/music/s\xc3\xa9.mp3", {"Films", "Music"}, 1), FALSE);
+}
+
+// Records every hint with the name of the current topic at that moment.
+class CRecordingView : public CView {
+public:
+    void OnUpdate(CView*, LPARAM lHint, CObject*) override {
+        auto* doc = static_cast<CKorvoDoc*>(GetDocument());
+        hints.push_back({static_cast<int>(lHint), doc->m_CurrentTopic.GetName().ToUtf8()});
+    }
+    std::vector<std::pair<int, std::string>> hints;
+};
+using Hints = std::vector<std::pair<int, std::string>>;
+
+void ExpectSameTopics(const CTopicArray& a, const CTopicArray& b) {
+    ASSERT_EQ(a.GetSize(), b.GetSize());
+    for (INT_PTR i = 0; i < a.GetSize(); ++i) {
+        EXPECT_EQ(a[i].m_Path.GetSize(), b[i].m_Path.GetSize());
+        for (INT_PTR k = 0; k < a[i].m_Path.GetSize(); ++k) EXPECT_EQ(a[i].m_Path[k], b[i].m_Path[k]);
+        EXPECT_EQ(a[i].m_nType, b[i].m_nType);
+        ASSERT_EQ(a[i].m_Media.GetSize(), b[i].m_Media.GetSize());
+        for (INT_PTR k = 0; k < a[i].m_Media.GetSize(); ++k) {
+            EXPECT_EQ(a[i].m_Media[k], b[i].m_Media[k]);
+            EXPECT_EQ(a[i].m_Media[k].m_bFavorite, b[i].m_Media[k].m_bFavorite);
+        }
+        ExpectSameTopics(a[i].m_Children, b[i].m_Children);
+    }
+}
+}  // namespace
+
+TEST(ContentsFile, EmptyTreeIsEightBytes) {
+    TempDir dir;
+    CKorvoDoc doc;
+    ASSERT_TRUE(doc.WriteContentsFile(dir.Str("c.dat")));
+    EXPECT_EQ(dir.Read("c.dat"), std::string("\x01\0\0\0\0\0\0\0", 8));
+    CMessageBoxRecorder rec;
+    CKorvoDoc other;
+    Fill(other);
+    EXPECT_FALSE(other.ReadContentsFile(dir.Str("c.dat")));
+    EXPECT_TRUE(other.m_Contents.m_Topics.IsEmpty());
+    EXPECT_TRUE(rec.Boxes().empty());
+    // No temporary file is left beside the target.
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 1);
+}
+
+TEST(ContentsFile, ExactBytesWithAliases) {
+    TempDir dir;
+    dir.Write("TopicAlias.txt", "RADIO_TOPIC,Radio\n");
+    CKorvoDoc doc;
+    doc.LoadTables(dir.Str());
+    doc.m_Contents.AddMediaItemByNames(Item(MT_AUDU, "N", "U", {"Radio"}, 1), FALSE);
+    ASSERT_TRUE(doc.WriteContentsFile(dir.Str("c.dat")));
+    std::string expect = I32(1) + I32(1) +                          // version, one root topic
+                         I32(1) + Str16(u"RADIO_TOPIC") + I32(0) +  // path
+                         I32(MT_AUDU) +                             // type
+                         I32(1) + I32(MT_AUDU) + Str16(u"N") + Str16(u"U") + I32(1) + Str16(u"RADIO_TOPIC") +
+                         I32(1) +  // one item, favourite
+                         I32(0);   // no children
+    EXPECT_EQ(dir.Read("c.dat"), expect);
+
+    CKorvoDoc back;
+    back.LoadTables(dir.Str());
+    ASSERT_TRUE(back.ReadContentsFile(dir.Str("c.dat")));
+    EXPECT_EQ(back.m_Contents.m_Topics[0].GetName().ToUtf8(), "Radio");
+    EXPECT_EQ(back.m_Contents.m_Topics[0].m_Media[0].GetTopicNamesText().ToUtf8(), "Radio");
+    CKorvoDoc noAliases;
+    ASSERT_TRUE(noAliases.ReadContentsFile(dir.Str("c.dat")));
+    EXPECT_EQ(noAliases.m_Contents.m_Topics[0].GetName().ToUtf8(), "RADIO_TOPIC");
+}
+
+TEST(ContentsFile, StringLengthsAndEightBitStrings) {
+    TempDir dir;
+    CKorvoDoc doc;
+    std::u16string n254(254, u'a'), n255(255, u'b');
+    doc.m_Contents.AddTopicByNames(
+        [&] {
+            CStringArray s;
+            s.Add(CString(n254));
+            return s;
+        }(),
+        MT_AUDU, FALSE);
+    doc.m_Contents.AddTopicByNames(
+        [&] {
+            CStringArray s;
+            s.Add(CString(n255));
+            return s;
+        }(),
+        MT_AUDU, FALSE);
+    ASSERT_TRUE(doc.WriteContentsFile(dir.Str("c.dat")));
+    std::string bytes = dir.Read("c.dat");
+    EXPECT_EQ(bytes.substr(12, 4), std::string("\xFF\xFE\xFF\xFE", 4));              // one-byte length 254
+    size_t second = 12 + 4 + 254 * 2 + 4 + 4 + 4 + 4 + 4;                            // next path's first string
+    EXPECT_EQ(bytes.substr(second, 6), std::string("\xFF\xFE\xFF\xFF\xFF\x00", 6));  // FF then 16-bit 255
+    CKorvoDoc back;
+    ASSERT_TRUE(back.ReadContentsFile(dir.Str("c.dat")));
+    EXPECT_EQ(back.m_Contents.m_Topics[1].GetName(), CString(n255));
+
+    // An older writer's 8-bit strings (Windows-1252 here) read as UTF-16.
+    std::string old = I32(1) + I32(1) + I32(1) + Str8("Caf\xe9") + I32(0) + I32(4) + I32(1) + I32(4) + Str8("Song") +
+                      Str8("C:\\m\\s.mp3") + I32(1) + Str8("Caf\xe9") + I32(0) + I32(0);
+    dir.Write("old.dat", old);
+    ASSERT_TRUE(back.ReadContentsFile(dir.Str("old.dat")));
+    EXPECT_EQ(back.m_Contents.m_Topics[0].GetName().ToUtf8(), "Caf\xc3\xa9");
+    EXPECT_EQ(back.m_Contents.m_Topics[0].m_Media[0].m_strUrl.ToUtf8(), "C:\\m\\s.mp3");
+}
+
+TEST(ContentsFile, RoundTripKeepsEverything) {
+    TempDir dir;
+    dir.Write("TopicAlias.txt", "R,Radio\nJ,Jazz\n");
+    CKorvoDoc doc;
+    doc.LoadTables(dir.Str());
+    Fill(doc);
+    ASSERT_TRUE(doc.WriteContentsFile(dir.Str("c.dat")));
+    CKorvoDoc back;
+    back.LoadTables(dir.Str());
+    ASSERT_TRUE(back.ReadContentsFile(dir.Str("c.dat")));
+    ExpectSameTopics(back.m_Contents.m_Topics, doc.m_Contents.m_Topics);
+    // and byte for byte on the way out again
+    ASSERT_TRUE(back.WriteContentsFile(dir.Str("c2.dat")));
+    EXPECT_EQ(dir.Read("c2.dat"), dir.Read("c.dat"));
+}
+
+TEST(ContentsFile, OtherVersionMissingAndEmptyFiles) {
+    TempDir dir;
+    CKorvoDoc doc;
+    Fill(doc);
+    const CTopicArray before = doc.m_Contents.m_Topics;
+    CMessageBoxRecorder rec;
+    dir.Write("v2.dat", I32(2) + I32(0));
+    EXPECT_FALSE(doc.ReadContentsFile(dir.Str("v2.dat")));
+    ASSERT_EQ(rec.Boxes().size(), 1u);
+    EXPECT_EQ(rec.Boxes()[0].strText.ToUtf8(), "User data file could not be read.");
+    EXPECT_EQ(rec.Boxes()[0].strCaption.ToUtf8(), "Korvo Application");
+    EXPECT_EQ(rec.Boxes()[0].nType, static_cast<UINT>(MB_OK | MB_ICONINFORMATION));
+    ExpectSameTopics(doc.m_Contents.m_Topics, before);
+
+    rec.Clear();
+    dir.Write("empty.dat", "");
+    EXPECT_FALSE(doc.ReadContentsFile(dir.Str("empty.dat")));
+    EXPECT_TRUE(rec.Boxes().empty());
+    ExpectSameTopics(doc.m_Contents.m_Topics, before);
+
+    EXPECT_FALSE(doc.ReadContentsFile(dir.Str("missing.dat")));
+    ASSERT_EQ(rec.Boxes().size(), 1u);
+    EXPECT_EQ(rec.Boxes()[0].strText, dir.Str("missing.dat") + u" was not found.");
+    ExpectSameTopics(doc.m_Contents.m_Topics, before);
+
+    rec.Clear();
+    EXPECT_FALSE(doc.WriteContentsFile(dir.Str("no/such/folder/c.dat")));
+    EXPECT_EQ(rec.Boxes().size(), 1u);
+}
+
+TEST(ContentsFile, MalformedPartWayLeavesTreeAsItWas) {
+    TempDir dir;
+    CKorvoDoc source;
+    Fill(source);
+    ASSERT_TRUE(source.WriteContentsFile(dir.Str("good.dat")));
+    const std::string good = dir.Read("good.dat");
+
+    std::vector<std::pair<std::string, std::string>> bad;
+    for (size_t cut = 1; cut < good.size(); ++cut) bad.push_back({"cut " + std::to_string(cut), good.substr(0, cut)});
+    // impossible string length (bit 31), a length longer than the file, huge counts
+    bad.push_back({"bit31", I32(1) + I32(1) + I32(1) + std::string("\xFF\xFE\xFF\xFF\xFF\xFF", 6) +
+                                std::string("\xFF\xFF\xFF\xFF", 4) + std::string("\x00\x00\x00\x80", 4)});
+    bad.push_back({"long string", I32(1) + I32(1) + I32(1) + Str16(u"x").substr(0, 3) + "\xF0" + "ab"});
+    bad.push_back({"topic count", I32(1) + I32(0x7FFFFFFF) + I32(0)});
+    bad.push_back({"step count", I32(1) + I32(1) + I32(0x40000000) + Str16(u"A") + I32(0)});
+    bad.push_back(
+        {"item count", I32(1) + I32(1) + I32(1) + Str16(u"A") + I32(0) + I32(1) + I32(1000000) + I32(1) + Str16(u"n")});
+    bad.push_back({"name count", I32(1) + I32(1) + I32(1) + Str16(u"A") + I32(0) + I32(1) + I32(1) + I32(1) +
+                                     Str16(u"n") + Str16(u"u") + I32(0x7FFFFFF0) + I32(0) + I32(0)});
+    std::string deep = I32(1);
+    for (int i = 0; i < 1100; ++i) deep += I32(1) + I32(0) + I32(0) + I32(0);  // each topic's one child
+    bad.push_back({"deep", deep});
+
+    for (const auto& [what, bytes] : bad) {
+        dir.Write("bad.dat", bytes);
+        CKorvoDoc doc;
+        Fill(doc);
+        CRecordingView view;
+        doc.AddView(&view);
+        const CTopicArray before = doc.m_Contents.m_Topics;
+        CMessageBoxRecorder rec;
+        EXPECT_FALSE(doc.ReadContentsFile(dir.Str("bad.dat"))) << what;
+        ExpectSameTopics(doc.m_Contents.m_Topics, before);
+        ASSERT_EQ(rec.Boxes().size(), 1u) << what;
+        EXPECT_EQ(rec.Boxes()[0].strText.Left(35).ToUtf8(), "The Contents file could not be read") << what;
+        EXPECT_NE(rec.Boxes()[0].strText.Find(u"The Contents were left as they were."), -1) << what;
+        EXPECT_TRUE(view.hints.empty()) << what;
+        doc.RemoveView(&view);
+    }
+}
+
+TEST(ContentsFile, ReadRefreshesWithFavouritesShown) {
+    TempDir dir;
+    CKorvoDoc source;
+    Fill(source);
+    ASSERT_TRUE(source.WriteContentsFile(dir.Str("c.dat")));
+    CKorvoDoc doc;
+    CRecordingView view;
+    doc.AddView(&view);
+    ASSERT_TRUE(doc.ReadContentsFile(dir.Str("c.dat")));
+    EXPECT_EQ(view.hints, (Hints{{HINT_TREE, "Favorites"}, {HINT_LIST, "Favorites"}}));
+    EXPECT_EQ(doc.m_bShowingFavorites, 1);
+    ASSERT_EQ(doc.m_CurrentTopic.m_Media.GetSize(), 2);
+    EXPECT_EQ(doc.m_CurrentTopic.m_Path[0].m_nIndex, -1);
+    EXPECT_EQ(doc.m_FavoritePaths[1].GetPathText().ToUtf8(), "Films\\Music");
+}
+
+TEST(UserFile, LayoutVersionsAndShortFiles) {
+    TempDir dir;
+    CKorvoDoc doc;
+    doc.m_RightPaneFont.lfHeight = -13;
+    doc.m_RightPaneFont.lfItalic = 1;
+    SetFaceName(doc.m_RightPaneFont, u"Right");
+    SetFaceName(doc.m_LeftPaneFont, u"Left");
+    doc.m_lavSetup.m_bWmaPro = FALSE;
+    doc.m_strVideoFolder = u"/v";
+    doc.m_strContentsFolder = u"/c";
+    ASSERT_TRUE(doc.WriteUserFile(dir.Str("u.dat")));
+    std::string bytes = dir.Read("u.dat");
+    ASSERT_EQ(bytes.size(), 4u + 92 + 92 + 16 + 8 + 8);
+    EXPECT_EQ(bytes.substr(0, 4), I32(2));
+    EXPECT_EQ(bytes.substr(4, 4), I32(-13));
+    EXPECT_EQ(bytes[4 + 20], 1);                                   // italic
+    EXPECT_EQ(bytes.substr(4 + 28, 4), std::string("R\0i\0", 4));  // face name, UTF-16
+    EXPECT_EQ(bytes.substr(4 + 184, 16), I32(1) + I32(0) + I32(1) + I32(1));
+    EXPECT_EQ(bytes.substr(4 + 200), Str16(u"/v") + Str16(u"/c"));
+
+    CKorvoDoc back;
+    ASSERT_TRUE(back.ReadUserFile(dir.Str("u.dat")));
+    EXPECT_EQ(GetFaceName(back.m_RightPaneFont).ToUtf8(), "Right");
+    EXPECT_EQ(GetFaceName(back.m_LeftPaneFont).ToUtf8(), "Left");
+    EXPECT_EQ(back.m_RightPaneFont.lfHeight, -13);
+    EXPECT_FALSE(back.m_lavSetup.m_bWmaPro);
+    EXPECT_EQ(back.m_strContentsFolder.ToUtf8(), "/c");
+
+    // Version 1: fonts and flags, the folders stay.
+    CKorvoDoc v1;
+    v1.m_strVideoFolder = u"keep";
+    dir.Write("v1.dat", I32(1) + bytes.substr(4, 200) + Str16(u"ignored"));
+    ASSERT_TRUE(v1.ReadUserFile(dir.Str("v1.dat")));
+    EXPECT_EQ(GetFaceName(v1.m_LeftPaneFont).ToUtf8(), "Left");
+    EXPECT_EQ(v1.m_strVideoFolder.ToUtf8(), "keep");
+
+    CMessageBoxRecorder rec;
+    CKorvoDoc v3;
+    dir.Write("v3.dat", I32(3) + bytes.substr(4));
+    EXPECT_FALSE(v3.ReadUserFile(dir.Str("v3.dat")));
+    EXPECT_EQ(GetFaceName(v3.m_RightPaneFont), GetFaceName(DefaultPaneFont()));
+    dir.Write("empty.dat", "");
+    EXPECT_FALSE(v3.ReadUserFile(dir.Str("empty.dat")));
+    EXPECT_FALSE(v3.ReadUserFile(dir.Str("missing.dat")));
+    // Truncated inside the left font: the right font stays read, the left one untouched.
+    dir.Write("short.dat", bytes.substr(0, 4 + 92 + 50));
+    EXPECT_FALSE(v3.ReadUserFile(dir.Str("short.dat")));
+    EXPECT_EQ(GetFaceName(v3.m_RightPaneFont).ToUtf8(), "Right");
+    EXPECT_EQ(GetFaceName(v3.m_LeftPaneFont), GetFaceName(DefaultPaneFont()));
+    dir.Write("short2.dat", bytes.substr(0, bytes.size() - 3));
+    EXPECT_FALSE(v3.ReadUserFile(dir.Str("short2.dat")));
+    EXPECT_EQ(v3.m_strVideoFolder.ToUtf8(), "/v");
+    EXPECT_TRUE(rec.Boxes().empty());
+    EXPECT_FALSE(v3.WriteUserFile(dir.Str("no/such/u.dat")));
+    EXPECT_TRUE(rec.Boxes().empty());
+}
+
+TEST(Document, SaveContentsAndExitPrompt) {
+    TempDir dir;
+    CKorvoDoc doc;
+    doc.m_strDataFolder = dir.Str();
+    Fill(doc);
+    CMessageBoxRecorder rec;
+    EXPECT_TRUE(doc.SaveModified());  // unchanged: no question
+    EXPECT_TRUE(rec.Boxes().empty());
+
+    doc.m_bModified = 1;
+    ASSERT_TRUE(doc.OnSaveContents());
+    EXPECT_EQ(doc.m_bModified, 0);
+    const std::string saved = dir.Read("KorvoContents.dat");
+    EXPECT_FALSE(saved.empty());
+    EXPECT_FALSE(dir.Read("KorvoUser.dat").empty());
+    EXPECT_TRUE(doc.SaveModified());
+    EXPECT_TRUE(rec.Boxes().empty());
+
+    int stops = 0;
+    doc.m_fnStopPlayback = [&] { ++stops; };
+    ASSERT_TRUE(doc.DeleteMediaItem(Path({{"Films", 1}}), doc.m_Contents.m_Topics[1].m_Media[0]));
+    EXPECT_EQ(doc.m_bModified, 1);
+    rec.PushAnswer(IDNO);
+    doc.SaveModified();
+    EXPECT_EQ(stops, 1);
+    ASSERT_EQ(rec.Boxes().size(), 1u);
+    EXPECT_EQ(rec.Boxes()[0].strText.ToUtf8(), "Save Changes to Contents?");
+    EXPECT_EQ(rec.Boxes()[0].nType, static_cast<UINT>(MB_YESNO | MB_ICONINFORMATION));
+    EXPECT_EQ(dir.Read("KorvoContents.dat"), saved);  // No writes nothing
+
+    rec.PushAnswer(IDYES);
+    doc.SaveModified();
+    EXPECT_NE(dir.Read("KorvoContents.dat"), saved);
+    EXPECT_EQ(doc.m_bModified, 1);  // the prompt does not clear the flag
+
+    // A failed save keeps the flag so that the exit prompt still offers to save.
+    rec.Clear();
+    doc.m_strDataFolder = dir.Str("gone");
+    EXPECT_FALSE(doc.OnSaveContents());
+    EXPECT_EQ(doc.m_bModified, 1);
+    EXPECT_EQ(rec.Boxes().size(), 1u);  // the file-error message of the Contents write
+}
+
+TEST(Document, HintsAndCurrentTopic) {
+    CKorvoDoc doc;
+    Fill(doc);
+    CRecordingView view;
+    doc.AddView(&view);
+    CNodeArray radio = Path({{"Radio", 0}}), films = Path({{"Films", 1}});
+
+    EXPECT_TRUE(doc.ShowTopic(radio));
+    EXPECT_EQ(view.hints, (Hints{{HINT_LIST, "Radio"}}));
+    EXPECT_EQ(doc.m_bModified, 0);
+    view.hints.clear();
+    EXPECT_TRUE(doc.OpenTopic(films));
+    EXPECT_EQ(view.hints, (Hints{{HINT_TREE, "Films"}, {HINT_LIST, "Films"}}));
+    view.hints.clear();
+    EXPECT_FALSE(doc.ShowTopic(Path({{"Films", 0}})));
+    EXPECT_TRUE(view.hints.empty());
+
+    // Favourite set while the topic is shown: the topic comes back with the flag changed.
+    CMediaItem trip = doc.m_Contents.m_Topics[1].m_Media[0];
+    EXPECT_TRUE(doc.SetFavorite(films, trip, 1, 0));
+    EXPECT_EQ(view.hints, (Hints{{HINT_LIST, "Films"}}));
+    EXPECT_EQ(doc.m_CurrentTopic.m_Media[0].m_bFavorite, 1);
+    EXPECT_EQ(doc.m_Favorites.GetSize(), 3);
+    EXPECT_EQ(doc.m_bModified, 1);
+    // ... and while the favourites are shown, the regathered favourites.
+    doc.ShowFavorites();
+    EXPECT_EQ(doc.m_bShowingFavorites, 1);
+    view.hints.clear();
+    EXPECT_TRUE(doc.SetFavorite(films, doc.m_CurrentTopic.m_Media[1], 0, 0));
+    EXPECT_EQ(view.hints, (Hints{{HINT_LIST, "Favorites"}}));
+    EXPECT_EQ(doc.m_CurrentTopic.m_Media.GetSize(), 2);
+
+    // A failed operation sends nothing and changes no flag.
+    doc.m_bModified = 0;
+    view.hints.clear();
+    EXPECT_FALSE(doc.DeleteMediaItem(films, Item(MT_VIDF, "absent", "x", {"Films"})));
+    EXPECT_FALSE(doc.MoveTopic(films, films, 1));
+    EXPECT_FALSE(doc.SortTopicMedia(Path({{"Nope", 0}}), 1));
+    EXPECT_TRUE(view.hints.empty());
+    EXPECT_EQ(doc.m_bModified, 0);
+
+    CMediaItem talk = doc.m_Contents.m_Topics[0].m_Media[0];
+    EXPECT_TRUE(doc.MoveMediaItem(talk, radio, films));
+    EXPECT_EQ(view.hints, (Hints{{HINT_TREE, "Films"}, {HINT_LIST, "Films"}}));
+    EXPECT_EQ(doc.m_CurrentTopic.m_Media[1].GetTopicNamesText().ToUtf8(), "Films");
+    view.hints.clear();
+    EXPECT_TRUE(doc.ReorderTopic(films, radio, 0));
+    EXPECT_EQ(view.hints, (Hints{{HINT_TREE, "Films"}, {HINT_LIST, "Films"}}));
+    EXPECT_EQ(doc.m_CurrentTopic.m_Path[0].m_nIndex, 0);
+    view.hints.clear();
+    EXPECT_TRUE(doc.MoveTopic(Path({{"Radio", 1}}), Path({{"Films", 0}}), 1));
+    EXPECT_EQ(view.hints, (Hints{{HINT_TREE, "Radio"}, {HINT_LIST, "Radio"}}));
+    EXPECT_EQ(doc.m_CurrentTopic.m_Path.GetPathText().ToUtf8(), "Films\\Radio");
+    view.hints.clear();
+    EXPECT_TRUE(doc.DeleteTopic(doc.m_CurrentTopic.m_Path));
+    EXPECT_EQ(view.hints, (Hints{{HINT_TREE, "Films"}, {HINT_LIST, "Films"}}));
+
+    view.hints.clear();
+    LOGFONTW f = DefaultPaneFont();
+    f.lfWeight = FW_BOLD;
+    doc.SetLeftPaneFont(f);
+    doc.SetRightPaneFont(f);
+    EXPECT_EQ(view.hints, (Hints{{HINT_TREE_FONT, "Films"}, {HINT_LIST_FONT, "Films"}}));
+    EXPECT_EQ(doc.m_LeftPaneFont.lfWeight, FW_BOLD);
+    doc.RemoveView(&view);
+}
+
+TEST(Document, EditingCommandsAfterTheirDialogs) {
+    CKorvoDoc doc;
+    Fill(doc);
+    CMessageBoxRecorder rec;
+    CNodeArray radio = Path({{"Radio", 0}});
+    EXPECT_FALSE(doc.AddNewMediaItem(radio, Item(MT_AUDU, "", "http://x")));
+    EXPECT_EQ(rec.Texts(), std::vector<std::string>{"New Media Item failed!"});
+    EXPECT_TRUE(doc.AddNewMediaItem(radio, Item(MT_AUDU, "New", "http://new", {"Radio"})));
+    EXPECT_EQ(doc.m_CurrentTopic.m_Media.GetSize(), 2);
+
+    // Favourite ticked and name changed together: only the favourite is applied.
+    CMediaItem old = doc.m_Contents.m_Topics[0].m_Media[0];
+    CMediaItem edited = old;
+    edited.m_strName = u"Renamed";
+    edited.m_bFavorite = 1;
+    EXPECT_TRUE(doc.ApplyMediaItemEdit(radio, old, edited, TRUE, TRUE));
+    EXPECT_EQ(doc.m_Contents.m_Topics[0].m_Media[0].m_strName, old.m_strName);
+    EXPECT_EQ(doc.m_Contents.m_Topics[0].m_Media[0].m_bFavorite, 1);
+    EXPECT_TRUE(doc.ApplyMediaItemEdit(radio, old, edited, FALSE, TRUE));
+    EXPECT_EQ(doc.m_Contents.m_Topics[0].m_Media[0].m_strName.ToUtf8(), "Renamed");
+    rec.Clear();
+    EXPECT_FALSE(doc.ApplyMediaItemEdit(radio, old, edited, FALSE, TRUE));
+    EXPECT_EQ(rec.Texts(), std::vector<std::string>{"EditMediaItem failed!"});
+    doc.m_bModified = 0;
+    EXPECT_TRUE(doc.ApplyMediaItemEdit(radio, edited, edited, FALSE, FALSE));
+    EXPECT_EQ(doc.m_bModified, 1);  // OK without changes still asks at exit
+
+    EXPECT_TRUE(doc.AddNewTopic(CNodeArray(), u"Radio", MT_VIDU));  // existing root topic: selected
+    EXPECT_EQ(doc.m_Contents.m_Topics.GetSize(), 2);
+    EXPECT_EQ(doc.m_CurrentTopic.GetName().ToUtf8(), "Radio");
+    EXPECT_FALSE(doc.AddNewTopic(CNodeArray(), u"New", MT_NONE));
+    EXPECT_FALSE(doc.AddNewTopic(radio, u"Child", MT_NONE));
+    EXPECT_TRUE(doc.AddNewTopic(radio, u"Child", MT_VIDF));
+    EXPECT_EQ(doc.m_CurrentTopic.m_Path.GetPathText().ToUtf8(), "Radio\\Child");
+    EXPECT_EQ(doc.m_CurrentTopic.m_nType, MT_VIDF);
+    EXPECT_TRUE(doc.ApplyTopicEdit(radio, u"Wireless", MT_AUDU));
+    EXPECT_EQ(doc.m_Contents.m_Topics[0].GetName().ToUtf8(), "Wireless");
+    EXPECT_EQ(doc.m_Contents.m_Topics[0].m_Media[0].GetTopicNamesText().ToUtf8(), "Wireless");
+    EXPECT_FALSE(doc.ApplyTopicEdit(radio, u"Stale", MT_AUDU));
+
+    CNodeArray films = Path({{"Films", 1}});
+    CStringArray files;
+    files.Add(u"/home/me/trip.mkv");  // already there under that name and path? (other name)
+    files.Add(u"/home/me/a.mp4");
+    files.Add(u"/home/me/b.mp4");
+    ASSERT_TRUE(doc.AddFileItems(films, MT_VIDF, files));
+    ASSERT_TRUE(doc.AddFileItems(films, MT_VIDF, files));  // the second time all are there
+    EXPECT_EQ(doc.m_Contents.m_Topics[1].m_Media.GetSize(), 4);
+    EXPECT_EQ(doc.m_Contents.m_Topics[1].m_Media[2].m_strName.ToUtf8(), "a.mp4");
+    EXPECT_EQ(doc.m_Contents.m_Topics[1].m_Media[2].GetTopicNamesText().ToUtf8(), "Films");
+}
+
+TEST(Document, ListFolder) {
+    TempDir dir;
+    dir.Write("a.mp3", "x");
+    dir.Write("b.txt", "x");
+    dir.Write("Track01.cda", "x");
+    fs::create_directories(dir.path / "X");
+    CKorvoDoc doc;
+    doc.LoadTables(dir.Str());
+    CRecordingView view;
+    doc.AddView(&view);
+    doc.ListFolder(dir.Str());
+    EXPECT_EQ(doc.m_bShowingFolder, 1);
+    EXPECT_EQ(view.hints.size(), 1u);
+    EXPECT_EQ(view.hints[0].first, HINT_LIST);
+    ASSERT_EQ(doc.m_CurrentTopic.m_Media.GetSize(), 2);
+    const CMediaItem& cd = doc.m_CurrentTopic.m_Media[0];
+    const CMediaItem& mp3 = doc.m_CurrentTopic.m_Media[1];
+    EXPECT_EQ(cd.m_nType, MT_AUDF);
+    EXPECT_EQ(mp3.m_nType, MT_VIDF);
+    EXPECT_EQ(mp3.m_strUrl, dir.Str("a.mp3"));
+    EXPECT_EQ(mp3.m_TopicNames.GetSize(), 1);
+    ASSERT_EQ(doc.m_CurrentTopic.m_Children.GetSize(), 1);
+    EXPECT_EQ(doc.m_CurrentTopic.m_Children[0].GetName().ToUtf8(), "X");
+    EXPECT_EQ(doc.m_CurrentTopic.m_Children[0].m_nType, MT_VIDF);
+
+    // A tree-pane path joins the drive and its folders with "\".
+    doc.ListFolder(dir.Str() + u"\\X");
+    EXPECT_EQ(doc.m_CurrentTopic.m_Path.GetSize(), 2);
+    doc.ListFolder(dir.Str("missing"));
+    EXPECT_TRUE(doc.m_CurrentTopic.m_Path.IsEmpty());
+    EXPECT_EQ(doc.m_bShowingFolder, 1);
+    EXPECT_EQ(view.hints.size(), 3u);
+    doc.ShowFavorites();
+    EXPECT_EQ(doc.m_bShowingFolder, 0);
+    doc.RemoveView(&view);
+}
+
+TEST(Document, NewDocumentSeedsAndReads) {
+    TempDir dir;
+    fs::create_directories(dir.path / "prog");
+    fs::create_directories(dir.path / "xdg");
+    CKorvoDoc source;
+    Fill(source);
+    source.m_strContentsFolder = u"/somewhere";
+    ASSERT_TRUE(source.WriteContentsFile(dir.Str("prog/KorvoContents.dat")));
+    ASSERT_TRUE(source.WriteUserFile(dir.Str("prog/KorvoUser.dat")));
+    dir.Write("prog/RadioBrowse.dat", "");
+    dir.Write("prog/results.txt", "");
+    dir.Write("prog/TopicAlias.txt", "F,Films\n");
+    const fs::path oldCwd = fs::current_path();
+    fs::current_path(dir.path / "prog");
+    setenv("XDG_DATA_HOME", (dir.path / "xdg").c_str(), 1);
+    {
+        CKorvoApp app;
+        CMessageBoxRecorder rec;
+        CKorvoDoc doc;
+        CRecordingView view;
+        doc.AddView(&view);
+        EXPECT_TRUE(doc.OnNewDocument());
+        EXPECT_EQ(app.m_pDoc, &doc);
+        EXPECT_EQ(doc.m_strDataFolder, dir.Str("xdg/Korvo"));
+        EXPECT_EQ(doc.m_Extensions.GetSize(), 33);
+        EXPECT_EQ(doc.m_Aliases.GetSize(), 1);
+        EXPECT_EQ(doc.m_Contents.m_Topics.GetSize(), 2);
+        EXPECT_EQ(doc.m_strContentsFolder.ToUtf8(), "/somewhere");
+        EXPECT_EQ(view.hints, (Hints{{HINT_TREE, "Favorites"}, {HINT_LIST, "Favorites"}}));
+        EXPECT_TRUE(rec.Boxes().empty());
+        doc.RemoveView(&view);
+    }
+    fs::current_path(oldCwd);
+    unsetenv("XDG_DATA_HOME");
+}

@@ -12,6 +12,9 @@
 #include "model/TopicStrAliasAr.h"
 #include "platform/core/Document.h"
 #include "platform/core/Font.h"
+#include "platform/core/Sync.h"
+#include "radio/RadioBrowseDb.h"
+#include "radio/RbUpdateThread.h"
 
 class CArchive;
 
@@ -163,6 +166,36 @@ public:
     int m_bListKeepSel = 0;
     int m_bColumnsPending = 1;
     CWordArray m_ColumnWidths;
+
+    // ---- radio station directory (app/KorvoDocRadio.cpp)
+    /// Writes the live station database to "RadioBrowse.dat" in the data folder.
+    BOOL SaveRadioBrowseData();
+    /// Reads a station database file into the live database (silently FALSE for an empty file).
+    BOOL LoadRadioBrowseData(const CString& path);
+    /// Adds the first search results (all when nMax is 0) as audio streams to the top-level
+    /// topic of that name; the number added.
+    int ImportSearchResults(const CString& topicName, int nMax);
+    /// The discovery half of "Update Radio Station Database": picks a mirror when none is
+    /// chosen yet; FALSE (after a message box) when discovery failed.
+    BOOL ChooseRbServer();
+    /// Starts the update worker for the dialog window (nothing while one runs).
+    void StartRbUpdate(HWND hDlgWnd);
+    /// Asks the worker to stop, or tells an idle dialog that nothing runs.
+    void CancelRbUpdate();
+    /// UM_STATIONS_BUILT / UM_STATIONS_FAILED from the main frame.
+    void OnRbUpdateSucceeded();
+    void OnRbUpdateFailed();
+
+    CRadioBrowseDb m_rbDb;      // live: search, file, dialogs (user-interface thread only)
+    CRadioBrowseDb m_rbWorkDb;  // filled by the worker while m_hRbThread is set
+    RB_THREAD_PARAM m_rbThreadParam;
+    CEvent m_rbCancelEvent;        // auto-reset: set by the dialog, polled by the worker
+    HANDLE m_hRbThread = nullptr;  // set while an update runs
+    CString m_strRbResultsPath;
+    CString m_strRbStationsUrl;
+    HWND m_hRbUpdateDlg = nullptr;
+    CString m_strRbServerUrl;   // chosen mirror, never stored; forgotten after a failed download
+    CRbThreadOwner m_rbThread;  // the worker; destroyed before the databases it fills
 
 private:
     void WriteTopic(CArchive& ar, const CTopic& topic);

@@ -123,6 +123,7 @@ int CRadioBrowseDb::LoadDb(const CString& strPath, CString* pstrError) {
 
 int CRadioBrowseDb::BuildStationArrayThread(const CString& strUrl, const CString& strResultsPath, CString* pstrError) {
     m_nLastProgress = -1;
+    m_bDownloadFailed = FALSE;
     PostStatus(u"Getting Radio Browser station data from RB server.\r\nPlease wait.");
     PostMessage(m_hNotifyWnd, UM_PROGRESS_RANGE, 0, 40);
     {
@@ -130,6 +131,7 @@ int CRadioBrowseDb::BuildStationArrayThread(const CString& strUrl, const CString
         CString err;
         if (!curl.GetInternetDataUnicodeThread(strUrl, strResultsPath, &err, m_hOwnerWnd, m_hNotifyWnd,
                                                m_pCancelEvent)) {
+            m_bDownloadFailed = TRUE;
             if (pstrError)
                 pstrError->Format(u"CRadioBrowseDb::BuildStationArrayThread - GetInternetDataThread failed: %s\n", err);
             return 0;

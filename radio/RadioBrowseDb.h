@@ -123,6 +123,8 @@ public:
     CStationAr m_results;
     CString m_strScratch1;
     CString m_strScratch2;
+    /// Set by BuildStationArrayThread when the download failed or was cancelled: the mirror may be bad.
+    BOOL m_bDownloadFailed = FALSE;
 
 private:
     int BuildCodeList(const char16_t* fileName, bool bCountries);

@@ -13,3 +13,22 @@ UINT RbUpdateThreadProc(LPVOID pParam) {
     PostMessage(param.hMainWnd, ok ? UM_STATIONS_BUILT : UM_STATIONS_FAILED, 0, 0);
     return ok ? 0 : 1;
 }
+
+HANDLE CRbThreadOwner::Adopt(CWinThread* pThread, CEvent* pCancelEvent) {
+    Release();
+    m_pThread = pThread;
+    m_pCancelEvent = pCancelEvent;
+    return pThread ? pThread->m_hThread : nullptr;
+}
+
+void CRbThreadOwner::Release() {
+    if (!m_pThread) return;
+    WaitForSingleObject(m_pThread->m_hThread, INFINITE);
+    delete m_pThread;
+    m_pThread = nullptr;
+}
+
+CRbThreadOwner::~CRbThreadOwner() {
+    if (m_pThread && m_pCancelEvent) m_pCancelEvent->SetEvent();
+    Release();
+}

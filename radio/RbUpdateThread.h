@@ -16,6 +16,25 @@ struct RB_THREAD_PARAM {
     CRadioBrowseDb* pWorkDb = nullptr;
 };
 
+/// Owns the worker thread object; a document that goes away while an update runs asks the
+/// worker to stop and waits for it, so the worker never outlives the database it fills.
+class CRbThreadOwner {
+public:
+    CRbThreadOwner() = default;
+    ~CRbThreadOwner();
+    CRbThreadOwner(const CRbThreadOwner&) = delete;
+    CRbThreadOwner& operator=(const CRbThreadOwner&) = delete;
+    /// Takes a thread created suspended with m_bAutoDelete FALSE; its finish handle.
+    HANDLE Adopt(CWinThread* pThread, CEvent* pCancelEvent);
+    /// Waits for the thread to end and frees it.
+    void Release();
+    CWinThread* Get() const { return m_pThread; }
+
+private:
+    CWinThread* m_pThread = nullptr;
+    CEvent* m_pCancelEvent = nullptr;
+};
+
 /// Builds the work database, then posts UM_STATIONS_BUILT or UM_STATIONS_FAILED to the main
 /// window; exit code 0 on success, 1 on failure.
 UINT RbUpdateThreadProc(LPVOID pParam);

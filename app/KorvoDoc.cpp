@@ -38,6 +38,7 @@ BOOL CKorvoDoc::OnNewDocument() {
         m_strDataFolder = GetCurrentDirectoryString();
     ReadContentsFile(PathJoin(m_strDataFolder, u"KorvoContents.dat"));
     ReadUserFile(PathJoin(m_strDataFolder, u"KorvoUser.dat"));
+    LoadRadioBrowseData(PathJoin(m_strDataFolder, u"RadioBrowse.dat"));
     return TRUE;
 }
 

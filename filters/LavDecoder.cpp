@@ -1,0 +1,52 @@
+#include "filters/LavDecoder.h"
+
+CLavDecoderBase::CLavDecoderBase(const CLSID& clsid, const char* name, const GUID& kind, GstElement* tail)
+    : CGstFilter(clsid, name), m_kind(kind), m_tail(tail) {
+    GstElement* dec = gst_element_factory_make("decodebin", "decoder");
+    g_signal_connect(dec, "pad-added", G_CALLBACK(&CLavDecoderBase::OnDecodedPad), this);
+    gst_bin_add(GST_BIN(m_bin), dec);
+    GstPad* decSink = gst_element_get_static_pad(dec, "sink");
+    AM_MEDIA_TYPE in = MakeCapsMediaType(kind, std::string());
+    AddPin(PINDIR_INPUT, u"In", "in", decSink, in);
+    FreeMediaType(in);
+    gst_object_unref(decSink);
+
+    GstPad* outTarget = nullptr;
+    if (m_tail) {
+        gst_bin_add(GST_BIN(m_bin), m_tail);
+        outTarget = gst_element_get_static_pad(m_tail, "src");
+    }
+    AM_MEDIA_TYPE out = MakeCapsMediaType(kind, std::string());
+    m_pOut = AddPin(PINDIR_OUTPUT, u"Out", "out", outTarget, out);
+    FreeMediaType(out);
+    if (outTarget) gst_object_unref(outTarget);
+}
+
+void CLavDecoderBase::OnInputConnected(CGstPin*, const AM_MEDIA_TYPE* pmt) {
+    // The picture size and stream layout stay those of the input until samples flow.
+    AM_MEDIA_TYPE out = MakeCapsMediaType(m_kind, CapsOfMediaType(*pmt));
+    m_pOut->SetMediaType(out);
+    FreeMediaType(out);
+}
+
+void CLavDecoderBase::OnDecodedPad(GstElement*, GstPad* pad, gpointer data) {
+    auto* self = static_cast<CLavDecoderBase*>(data);
+    if (!self->m_linked) {
+        self->m_linked = true;
+        if (self->m_tail) {
+            GstPad* sink = gst_element_get_static_pad(self->m_tail, "sink");
+            gst_pad_link(pad, sink);
+            gst_object_unref(sink);
+        } else {
+            gst_ghost_pad_set_target(GST_GHOST_PAD(self->m_pOut->GetGstPad()), pad);
+        }
+        return;
+    }
+    GstElement* sink = gst_element_factory_make("fakesink", nullptr);
+    g_object_set(sink, "sync", FALSE, "async", FALSE, nullptr);
+    gst_bin_add(GST_BIN(self->m_bin), sink);
+    gst_element_sync_state_with_parent(sink);
+    GstPad* sp = gst_element_get_static_pad(sink, "sink");
+    gst_pad_link(pad, sp);
+    gst_object_unref(sp);
+}

@@ -1,0 +1,722 @@
+#include "platform/dshow/FilterGraph.h"
+
+#include <gst/video/videooverlay.h>
+
+#include <cmath>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/core/Message.h"
+#include "platform/core/Settings.h"
+#include "platform/dshow/GstFilter.h"
+
+namespace {
+
+constexpr const char* kVolumeName = "korvo_volume";
+
+void RegisterSinkDefaults() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        CKorvoSettings::SetDefault(kVideoSinkKey, CString("autovideosink"));
+        CKorvoSettings::SetDefault(kAudioSinkKey, CString("autoaudiosink"));
+    });
+}
+
+struct GraphEvent {
+    LONG code;
+    LONG_PTR param1;
+    LONG_PTR param2;
+};
+
+FILTER_STATE FilterStateOf(GstState s) {
+    switch (s) {
+        case GST_STATE_PLAYING: return State_Running;
+        case GST_STATE_PAUSED: return State_Paused;
+        default: return State_Stopped;
+    }
+}
+
+class CFilterGraph : public IGraphBuilder,
+                     public IMediaControl,
+                     public IMediaEventEx,
+                     public IMediaSeeking,
+                     public IVideoWindow,
+                     public IBasicVideo,
+                     public IBasicAudio {
+public:
+    CFilterGraph() {
+        KorvoGstInit();
+        RegisterSinkDefaults();
+        m_pipeline = GST_ELEMENT(gst_object_ref_sink(gst_pipeline_new("korvo-graph")));
+        m_bus = gst_element_get_bus(m_pipeline);
+        gst_bus_set_sync_handler(m_bus, &CFilterGraph::SyncHandler, this, nullptr);
+        m_watch = gst_bus_add_watch(m_bus, &CFilterGraph::BusWatch, this);
+    }
+
+    // ---- IUnknown ----
+    HRESULT QueryInterface(REFIID riid, void** ppv) override {
+        if (!ppv) return E_POINTER;
+        if (riid == IID_IUnknown || riid == IID_IGraphBuilder || riid == IID_IFilterGraph)
+            *ppv = static_cast<IGraphBuilder*>(this);
+        else if (riid == IID_IMediaControl)
+            *ppv = static_cast<IMediaControl*>(this);
+        else if (riid == IID_IMediaEventEx || riid == IID_IMediaEvent)
+            *ppv = static_cast<IMediaEventEx*>(this);
+        else if (riid == IID_IMediaSeeking)
+            *ppv = static_cast<IMediaSeeking*>(this);
+        else if (riid == IID_IVideoWindow)
+            *ppv = static_cast<IVideoWindow*>(this);
+        else if (riid == IID_IBasicVideo)
+            *ppv = static_cast<IBasicVideo*>(this);
+        else if (riid == IID_IBasicAudio)
+            *ppv = static_cast<IBasicAudio*>(this);
+        else {
+            *ppv = nullptr;
+            return E_NOINTERFACE;
+        }
+        AddRef();
+        return S_OK;
+    }
+    ULONG AddRef() override { return m_ref.Add(); }
+    ULONG Release() override {
+        ULONG n = m_ref.Drop();
+        if (n == 0) delete this;
+        return n;
+    }
+
+    // ---- IFilterGraph / IGraphBuilder ----
+    HRESULT AddFilter(IBaseFilter* pFilter, LPCOLESTR pName) override {
+        if (!pFilter) return E_POINTER;
+        for (auto& f : m_filters)
+            if (f.filter == pFilter) return E_INVALIDARG;
+        IKorvoGstFilter* gf = nullptr;
+        if (FAILED(pFilter->QueryInterface(IID_IKorvoGstFilter, reinterpret_cast<void**>(&gf)))) return E_NOINTERFACE;
+        GstElement* el = gf->GetGstElement();
+        gf->Release();
+        if (!gst_bin_add(GST_BIN(m_pipeline), el)) return E_FAIL;
+        HRESULT hr = pFilter->JoinFilterGraph(this, pName ? pName : u"");
+        if (FAILED(hr)) {
+            gst_bin_remove(GST_BIN(m_pipeline), el);
+            return hr;
+        }
+        pFilter->AddRef();
+        m_filters.push_back({pFilter, el, pName ? std::u16string(pName) : std::u16string()});
+        return S_OK;
+    }
+
+    HRESULT RemoveFilter(IBaseFilter* pFilter) override {
+        for (auto it = m_filters.begin(); it != m_filters.end(); ++it) {
+            if (it->filter != pFilter) continue;
+            DisconnectPins(pFilter);
+            pFilter->JoinFilterGraph(nullptr, nullptr);
+            gst_element_set_state(it->element, GST_STATE_NULL);
+            gst_bin_remove(GST_BIN(m_pipeline), it->element);
+            m_filters.erase(it);
+            pFilter->Release();
+            return S_OK;
+        }
+        return VFW_E_NOT_FOUND;
+    }
+
+    HRESULT EnumFilters(IEnumFilters** ppEnum) override {
+        if (ppEnum) *ppEnum = nullptr;
+        return E_NOTIMPL;
+    }
+
+    HRESULT FindFilterByName(LPCOLESTR pName, IBaseFilter** ppFilter) override {
+        if (!pName || !ppFilter) return E_POINTER;
+        for (auto& f : m_filters) {
+            if (f.name == pName) {
+                f.filter->AddRef();
+                *ppFilter = f.filter;
+                return S_OK;
+            }
+        }
+        *ppFilter = nullptr;
+        return VFW_E_NOT_FOUND;
+    }
+
+    HRESULT ConnectDirect(IPin* ppinOut, IPin* ppinIn, const AM_MEDIA_TYPE* pmt) override {
+        if (!ppinOut || !ppinIn) return E_POINTER;
+        return ppinOut->Connect(ppinIn, pmt);
+    }
+    HRESULT Reconnect(IPin*) override { return E_NOTIMPL; }
+    HRESULT Disconnect(IPin* ppin) override { return ppin ? ppin->Disconnect() : E_POINTER; }
+    HRESULT SetDefaultSyncSource() override { return S_OK; }
+    HRESULT Connect(IPin* ppinOut, IPin* ppinIn) override { return ConnectDirect(ppinOut, ppinIn, nullptr); }
+
+    HRESULT Render(IPin* ppinOut) override {
+        if (!ppinOut) return E_POINTER;
+        PIN_DIRECTION dir;
+        if (FAILED(ppinOut->QueryDirection(&dir)) || dir != PINDIR_OUTPUT) return E_INVALIDARG;
+        IPin* peer = nullptr;
+        if (SUCCEEDED(ppinOut->ConnectedTo(&peer))) {
+            peer->Release();
+            return VFW_E_ALREADY_CONNECTED;
+        }
+        IKorvoGstPin* gp = nullptr;
+        if (FAILED(ppinOut->QueryInterface(IID_IKorvoGstPin, reinterpret_cast<void**>(&gp))))
+            return VFW_E_CANNOT_RENDER;
+        GstPad* pad = gp->GetGstPad();
+        gp->Release();
+
+        GUID major = GUID_NULL;
+        std::string caps;
+        IEnumMediaTypes* pEnum = nullptr;
+        if (SUCCEEDED(ppinOut->EnumMediaTypes(&pEnum))) {
+            AM_MEDIA_TYPE* pmt = nullptr;
+            if (pEnum->Next(1, &pmt, nullptr) == S_OK) {
+                major = pmt->majortype;
+                caps = CapsOfMediaType(*pmt);
+                DeleteMediaType(pmt);
+            }
+            pEnum->Release();
+        }
+        bool video = major == MEDIATYPE_Video;
+        if (!video && !(major == MEDIATYPE_Audio)) return VFW_E_CANNOT_RENDER;
+        if ((video && m_videoRenderer) || (!video && m_audioRenderer)) return VFW_E_CANNOT_RENDER;
+
+        std::string sink = CKorvoSettings::Instance().Get(video ? kVideoSinkKey : kAudioSinkKey).ToUtf8();
+        std::string desc =
+            video ? "queue ! videoconvert ! videoscale ! " + sink
+                  : "queue ! audioconvert ! audioresample ! volume name=" + std::string(kVolumeName) + " ! " + sink;
+        GError* err = nullptr;
+        GstElement* bin = gst_parse_bin_from_description(desc.c_str(), TRUE, &err);
+        if (!bin) {
+            if (err) g_error_free(err);
+            return VFW_E_CANNOT_RENDER;
+        }
+        if (err) g_error_free(err);
+        gst_element_set_name(bin, video ? "video-renderer" : "audio-renderer");
+        gst_bin_add(GST_BIN(m_pipeline), bin);
+        GstPad* sinkPad = gst_element_get_static_pad(bin, "sink");
+        bool linked = sinkPad && GST_PAD_LINK_SUCCESSFUL(gst_pad_link(pad, sinkPad));
+        if (sinkPad) gst_object_unref(sinkPad);
+        if (!linked) {
+            gst_bin_remove(GST_BIN(m_pipeline), bin);
+            return VFW_E_CANNOT_RENDER;
+        }
+        gst_element_sync_state_with_parent(bin);
+        if (video) {
+            m_videoRenderer = bin;
+            m_videoCaps = caps;
+        } else {
+            m_audioRenderer = bin;
+            m_volume = gst_bin_get_by_name(GST_BIN(bin), kVolumeName);
+            ApplyVolume();
+        }
+        return S_OK;
+    }
+
+    HRESULT RenderFile(LPCOLESTR, LPCOLESTR) override { return E_NOTIMPL; }
+
+    // ---- IMediaControl ----
+    HRESULT Run() override {
+        GstStateChangeReturn r = gst_element_set_state(m_pipeline, GST_STATE_PLAYING);
+        if (r == GST_STATE_CHANGE_FAILURE) return E_FAIL;
+        return r == GST_STATE_CHANGE_ASYNC ? S_FALSE : S_OK;
+    }
+    HRESULT Pause() override {
+        GstStateChangeReturn r = gst_element_set_state(m_pipeline, GST_STATE_PAUSED);
+        if (r == GST_STATE_CHANGE_FAILURE) return E_FAIL;
+        return r == GST_STATE_CHANGE_ASYNC ? S_FALSE : S_OK;
+    }
+    HRESULT Stop() override {
+        // READY keeps the elements but drops their data; the position starts over.
+        GstStateChangeReturn r = gst_element_set_state(m_pipeline, GST_STATE_READY);
+        if (r == GST_STATE_CHANGE_FAILURE) return E_FAIL;
+        gst_element_get_state(m_pipeline, nullptr, nullptr, 5 * GST_SECOND);
+        return S_OK;
+    }
+    HRESULT GetState(LONG msTimeout, OAFilterState* pfs) override {
+        if (!pfs) return E_POINTER;
+        GstState cur = GST_STATE_NULL, pending = GST_STATE_VOID_PENDING;
+        GstClockTime t = msTimeout < 0 ? GST_CLOCK_TIME_NONE : static_cast<GstClockTime>(msTimeout) * GST_MSECOND;
+        GstStateChangeReturn r = gst_element_get_state(m_pipeline, &cur, &pending, t);
+        switch (r) {
+            case GST_STATE_CHANGE_FAILURE: *pfs = FilterStateOf(cur); return E_FAIL;
+            case GST_STATE_CHANGE_ASYNC:
+                *pfs = FilterStateOf(pending != GST_STATE_VOID_PENDING ? pending : cur);
+                return VFW_S_STATE_INTERMEDIATE;
+            default: *pfs = FilterStateOf(cur); return S_OK;
+        }
+    }
+    HRESULT StopWhenReady() override { return Stop(); }
+
+    // ---- IMediaEventEx ----
+    HRESULT GetEventHandle(OAEVENT* hEvent) override {
+        if (hEvent) *hEvent = 0;
+        return E_NOTIMPL;
+    }
+    HRESULT GetEvent(LONG* lEventCode, LONG_PTR* lParam1, LONG_PTR* lParam2, LONG msTimeout) override {
+        if (!lEventCode || !lParam1 || !lParam2) return E_POINTER;
+        gint64 deadline = msTimeout < 0 ? -1 : g_get_monotonic_time() + static_cast<gint64>(msTimeout) * 1000;
+        for (;;) {
+            while (GstMessage* m = gst_bus_pop(m_bus)) {
+                Translate(m, false);
+                gst_message_unref(m);
+            }
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                if (!m_events.empty()) {
+                    GraphEvent e = m_events.front();
+                    m_events.pop_front();
+                    *lEventCode = e.code;
+                    *lParam1 = e.param1;
+                    *lParam2 = e.param2;
+                    return S_OK;
+                }
+            }
+            GstClockTime wait = GST_CLOCK_TIME_NONE;
+            if (deadline >= 0) {
+                gint64 left = deadline - g_get_monotonic_time();
+                if (left <= 0) break;
+                wait = static_cast<GstClockTime>(left) * GST_USECOND;
+            }
+            if (GstMessage* m = gst_bus_timed_pop(m_bus, wait)) {
+                Translate(m, false);
+                gst_message_unref(m);
+            }
+        }
+        *lEventCode = 0;
+        *lParam1 = *lParam2 = 0;
+        return E_ABORT;
+    }
+    HRESULT WaitForCompletion(LONG msTimeout, LONG* pEvCode) override {
+        if (!pEvCode) return E_POINTER;
+        *pEvCode = 0;
+        GstState cur = GST_STATE_NULL;
+        gst_element_get_state(m_pipeline, &cur, nullptr, 0);
+        if (cur != GST_STATE_PLAYING) return VFW_E_WRONG_STATE;
+        GstClockTime t = msTimeout < 0 ? GST_CLOCK_TIME_NONE : static_cast<GstClockTime>(msTimeout) * GST_MSECOND;
+        GstMessage* m =
+            gst_bus_timed_pop_filtered(m_bus, t, static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+        if (!m) return E_ABORT;
+        *pEvCode = GST_MESSAGE_TYPE(m) == GST_MESSAGE_EOS ? EC_COMPLETE : EC_ERRORABORT;
+        Translate(m, true);
+        gst_message_unref(m);
+        return S_OK;
+    }
+    HRESULT CancelDefaultHandling(LONG) override { return S_OK; }
+    HRESULT RestoreDefaultHandling(LONG) override { return S_OK; }
+    HRESULT FreeEventParams(LONG, LONG_PTR, LONG_PTR) override { return S_OK; }
+    HRESULT SetNotifyWindow(OAHWND hwnd, LONG lMsg, LONG_PTR lInstanceData) override {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_notify = reinterpret_cast<HWND>(hwnd);
+        m_notifyMsg = static_cast<UINT>(lMsg);
+        m_notifyData = lInstanceData;
+        return S_OK;
+    }
+    HRESULT SetNotifyFlags(LONG flags) override {
+        m_notifyFlags = flags;
+        return S_OK;
+    }
+    HRESULT GetNotifyFlags(LONG* flags) override {
+        if (!flags) return E_POINTER;
+        *flags = m_notifyFlags;
+        return S_OK;
+    }
+
+    // ---- IMediaSeeking ----
+    HRESULT GetCapabilities(DWORD* pCaps) override {
+        if (!pCaps) return E_POINTER;
+        DWORD caps = AM_SEEKING_CanGetCurrentPos;
+        if (IsSeekable()) caps |= AM_SEEKING_CanSeekAbsolute | AM_SEEKING_CanSeekForwards | AM_SEEKING_CanSeekBackwards;
+        if (QueryDuration() > 0) caps |= AM_SEEKING_CanGetDuration | AM_SEEKING_CanGetStopPos;
+        *pCaps = caps;
+        return S_OK;
+    }
+    HRESULT CheckCapabilities(DWORD* pCaps) override {
+        if (!pCaps) return E_POINTER;
+        DWORD have = 0;
+        GetCapabilities(&have);
+        DWORD want = *pCaps;
+        *pCaps = want & have;
+        if (*pCaps == want) return S_OK;
+        return *pCaps ? S_FALSE : E_FAIL;
+    }
+    HRESULT GetDuration(LONGLONG* pDuration) override {
+        if (!pDuration) return E_POINTER;
+        LONGLONG d = QueryDuration();
+        if (d <= 0) return E_FAIL;
+        *pDuration = d;
+        return S_OK;
+    }
+    HRESULT GetStopPosition(LONGLONG* pStop) override { return GetDuration(pStop); }
+    HRESULT GetCurrentPosition(LONGLONG* pCurrent) override {
+        if (!pCurrent) return E_POINTER;
+        gint64 pos = 0;
+        if (!gst_element_query_position(m_pipeline, GST_FORMAT_TIME, &pos) || pos < 0) return E_FAIL;
+        *pCurrent = pos / 100;
+        return S_OK;
+    }
+    HRESULT SetPositions(LONGLONG* pCurrent, DWORD dwCurrentFlags, LONGLONG* pStop, DWORD dwStopFlags) override {
+        DWORD how = dwCurrentFlags & AM_SEEKING_PositioningBitsMask;
+        if ((dwStopFlags & AM_SEEKING_PositioningBitsMask) != AM_SEEKING_NoPositioning && !pStop) return E_POINTER;
+        if (how == AM_SEEKING_NoPositioning) return S_OK;
+        if (!pCurrent) return E_POINTER;
+        if (!IsSeekable()) return E_FAIL;
+        LONGLONG target = *pCurrent;
+        if (how == AM_SEEKING_RelativePositioning) {
+            LONGLONG now = 0;
+            if (FAILED(GetCurrentPosition(&now))) return E_FAIL;
+            target += now;
+        }
+        if (target < 0) target = 0;
+        gboolean ok = gst_element_seek_simple(m_pipeline, GST_FORMAT_TIME,
+                                              static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
+                                              static_cast<gint64>(target) * 100);
+        return ok ? S_OK : E_FAIL;
+    }
+    HRESULT GetPositions(LONGLONG* pCurrent, LONGLONG* pStop) override {
+        HRESULT hr = S_OK;
+        if (pCurrent) hr = GetCurrentPosition(pCurrent);
+        if (pStop && SUCCEEDED(hr)) hr = GetStopPosition(pStop);
+        return hr;
+    }
+    HRESULT SetRate(double dRate) override { return dRate == 1.0 ? S_OK : E_NOTIMPL; }
+    HRESULT GetRate(double* pdRate) override {
+        if (!pdRate) return E_POINTER;
+        *pdRate = 1.0;
+        return S_OK;
+    }
+
+    // ---- IVideoWindow ----
+    HRESULT put_Owner(OAHWND Owner) override {
+        if (!m_videoRenderer) return E_NOINTERFACE;
+        m_owner = Owner;
+        m_xid = Owner ? GetNativeWindowId(reinterpret_cast<HWND>(Owner)) : 0;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_overlay) {
+            gst_video_overlay_set_window_handle(m_overlay, m_xid);
+            ApplyRectLocked();
+        }
+        return S_OK;
+    }
+    HRESULT get_Owner(OAHWND* Owner) override {
+        if (!Owner) return E_POINTER;
+        if (!m_videoRenderer) return E_NOINTERFACE;
+        *Owner = m_owner;
+        return S_OK;
+    }
+    HRESULT put_MessageDrain(OAHWND Drain) override {
+        if (!m_videoRenderer) return E_NOINTERFACE;
+        m_drain = Drain;
+        return S_OK;
+    }
+    HRESULT get_MessageDrain(OAHWND* Drain) override {
+        if (!Drain) return E_POINTER;
+        if (!m_videoRenderer) return E_NOINTERFACE;
+        *Drain = m_drain;
+        return S_OK;
+    }
+    HRESULT put_WindowStyle(LONG style) override {
+        if (!m_videoRenderer) return E_NOINTERFACE;
+        m_style = style;
+        return S_OK;
+    }
+    HRESULT get_WindowStyle(LONG* style) override {
+        if (!style) return E_POINTER;
+        if (!m_videoRenderer) return E_NOINTERFACE;
+        *style = m_style;
+        return S_OK;
+    }
+    HRESULT put_Visible(LONG visible) override {
+        if (!m_videoRenderer) return E_NOINTERFACE;
+        m_visible = visible ? OATRUE : OAFALSE;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        // Showing again repaints the last picture over whatever the view drew meanwhile.
+        if (m_overlay && m_visible) gst_video_overlay_expose(m_overlay);
+        return S_OK;
+    }
+    HRESULT get_Visible(LONG* visible) override {
+        if (!visible) return E_POINTER;
+        if (!m_videoRenderer) return E_NOINTERFACE;
+        *visible = m_visible;
+        return S_OK;
+    }
+    HRESULT SetWindowPosition(LONG Left, LONG Top, LONG Width, LONG Height) override {
+        if (!m_videoRenderer) return E_NOINTERFACE;
+        if (Width < 0 || Height < 0) return E_INVALIDARG;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_rect = {Left, Top, Left + Width, Top + Height};
+        m_hasRect = true;
+        ApplyRectLocked();
+        return S_OK;
+    }
+    HRESULT GetWindowPosition(LONG* pLeft, LONG* pTop, LONG* pWidth, LONG* pHeight) override {
+        if (!pLeft || !pTop || !pWidth || !pHeight) return E_POINTER;
+        if (!m_videoRenderer) return E_NOINTERFACE;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        *pLeft = m_rect.left;
+        *pTop = m_rect.top;
+        *pWidth = m_rect.right - m_rect.left;
+        *pHeight = m_rect.bottom - m_rect.top;
+        return S_OK;
+    }
+
+    // ---- IBasicVideo ----
+    HRESULT GetVideoSize(LONG* pWidth, LONG* pHeight) override {
+        if (!pWidth || !pHeight) return E_POINTER;
+        if (!m_videoRenderer) return E_NOINTERFACE;
+        GstCaps* caps = nullptr;
+        if (GstPad* pad = gst_element_get_static_pad(m_videoRenderer, "sink")) {
+            caps = gst_pad_get_current_caps(pad);
+            gst_object_unref(pad);
+        }
+        if (!caps && !m_videoCaps.empty()) caps = gst_caps_from_string(m_videoCaps.c_str());
+        if (!caps) return VFW_E_NOT_CONNECTED;
+        gint w = 0, h = 0, parN = 1, parD = 1;
+        bool ok = false;
+        if (gst_caps_get_size(caps) > 0) {
+            GstStructure* s = gst_caps_get_structure(caps, 0);
+            ok = gst_structure_get_int(s, "width", &w) && gst_structure_get_int(s, "height", &h) && w > 0 && h > 0;
+            if (!gst_structure_get_fraction(s, "pixel-aspect-ratio", &parN, &parD) || parN <= 0 || parD <= 0)
+                parN = parD = 1;
+        }
+        gst_caps_unref(caps);
+        if (!ok) return E_FAIL;
+        // The size the picture is shown at: non-square pixels are widened.
+        *pWidth = static_cast<LONG>(static_cast<gint64>(w) * parN / parD);
+        *pHeight = h;
+        return S_OK;
+    }
+
+    // ---- IBasicAudio ----
+    HRESULT put_Volume(LONG lVolume) override {
+        if (!m_audioRenderer || !m_volume) return E_NOTIMPL;
+        if (lVolume < -10000 || lVolume > 0) return E_INVALIDARG;
+        m_level = lVolume;
+        ApplyVolume();
+        return S_OK;
+    }
+    HRESULT get_Volume(LONG* plVolume) override {
+        if (!plVolume) return E_POINTER;
+        if (!m_audioRenderer || !m_volume) return E_NOTIMPL;
+        *plVolume = m_level;
+        return S_OK;
+    }
+    HRESULT put_Balance(LONG lBalance) override {
+        if (!m_audioRenderer) return E_NOTIMPL;
+        return lBalance == 0 ? S_OK : E_NOTIMPL;
+    }
+    HRESULT get_Balance(LONG* plBalance) override {
+        if (!plBalance) return E_POINTER;
+        if (!m_audioRenderer) return E_NOTIMPL;
+        *plBalance = 0;
+        return S_OK;
+    }
+
+private:
+    struct FilterEntry {
+        IBaseFilter* filter;
+        GstElement* element;
+        std::u16string name;
+    };
+
+    virtual ~CFilterGraph() {
+        if (m_watch) g_source_remove(m_watch);
+        gst_bus_set_sync_handler(m_bus, nullptr, nullptr, nullptr);
+        gst_element_set_state(m_pipeline, GST_STATE_NULL);
+        while (!m_filters.empty()) RemoveFilter(m_filters.back().filter);
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_overlay) gst_object_unref(m_overlay);
+            m_overlay = nullptr;
+        }
+        if (m_volume) gst_object_unref(m_volume);
+        gst_object_unref(m_bus);
+        gst_object_unref(m_pipeline);
+    }
+
+    void DisconnectPins(IBaseFilter* pFilter) {
+        IEnumPins* pEnum = nullptr;
+        if (FAILED(pFilter->EnumPins(&pEnum))) return;
+        IPin* pin = nullptr;
+        while (pEnum->Next(1, &pin, nullptr) == S_OK) {
+            IPin* peer = nullptr;
+            if (SUCCEEDED(pin->ConnectedTo(&peer))) {
+                peer->Disconnect();
+                peer->Release();
+            }
+            pin->Disconnect();
+            // A renderer is linked at pad level only.
+            IKorvoGstPin* gp = nullptr;
+            if (SUCCEEDED(pin->QueryInterface(IID_IKorvoGstPin, reinterpret_cast<void**>(&gp)))) {
+                GstPad* pad = gp->GetGstPad();
+                if (GstPad* peerPad = gst_pad_get_peer(pad)) {
+                    if (GST_PAD_IS_SRC(pad))
+                        gst_pad_unlink(pad, peerPad);
+                    else
+                        gst_pad_unlink(peerPad, pad);
+                    gst_object_unref(peerPad);
+                }
+                gp->Release();
+            }
+            pin->Release();
+        }
+        pEnum->Release();
+    }
+
+    bool IsSeekable() {
+        for (auto& f : m_filters) {
+            IKorvoGstSource* src = nullptr;
+            if (SUCCEEDED(f.filter->QueryInterface(IID_IKorvoGstSource, reinterpret_cast<void**>(&src)))) {
+                LONGLONG d = 0;
+                BOOL seekable = FALSE, live = FALSE;
+                src->GetStreamInfo(&d, &seekable, &live);
+                src->Release();
+                if (live) return false;
+            }
+        }
+        GstQuery* q = gst_query_new_seeking(GST_FORMAT_TIME);
+        gboolean seekable = FALSE;
+        bool answered = gst_element_query(m_pipeline, q);
+        if (answered) gst_query_parse_seeking(q, nullptr, &seekable, nullptr, nullptr);
+        gst_query_unref(q);
+        if (answered) return seekable;
+        return SourceSeekable();
+    }
+
+    bool SourceSeekable() {
+        for (auto& f : m_filters) {
+            IKorvoGstSource* src = nullptr;
+            if (SUCCEEDED(f.filter->QueryInterface(IID_IKorvoGstSource, reinterpret_cast<void**>(&src)))) {
+                LONGLONG d = 0;
+                BOOL seekable = FALSE, live = FALSE;
+                src->GetStreamInfo(&d, &seekable, &live);
+                src->Release();
+                return seekable && !live;
+            }
+        }
+        return false;
+    }
+
+    LONGLONG QueryDuration() {
+        LONGLONG discovered = 0;
+        for (auto& f : m_filters) {
+            IKorvoGstSource* src = nullptr;
+            if (SUCCEEDED(f.filter->QueryInterface(IID_IKorvoGstSource, reinterpret_cast<void**>(&src)))) {
+                BOOL seekable = FALSE, live = FALSE;
+                src->GetStreamInfo(&discovered, &seekable, &live);
+                src->Release();
+                if (live) return 0;
+                break;
+            }
+        }
+        gint64 d = 0;
+        if (gst_element_query_duration(m_pipeline, GST_FORMAT_TIME, &d) && d > 0) return d / 100;
+        // Some parsers (MP3) know no duration until they have read the file.
+        return discovered;
+    }
+
+    void ApplyVolume() {
+        if (!m_volume) return;
+        double gain = m_level <= -10000 ? 0.0 : std::pow(10.0, m_level / 2000.0);
+        g_object_set(m_volume, "volume", gain, nullptr);
+    }
+
+    void ApplyRectLocked() {
+        if (!m_overlay || !m_hasRect) return;
+        gst_video_overlay_set_render_rectangle(m_overlay, m_rect.left, m_rect.top, m_rect.right - m_rect.left,
+                                               m_rect.bottom - m_rect.top);
+        gst_video_overlay_expose(m_overlay);
+    }
+
+    // Streaming threads: only the window handle is handed over here, as the overlay requires.
+    static GstBusSyncReply SyncHandler(GstBus*, GstMessage* m, gpointer data) {
+        auto* self = static_cast<CFilterGraph*>(data);
+        if (!gst_is_video_overlay_prepare_window_handle_message(m)) return GST_BUS_PASS;
+        GstVideoOverlay* overlay = GST_VIDEO_OVERLAY(GST_MESSAGE_SRC(m));
+        std::lock_guard<std::mutex> lock(self->m_mutex);
+        if (self->m_overlay != overlay) {
+            if (self->m_overlay) gst_object_unref(self->m_overlay);
+            self->m_overlay = GST_VIDEO_OVERLAY(gst_object_ref(overlay));
+        }
+        if (self->m_xid) gst_video_overlay_set_window_handle(overlay, self->m_xid);
+        self->ApplyRectLocked();
+        gst_message_unref(m);
+        return GST_BUS_DROP;
+    }
+
+    static gboolean BusWatch(GstBus*, GstMessage* m, gpointer data) {
+        static_cast<CFilterGraph*>(data)->Translate(m, true);
+        return G_SOURCE_CONTINUE;
+    }
+
+    // On the graph's own thread: a bus message becomes an event, and the window hears of it.
+    void Translate(GstMessage* m, bool notify) {
+        GraphEvent e{};
+        switch (GST_MESSAGE_TYPE(m)) {
+            case GST_MESSAGE_EOS: e = {EC_COMPLETE, S_OK, 0}; break;
+            case GST_MESSAGE_ERROR: {
+                GError* err = nullptr;
+                gst_message_parse_error(m, &err, nullptr);
+                m_lastError = err ? err->message : "";
+                if (err) g_error_free(err);
+                e = {EC_ERRORABORT, E_FAIL, 0};
+                break;
+            }
+            default: return;
+        }
+        HWND hwnd = nullptr;
+        UINT msg = 0;
+        LONG_PTR inst = 0;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_events.push_back(e);
+            hwnd = m_notify;
+            msg = m_notifyMsg;
+            inst = m_notifyData;
+        }
+        if (notify && hwnd && m_notifyFlags == 0) PostMessage(hwnd, msg, 0, static_cast<LPARAM>(inst));
+    }
+
+    CRefCount m_ref;
+    GstElement* m_pipeline = nullptr;
+    GstBus* m_bus = nullptr;
+    guint m_watch = 0;
+    std::vector<FilterEntry> m_filters;     // each holds one reference
+    GstElement* m_videoRenderer = nullptr;  // owned by the pipeline
+    GstElement* m_audioRenderer = nullptr;  // owned by the pipeline
+    GstElement* m_volume = nullptr;         // own reference
+    std::string m_videoCaps;
+    LONG m_level = 0;
+    std::string m_lastError;
+
+    std::mutex m_mutex;  // guards the event queue, the notify target and the overlay
+    std::deque<GraphEvent> m_events;
+    HWND m_notify = nullptr;
+    UINT m_notifyMsg = 0;
+    LONG_PTR m_notifyData = 0;
+    LONG m_notifyFlags = 0;
+    GstVideoOverlay* m_overlay = nullptr;
+    RECT m_rect{};
+    bool m_hasRect = false;
+
+    std::atomic<std::uintptr_t> m_xid{0};
+    OAHWND m_owner = 0;
+    OAHWND m_drain = 0;
+    LONG m_style = 0;
+    LONG m_visible = OATRUE;
+};
+
+}  // namespace
+
+HRESULT CreateFilterGraph(REFIID riid, void** ppv) {
+    if (!ppv) return E_POINTER;
+    auto* g = new CFilterGraph();
+    HRESULT hr = g->QueryInterface(riid, ppv);
+    g->Release();
+    return hr;
+}
+
+bool PumpGraphMessages() {
+    GMainContext* ctx = g_main_context_get_thread_default();
+    if (!ctx) ctx = g_main_context_default();
+    bool any = false;
+    while (g_main_context_iteration(ctx, FALSE)) any = true;
+    return any;
+}

@@ -1,0 +1,187 @@
+#pragma once
+// How filters and the graph manager meet on GStreamer: each filter is a GstBin whose ghost pads
+// are its pins. The graph adds the bins to its pipeline; connecting pins links the pads.
+// Shared by the graph manager and the filter modules (built into each module, hidden there).
+
+#include <gst/gst.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/dshow/DShow.h"
+
+/// A filter's GStreamer element (borrowed: the filter keeps its reference).
+constexpr IID IID_IKorvoGstFilter = {0x6B6F7276, 0x0001, 0x4753, {0x54, 0x46, 0x69, 0x6C, 0x74, 0x65, 0x72, 0x31}};
+struct IKorvoGstFilter : IUnknown {
+    virtual GstElement* GetGstElement() = 0;
+
+protected:
+    ~IKorvoGstFilter() = default;
+};
+
+/// A pin's pad (borrowed).
+constexpr IID IID_IKorvoGstPin = {0x6B6F7276, 0x0002, 0x4753, {0x54, 0x50, 0x69, 0x6E, 0x00, 0x00, 0x00, 0x31}};
+struct IKorvoGstPin : IUnknown {
+    virtual GstPad* GetGstPad() = 0;
+
+protected:
+    ~IKorvoGstPin() = default;
+};
+
+/// What a source learnt when it opened its file or URL.
+constexpr IID IID_IKorvoGstSource = {0x6B6F7276, 0x0003, 0x4753, {0x54, 0x53, 0x6F, 0x75, 0x72, 0x63, 0x65, 0x31}};
+struct IKorvoGstSource : IUnknown {
+    /// Duration in 100-ns units (0 = unknown), whether it can seek, whether it is live.
+    virtual HRESULT GetStreamInfo(LONGLONG* pDuration, BOOL* pSeekable, BOOL* pLive) = 0;
+
+protected:
+    ~IKorvoGstSource() = default;
+};
+
+/// Makes GStreamer ready once per process and keeps unsuitable elements out of automatic choices.
+void KorvoGstInit();
+
+/// A media type whose format block carries caps in text form.
+AM_MEDIA_TYPE MakeCapsMediaType(const GUID& major, const std::string& caps);
+/// The caps text of a media type with our format block, empty otherwise.
+std::string CapsOfMediaType(const AM_MEDIA_TYPE& mt);
+/// UTF-16 (NUL-terminated) to UTF-8 and back.
+std::string Utf8OfOle(LPCOLESTR text);
+std::u16string OleOfUtf8(const std::string& text);
+
+class CGstFilter;
+
+/// A pin on a ghost pad of its filter's bin. Its reference count is its filter's.
+class CGstPin : public IPin, public IKorvoGstPin {
+public:
+    CGstPin(CGstFilter* pFilter, PIN_DIRECTION dir, const char16_t* name, GstPad* ghostPad, const AM_MEDIA_TYPE& mt);
+    virtual ~CGstPin();
+    CGstPin(const CGstPin&) = delete;
+    CGstPin& operator=(const CGstPin&) = delete;
+
+    HRESULT QueryInterface(REFIID riid, void** ppv) override;
+    ULONG AddRef() override;
+    ULONG Release() override;
+
+    HRESULT Connect(IPin* pReceivePin, const AM_MEDIA_TYPE* pmt) override;
+    HRESULT ReceiveConnection(IPin* pConnector, const AM_MEDIA_TYPE* pmt) override;
+    HRESULT Disconnect() override;
+    HRESULT ConnectedTo(IPin** pPin) override;
+    HRESULT ConnectionMediaType(AM_MEDIA_TYPE* pmt) override;
+    HRESULT QueryPinInfo(PIN_INFO* pInfo) override;
+    HRESULT QueryDirection(PIN_DIRECTION* pPinDir) override;
+    HRESULT QueryId(OLECHAR** Id) override;
+    HRESULT QueryAccept(const AM_MEDIA_TYPE* pmt) override;
+    HRESULT EnumMediaTypes(IEnumMediaTypes** ppEnum) override;
+
+    GstPad* GetGstPad() override { return m_pad; }
+
+    /// The type offered (outputs) or expected (inputs); decoders update it on connection.
+    void SetMediaType(const AM_MEDIA_TYPE& mt);
+    const AM_MEDIA_TYPE& MediaType() const { return m_mt; }
+    PIN_DIRECTION Direction() const { return m_dir; }
+
+private:
+    CGstFilter* m_pFilter;
+    PIN_DIRECTION m_dir;
+    std::u16string m_name;
+    GstPad* m_pad;
+    AM_MEDIA_TYPE m_mt;
+    IPin* m_pConnected = nullptr;  // one reference while connected
+};
+
+/// Base of our filters: a bin, its pins, reference counting and the IBaseFilter plumbing.
+/// The graph runs its pipeline as a whole, so a filter's own state calls only record state.
+class CGstFilter : public IBaseFilter, public IKorvoGstFilter {
+public:
+    CGstFilter(const CLSID& clsid, const char* binName);
+    virtual ~CGstFilter();
+    CGstFilter(const CGstFilter&) = delete;
+    CGstFilter& operator=(const CGstFilter&) = delete;
+
+    HRESULT QueryInterface(REFIID riid, void** ppv) override;
+    ULONG AddRef() override;
+    ULONG Release() override;
+
+    HRESULT Stop() override;
+    HRESULT Pause() override;
+    HRESULT Run(REFERENCE_TIME tStart) override;
+    HRESULT GetState(DWORD dwMilliSecsTimeout, FILTER_STATE* State) override;
+    HRESULT SetSyncSource(IReferenceClock* pClock) override;
+    HRESULT GetSyncSource(IReferenceClock** pClock) override;
+    HRESULT EnumPins(IEnumPins** ppEnum) override;
+    HRESULT FindPin(LPCOLESTR Id, IPin** ppPin) override;
+    HRESULT QueryFilterInfo(FILTER_INFO* pInfo) override;
+    HRESULT JoinFilterGraph(IFilterGraph* pGraph, LPCOLESTR pName) override;
+    HRESULT QueryVendorInfo(OLECHAR** pVendorInfo) override;
+
+    GstElement* GetGstElement() override { return m_bin; }
+
+    /// Whether an input pin takes this type; the default compares the major type.
+    virtual HRESULT CheckInputType(CGstPin* pPin, const AM_MEDIA_TYPE* pmt);
+    /// Called after an input pin accepted a connection.
+    virtual void OnInputConnected(CGstPin* pPin, const AM_MEDIA_TYPE* pmt);
+    IFilterGraph* Graph() const { return m_pGraph; }
+
+protected:
+    /// Subclasses answer their own interfaces here.
+    virtual HRESULT QueryExtra(REFIID riid, void** ppv);
+    /// Adds a ghost pad named padName to the bin (target may be null) and a pin on it.
+    CGstPin* AddPin(PIN_DIRECTION dir, const char16_t* name, const char* padName, GstPad* target,
+                    const AM_MEDIA_TYPE& mt);
+
+    CRefCount m_ref;
+    CLSID m_clsid;
+    GstElement* m_bin;  // owned reference
+    std::vector<CGstPin*> m_pins;
+    IFilterGraph* m_pGraph = nullptr;  // not counted: the graph holds the filter
+    std::u16string m_name;
+    FILTER_STATE m_state = State_Stopped;
+    IReferenceClock* m_pClock = nullptr;
+};
+
+/// Class factory for one filter class of a module.
+template <class T>
+class CGstClassFactory : public IClassFactory {
+public:
+    HRESULT QueryInterface(REFIID riid, void** ppv) override {
+        if (!ppv) return E_POINTER;
+        if (riid == IID_IUnknown || riid == IID_IClassFactory) {
+            *ppv = static_cast<IClassFactory*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *ppv = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return m_ref.Add(); }
+    ULONG Release() override {
+        ULONG n = m_ref.Drop();
+        if (n == 0) delete this;
+        return n;
+    }
+    HRESULT CreateInstance(IUnknown* pUnkOuter, REFIID riid, void** ppv) override {
+        if (!ppv) return E_POINTER;
+        *ppv = nullptr;
+        if (pUnkOuter) return CLASS_E_NOAGGREGATION;
+        KorvoGstInit();
+        T* p = new T();
+        HRESULT hr = p->QueryInterface(riid, ppv);
+        p->Release();
+        return hr;
+    }
+    HRESULT LockServer(BOOL) override { return S_OK; }
+
+private:
+    virtual ~CGstClassFactory() = default;
+    CRefCount m_ref;
+};
+
+/// Hands out a new factory for T.
+template <class T>
+HRESULT GetGstClassFactory(REFIID riid, void** ppv) {
+    auto* f = new CGstClassFactory<T>();
+    HRESULT hr = f->QueryInterface(riid, ppv);
+    f->Release();
+    return hr;
+}

@@ -1,0 +1,418 @@
+#include "playback/LavPlayer.h"
+
+#include <cmath>
+
+#include "app/KorvoApp.h"
+#include "app/KorvoDoc.h"
+#include "platform/core/Message.h"
+#include "platform/core/MessageBox.h"
+#include "platform/core/Paths.h"
+#include "platform/dshow/LavSettings.h"
+#include "platform/dshow/WinVersion.h"
+#include "playback/FilterLoader.h"
+#include "playback/LavIds.h"
+#include "playback/PinUtil.h"
+
+namespace {
+
+constexpr LONGLONG kOneSecond = 10000000;
+
+template <class T>
+HRESULT QueryInto(IUnknown* p, REFIID iid, T** pp) {
+    return p->QueryInterface(iid, reinterpret_cast<void**>(pp));
+}
+
+}  // namespace
+
+CLavPlayer::CLavPlayer() {
+    CKorvoApp* app = GetKorvoApp();
+    m_strBaseDir = app ? app->m_strStartupDir : GetCurrentDirectoryString();
+    SetLavPaths();
+    m_strAsyncCdPath.Format(u"%s/%s/AsyncCd.ax", m_strBaseDir, u"AsyncCd");
+}
+
+void CLavPlayer::SetLavPaths() {
+    OSVERSIONINFOEXW osvi{};
+    osvi.dwOSVersionInfoSize = sizeof(OSVERSIONINFOEXW);
+    if (!GetVersionExW(reinterpret_cast<OSVERSIONINFOW*>(&osvi))) {
+        osvi.dwOSVersionInfoSize = sizeof(OSVERSIONINFOW);
+        if (!GetVersionExW(reinterpret_cast<OSVERSIONINFOW*>(&osvi))) return;
+    }
+    const DWORD major = osvi.dwMajorVersion, minor = osvi.dwMinorVersion;
+    CString strFolder = (major == 10 || (major == 6 && minor >= 1)) ? u"LAV" : u"LAV_XP";
+    m_strSplitterPath.Format(u"%s/%s/LAVSplitter_1.ax", m_strBaseDir, strFolder);
+    m_strVideoPath.Format(u"%s/%s/LAVVideo_1.ax", m_strBaseDir, strFolder);
+    m_strAudioPath.Format(u"%s/%s/LAVAudio_1.ax", m_strBaseDir, strFolder);
+}
+
+const CLavSetup& CLavPlayer::LavSetup() const {
+    static const CLavSetup defaults;
+    CKorvoApp* app = GetKorvoApp();
+    return app && app->m_pDoc ? app->m_pDoc->m_lavSetup : defaults;
+}
+
+long CLavPlayer::VolumeFromPercent(int nPercent) {
+    if (nPercent <= 0) return -10000;
+    if (nPercent >= 100) return 0;
+    double v = -5000.0 * std::fabs(std::log10(static_cast<double>(nPercent) / 100.0));
+    long lVolume = static_cast<long>(v);  // truncates toward zero
+    if (lVolume < -10000) lVolume = -10000;
+    if (lVolume > 0) lVolume = 0;
+    return lVolume;
+}
+
+BOOL CLavPlayer::FailPlayback(const CString& strText) {
+    CleanPlayback();
+    MessageBox(m_hwndOwner, strText, u"Korvo", MB_OK);
+    return FALSE;
+}
+
+BOOL CLavPlayer::ConnectDecoder(const GUID& major, IBaseFilter* pDecoder, const char16_t* outSplitter,
+                                const char16_t* inDecoder, const char16_t* connectFailed) {
+    IPin* pOut = nullptr;
+    IPin* pIn = nullptr;
+    if (FAILED(GetPin(m_pLavSrc, PINDIR_OUTPUT, major, &pOut))) return FailPlayback(outSplitter);
+    if (FAILED(GetPin(pDecoder, PINDIR_INPUT, major, &pIn))) {
+        pOut->Release();
+        return FailPlayback(inDecoder);
+    }
+    HRESULT hr = pOut->Connect(pIn, nullptr);
+    pOut->Release();
+    pIn->Release();
+    if (FAILED(hr)) return FailPlayback(connectFailed);
+    return TRUE;
+}
+
+BOOL CLavPlayer::PlayFileLav(const CString& strPath, CPlayerFrame* pFrame) {
+    if (m_nState != PS_CLOSED && !CleanPlayback()) return FALSE;
+
+    m_bUrl = FALSE;
+    CString strLower = strPath;
+    strLower.MakeLower();
+    if (strLower.Find(u"http://") >= 0 || strLower.Find(u"https://") >= 0 || strLower.Find(u"rtsp://") >= 0 ||
+        strLower.Find(u"rtspt://") >= 0)
+        m_bUrl = TRUE;
+
+    if (FAILED(CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder,
+                                reinterpret_cast<void**>(&m_pGraph))))
+        return FailPlayback(u"ERROR - Could not create the Filter Graph Manager.");
+
+    if (FAILED(CreateObjectFromPath(m_strSplitterPath, clsidLavSrc, &m_pLavSrc)))
+        return FailPlayback(u"ERROR - CreateObjectFromPath2 failed - clsidLavSrc");
+    {
+        ILAVFSettings* pSettings = nullptr;
+        if (FAILED(QueryInto(m_pLavSrc, IID_ILAVFSettings, &pSettings)))
+            return FailPlayback(u"ERROR - ILAVFSettings not supported");
+        pSettings->SetRuntimeConfig(TRUE);
+        pSettings->Release();
+    }
+
+    IFileSourceFilter* pSource = nullptr;
+    if (FAILED(QueryInto(m_pLavSrc, IID_IFileSourceFilter, &pSource)))
+        return FailPlayback(u"ERROR - QueryInterface failed - IID_IFileSourceFilter");
+    BSTR bstrPath = SysAllocString(strPath.str().c_str());
+    HRESULT hr = pSource->Load(bstrPath, nullptr);
+    SysFreeString(bstrPath);
+    if (FAILED(hr)) {
+        pSource->Release();
+        CString strText;
+        strText.Format(u"File Source Error - could not open %s.", strPath);
+        return FailPlayback(strText);
+    }
+    hr = m_pGraph->AddFilter(m_pLavSrc, u"LAV Splitter Source");
+    pSource->Release();
+    if (FAILED(hr)) return FailPlayback(u"ERROR - AddFilter failed - m_pLavSrc");
+
+    BOOL bHasVideo = FALSE, bHasAudio = FALSE;
+    IPin* pProbe = nullptr;
+    if (SUCCEEDED(GetPin(m_pLavSrc, PINDIR_OUTPUT, MEDIATYPE_Video, &pProbe))) {
+        bHasVideo = TRUE;
+        pProbe->Release();
+    }
+    if (SUCCEEDED(GetPin(m_pLavSrc, PINDIR_OUTPUT, MEDIATYPE_Audio, &pProbe))) {
+        bHasAudio = TRUE;
+        pProbe->Release();
+    }
+    if (!bHasVideo && !bHasAudio) return FailPlayback(u"ERROR - Media type not supported.");
+
+    RECT rcClient{};
+    if (!pFrame || !pFrame->SetVideoWindow(bHasVideo, bHasAudio, m_hwndVideo, m_hwndOwner, rcClient))
+        return FailPlayback(u"ERROR - SetVideoWindow function failed.");
+
+    if (bHasVideo) {
+        if (FAILED(CreateObjectFromPath(m_strVideoPath, clsidLavVid, &m_pLavVideo)))
+            return FailPlayback(u"ERROR - CreateObjectFromPath failed - clsidLavVid");
+        ILAVVideoSettings* pSettings = nullptr;
+        if (FAILED(QueryInto(m_pLavVideo, IID_ILAVVideoSettings, &pSettings)))
+            return FailPlayback(u"ERROR - ILAVVideoSettings not supported");
+        pSettings->SetRuntimeConfig(TRUE);
+        pSettings->Release();
+        if (FAILED(m_pGraph->AddFilter(m_pLavVideo, u"LAV Video Decoder")))
+            return FailPlayback(u"ERROR - AddFilter failed - LAV Video Decoder.");
+
+        if (!ConnectDecoder(MEDIATYPE_Video, m_pLavVideo, u"ERROR - GetPin - Out Lav Source Splitter Video.",
+                            u"ERROR - GetPin - In Lav Video Decoder.",
+                            u"ERROR - Connect failed - Lav Source to Video."))
+            return FALSE;
+        IPin* pOut = nullptr;
+        if (FAILED(GetPin(m_pLavVideo, PINDIR_OUTPUT, MEDIATYPE_Video, &pOut)))
+            return FailPlayback(u"ERROR - GetPin - Out Video Decoder.");
+        hr = m_pGraph->Render(pOut);
+        pOut->Release();
+        if (FAILED(hr)) return FailPlayback(u"ERROR - Render video failed.");
+
+        if (FAILED(QueryInto(m_pGraph, IID_IVideoWindow, &m_pVideoWindow)))
+            return FailPlayback(u"ERROR - IVideoWindow not supported.");
+        if (FAILED(QueryInto(m_pGraph, IID_IBasicVideo, &m_pBasicVideo)))
+            return FailPlayback(u"ERROR - IBasicVideo not supported.");
+        if (FAILED(m_pVideoWindow->put_Owner(reinterpret_cast<OAHWND>(m_hwndVideo))))
+            return FailPlayback(u"ERROR - put_Owner failed.");
+        if (FAILED(m_pVideoWindow->put_MessageDrain(reinterpret_cast<OAHWND>(m_hwndVideo))))
+            return FailPlayback(u"ERROR - put_MessageDrain failed.");
+        if (FAILED(m_pVideoWindow->put_WindowStyle(WS_CHILD | WS_CLIPSIBLINGS)))
+            return FailPlayback(u"ERROR - put_WindowStyle failed.");
+        // An empty pane (not laid out yet) has nothing to fit; its first size event fits it.
+        if (!SetVideoRect(rcClient) && !m_pGraph) return FALSE;
+    }
+
+    if (bHasAudio) {
+        if (FAILED(CreateObjectFromPath(m_strAudioPath, clsidLavAud, &m_pLavAudio)))
+            return FailPlayback(u"ERROR - CreateObjectFromPath failed - clsidLavAud");
+        ILAVAudioSettings* pSettings = nullptr;
+        if (FAILED(QueryInto(m_pLavAudio, IID_ILAVAudioSettings, &pSettings)))
+            return FailPlayback(u"ERROR - ILAVAudioSettings not supported");
+        hr = LavSetup().SetKorvoAudio(pSettings);
+        pSettings->Release();
+        if (FAILED(hr)) return FailPlayback(u"ERROR - m_lavSetup.SetKorvoAudio failed - LAV Audio Decoder.");
+        if (FAILED(m_pGraph->AddFilter(m_pLavAudio, u"LAV Audio Decoder")))
+            return FailPlayback(u"ERROR - AddFilter failed - LAV Audio Decoder.");
+
+        if (!ConnectDecoder(MEDIATYPE_Audio, m_pLavAudio, u"ERROR - GetPin - Out Lav Source Splitter Audio.",
+                            u"ERROR - GetPin - In Lav Audio Decoder.",
+                            u"ERROR - Connect failed - Lav Source to Audio."))
+            return FALSE;
+        IPin* pOut = nullptr;
+        if (FAILED(GetPin(m_pLavAudio, PINDIR_OUTPUT, MEDIATYPE_Audio, &pOut)))
+            return FailPlayback(u"ERROR - GetPin - Out Audio Decoder.");
+        hr = m_pGraph->Render(pOut);
+        pOut->Release();
+        if (FAILED(hr)) return FailPlayback(u"ERROR - Render audio failed.");
+
+        if (FAILED(QueryInto(m_pGraph, IID_IBasicAudio, &m_pBasicAudio)))
+            return FailPlayback(u"ERROR - IBasicAudio not supported.");
+        if (FAILED(m_pBasicAudio->put_Volume(VolumeFromPercent(50))))
+            return FailPlayback(u"ERROR - put_Volume failed.");
+    }
+
+    if (FAILED(QueryInto(m_pGraph, IID_IMediaControl, &m_pControl)))
+        return FailPlayback(u"ERROR - IMediaControl not supported.");
+    if (FAILED(QueryInto(m_pGraph, IID_IMediaEventEx, &m_pEvent)))
+        return FailPlayback(u"ERROR - IMediaEventEx not supported.");
+    if (FAILED(QueryInto(m_pGraph, IID_IMediaSeeking, &m_pSeeking)))
+        return FailPlayback(u"ERROR - IMediaSeeking not supported.");
+
+    if (FAILED(m_pEvent->SetNotifyWindow(reinterpret_cast<OAHWND>(m_hwndOwner), UM_GRAPH_EVENT, 0)))
+        return FailPlayback(u"ERROR - SetNotifyWindow failed.");
+
+    if (FAILED(m_pControl->Run())) return FailPlayback(u"ERROR - Run failed.");
+    OAFilterState fs = State_Stopped;
+    if (FAILED(m_pControl->GetState(1000, &fs))) return FailPlayback(u"ERROR - GetState failed.");
+    if (fs != State_Running) return FailPlayback(u"ERROR - not State_Running.");
+
+    m_nState = PS_RUNNING;
+    UpdateDuration();
+    return TRUE;
+}
+
+BOOL CLavPlayer::CleanPlayback() {
+    BOOL bResult = TRUE;
+    if (m_pControl && FAILED(m_pControl->Stop())) {
+        if (m_hwndOwner) MessageBox(m_hwndOwner, u"ERROR CleanPlayback - Stop failed.", u"Korvo", MB_OK);
+        bResult = FALSE;
+    }
+    if (m_pEvent) {
+        LONG evCode = 0;
+        m_pEvent->WaitForCompletion(static_cast<LONG>(INFINITE), &evCode);
+    }
+    if (m_pVideoWindow) {
+        if (FAILED(m_pVideoWindow->put_Visible(OAFALSE))) {
+            if (m_hwndOwner) MessageBox(m_hwndOwner, u"ERROR CleanPlayback - put_Visable failed.", u"Korvo", MB_OK);
+            bResult = FALSE;
+        }
+        if (FAILED(m_pVideoWindow->put_Owner(0))) {
+            if (m_hwndOwner) MessageBox(m_hwndOwner, u"ERROR CleanPlayback - put_Owner failed.", u"Korvo", MB_OK);
+            bResult = FALSE;
+        }
+    }
+
+    SafeRelease(m_pSeeking);
+    if (m_pEvent) {
+        m_pEvent->SetNotifyWindow(0, 0, 0);
+        SafeRelease(m_pEvent);
+    }
+    SafeRelease(m_pControl);
+    SafeRelease(m_pBasicAudio);
+    SafeRelease(m_pBasicVideo);
+    SafeRelease(m_pVideoWindow);
+    SafeRelease(m_pDvdNav);
+    SafeRelease(m_pDvdControl);
+    SafeRelease(m_pDvdInfo);
+
+    for (IBaseFilter** ppFilter : {&m_pAsyncCdSrc, &m_pLavAudio, &m_pLavVideo, &m_pLavSrc}) {
+        if (!*ppFilter) continue;
+        (*ppFilter)->SetSyncSource(nullptr);
+        if (m_pGraph) m_pGraph->RemoveFilter(*ppFilter);
+        SafeRelease(*ppFilter);
+    }
+    SafeRelease(m_pGraph);
+
+    m_bCdGraph = FALSE;
+    m_bDvdGraph = FALSE;
+    m_bMuted = FALSE;
+    m_bUrl = FALSE;
+    m_nState = PS_CLOSED;
+    m_rtDuration = 0;
+    m_nVolume = 50;
+    return bResult;
+}
+
+BOOL CLavPlayer::TogglePause() {
+    if (!m_pControl || m_nState == PS_CLOSED) return FALSE;
+    if (m_nState == PS_RUNNING) {
+        if (FAILED(m_pControl->Pause())) return FALSE;
+        m_nState = PS_PAUSED;
+        return TRUE;
+    }
+    if (FAILED(m_pControl->Run())) return FALSE;
+    m_nState = PS_RUNNING;
+    return TRUE;
+}
+
+void CLavPlayer::ToggleMute() {
+    if (!m_pBasicAudio) return;
+    LONG lVolume = 0;
+    if (m_pBasicAudio->get_Volume(&lVolume) != S_OK) return;
+    if (lVolume != -10000) {
+        if (SUCCEEDED(m_pBasicAudio->put_Volume(-10000))) m_bMuted = TRUE;
+    } else {
+        if (SUCCEEDED(m_pBasicAudio->put_Volume(VolumeFromPercent(m_nVolume)))) m_bMuted = FALSE;
+    }
+}
+
+BOOL CLavPlayer::SetVolume(int nPercent) {
+    if (m_bMuted || !m_pBasicAudio) return FALSE;
+    if (nPercent < 0) nPercent = 0;
+    if (nPercent > 100) nPercent = 100;
+    if (FAILED(m_pBasicAudio->put_Volume(VolumeFromPercent(nPercent)))) return FALSE;
+    m_nVolume = nPercent;
+    return TRUE;
+}
+
+BOOL CLavPlayer::StepVolume(BOOL bUp, int& nNewPercent) {
+    int nPercent = m_nVolume + (bUp ? 4 : -4);
+    if (nPercent < 0) nPercent = 0;
+    if (nPercent > 100) nPercent = 100;
+    if (!SetVolume(nPercent)) return FALSE;
+    nNewPercent = m_nVolume;
+    return TRUE;
+}
+
+void CLavPlayer::UpdateDuration() {
+    if (m_nState != PS_RUNNING || m_bDvdGraph) return;
+    m_rtDuration = 0;
+    if (!m_pSeeking) return;
+    DWORD dwCaps = AM_SEEKING_CanSeekAbsolute | AM_SEEKING_CanGetDuration;
+    if (m_pSeeking->CheckCapabilities(&dwCaps) == S_OK) {
+        if (m_pSeeking->GetDuration(&m_rtDuration) != S_OK) m_rtDuration = 0;
+    }
+}
+
+BOOL CLavPlayer::GetProgress(int& nPermille, int& nSeconds) {
+    if (!m_pSeeking || m_nState != PS_RUNNING) return FALSE;
+    LONGLONG rtPos = 0;
+    if (FAILED(m_pSeeking->GetCurrentPosition(&rtPos))) return FALSE;
+    if (m_rtDuration <= 0) return FALSE;
+    LONGLONG permille = rtPos * 1000 / m_rtDuration;
+    LONGLONG seconds = rtPos / kOneSecond;
+    if (permille > 1000 || permille < INT32_MIN || seconds < 0 || seconds > INT32_MAX) return FALSE;
+    nPermille = static_cast<int>(permille);
+    nSeconds = static_cast<int>(seconds);
+    return TRUE;
+}
+
+BOOL CLavPlayer::SeekTo(BOOL bDragging, int nPermille, int& nSeconds) {
+    if (!m_pControl || !m_pSeeking || m_nState == PS_CLOSED) return FALSE;
+    LONGLONG rtTarget = m_rtDuration * nPermille / 1000;
+    if (rtTarget < kOneSecond) rtTarget = kOneSecond;
+    nSeconds = static_cast<int>(rtTarget / kOneSecond);
+    if (bDragging) {
+        if (m_nState == PS_RUNNING) {
+            if (FAILED(m_pControl->Pause())) return FALSE;
+            m_nState = PS_PAUSED;
+        }
+        if (FAILED(
+                m_pSeeking->SetPositions(&rtTarget, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning)))
+            return FALSE;
+        return TRUE;
+    }
+    if (m_nState == PS_PAUSED) {
+        if (FAILED(
+                m_pSeeking->SetPositions(&rtTarget, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning)))
+            return FALSE;
+        if (FAILED(m_pControl->Run())) return FALSE;
+        m_nState = PS_RUNNING;
+    }
+    return TRUE;
+}
+
+BOOL CLavPlayer::SeekStep(int nPermille, int& nSeconds) {
+    if (!m_pControl || !m_pSeeking || m_nState != PS_RUNNING) return FALSE;
+    LONGLONG rtTarget = m_rtDuration * nPermille / 1000;
+    if (rtTarget < kOneSecond) rtTarget = kOneSecond;
+    nSeconds = static_cast<int>(rtTarget / kOneSecond);
+    return SUCCEEDED(
+        m_pSeeking->SetPositions(&rtTarget, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning));
+}
+
+BOOL CLavPlayer::SetVideoRect(const RECT& rect) {
+    if (!m_pGraph || !m_pVideoWindow || !m_pBasicVideo) return FALSE;
+    if (rect.right - rect.left <= 0 || rect.bottom - rect.top <= 0) return FALSE;
+    RECT rc = rect;
+    double W = rc.right - rc.left;
+    double H = rc.bottom - rc.top;
+    LONG w = 0, h = 0;
+    if (FAILED(m_pBasicVideo->GetVideoSize(&w, &h)) || h == 0) return FailPlayback(u"ERROR - GetVideoSize failed.");
+    double a = static_cast<double>(w) / static_cast<double>(h);
+    if (W >= a * H) {
+        LONG d = static_cast<LONG>((W - a * H) * 0.5);
+        rc.left += d;
+        rc.right -= d;
+    } else {
+        double H2 = W / a;
+        if (H < H2) return FailPlayback(u"ERROR - SetVideoRect error.");
+        LONG d = static_cast<LONG>((H - H2) * 0.5);
+        rc.top += d;
+        rc.bottom -= d;
+    }
+    if (FAILED(m_pVideoWindow->SetWindowPosition(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top)))
+        return FailPlayback(u"ERROR - SetWindowPosition failed.");
+    return TRUE;
+}
+
+void CLavPlayer::ShowVideo(BOOL bHide) {
+    if (m_pVideoWindow) m_pVideoWindow->put_Visible(bHide ? OAFALSE : OATRUE);
+}
+
+BOOL CLavPlayer::HandleGraphEvents(CPlayerFrame* pFrame) {
+    if (!m_pEvent) return FALSE;
+    LONG evCode = 0;
+    LONG_PTR param1 = 0, param2 = 0;
+    while (m_pEvent && m_pEvent->GetEvent(&evCode, &param1, &param2, 0) == S_OK) {
+        m_pEvent->FreeEventParams(evCode, param1, param2);
+        if (evCode == EC_COMPLETE || evCode == EC_USERABORT) {
+            if (pFrame) pFrame->StopPlayback(TRUE);
+            break;
+        }
+    }
+    return TRUE;
+}

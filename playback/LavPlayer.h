@@ -1,0 +1,82 @@
+#pragma once
+// The playback engine: the current graph and its interfaces, the run/pause state, volume and
+// mute. Member m_player of the main frame; everything runs on the user-interface thread.
+
+#include "platform/dshow/DShow.h"
+#include "platform/dshow/Dvd.h"
+#include "playback/PlayerFrame.h"
+
+class CLavSetup;
+
+enum { PS_CLOSED = 0, PS_PAUSED = 1, PS_RUNNING = 2 };
+
+class CLavPlayer {
+public:
+    CLavPlayer();
+    ~CLavPlayer() = default;
+    CLavPlayer(const CLavPlayer&) = delete;
+    CLavPlayer& operator=(const CLavPlayer&) = delete;
+
+    /// Builds and starts the graph for a file or URL; TRUE when it runs. Every failure has
+    /// torn the graph down and shown one box.
+    BOOL PlayFileLav(const CString& strPath, CPlayerFrame* pFrame);
+    /// CleanPlayback, then a box with the text; FALSE.
+    BOOL FailPlayback(const CString& strText);
+
+    /// Stops and releases the graph; FALSE when a step reported a failure (all is released).
+    BOOL CleanPlayback();
+    BOOL TogglePause();
+    void ToggleMute();
+    BOOL SetVolume(int nPercent);
+    /// Volume +-4 per cent; the new percent is handed out on success.
+    BOOL StepVolume(BOOL bUp, int& nNewPercent);
+    /// Per cent to DirectShow's hundredths of a decibel (-10000 silence ... 0).
+    static long VolumeFromPercent(int nPercent);
+    /// While dragging: pause and scrub; at release: resume at the position.
+    BOOL SeekTo(BOOL bDragging, int nPermille, int& nSeconds);
+    BOOL SeekStep(int nPermille, int& nSeconds);
+    BOOL GetProgress(int& nPermille, int& nSeconds);
+    void UpdateDuration();
+    /// Fits the video window into the rectangle keeping the picture's aspect, centred.
+    BOOL SetVideoRect(const RECT& rect);
+    void ShowVideo(BOOL bHide);
+    /// Drains the graph's events; completion stops playback through the frame.
+    BOOL HandleGraphEvents(CPlayerFrame* pFrame);
+    /// Fills the three LAV paths from the system version.
+    void SetLavPaths();
+
+    IGraphBuilder* m_pGraph = nullptr;
+    IMediaControl* m_pControl = nullptr;
+    IMediaEventEx* m_pEvent = nullptr;
+    IMediaSeeking* m_pSeeking = nullptr;
+    IVideoWindow* m_pVideoWindow = nullptr;
+    IBasicVideo* m_pBasicVideo = nullptr;
+    IBasicAudio* m_pBasicAudio = nullptr;
+    IBaseFilter* m_pDvdNav = nullptr;
+    IDvdControl2* m_pDvdControl = nullptr;
+    IDvdInfo2* m_pDvdInfo = nullptr;
+    BOOL m_bMuted = FALSE;
+    int m_nVolume = 50;
+    HWND m_hwndVideo = nullptr;
+    HWND m_hwndOwner = nullptr;
+    BOOL m_bCdGraph = FALSE;
+    BOOL m_bDvdGraph = FALSE;
+    IBaseFilter* m_pLavSrc = nullptr;
+    IBaseFilter* m_pLavVideo = nullptr;
+    IBaseFilter* m_pLavAudio = nullptr;
+    CString m_strSplitterPath;
+    CString m_strVideoPath;
+    CString m_strAudioPath;
+    IBaseFilter* m_pAsyncCdSrc = nullptr;
+    CString m_strAsyncCdPath;
+    CString m_strBaseDir;
+    int m_nState = PS_CLOSED;
+    LONGLONG m_rtDuration = 0;
+    BOOL m_bUrl = FALSE;
+
+private:
+    /// The document's LAV settings, or the defaults when no document exists (tools).
+    const CLavSetup& LavSetup() const;
+    BOOL ConnectDecoder(const GUID& major, IBaseFilter* pDecoder, const char16_t* outSplitter,
+                        const char16_t* inDecoder, const char16_t* connectFailed);
+};

@@ -1,0 +1,14 @@
+#pragma once
+// What the player needs from the main frame; CMainFrame implements it.
+
+#include "platform/dshow/DShow.h"
+
+class CPlayerFrame {
+public:
+    virtual ~CPlayerFrame() = default;
+    /// Shows the video view (with video) or keeps the list view (audio only) as the right pane
+    /// and reports its window, the frame's own window and the pane's client area.
+    virtual BOOL SetVideoWindow(BOOL bHasVideo, BOOL bHasAudio, HWND& hwndVideo, HWND& hwndOwner, RECT& rcClient) = 0;
+    /// Stops playback; bAtEnd when the media finished (a CD playlist moves on).
+    virtual void StopPlayback(BOOL bAtEnd) = 0;
+};

@@ -1,0 +1,132 @@
+// korvo-tool play: plays a file or URL through the player without a window, reporting what it
+// found, the progress each second and the completion.
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "app/KorvoApp.h"
+#include "platform/core/Message.h"
+#include "platform/core/MessageBox.h"
+#include "platform/core/Paths.h"
+#include "platform/dshow/FilterGraph.h"
+#include "playback/LavPlayer.h"
+#include "tools/ToolCommand.h"
+
+namespace {
+
+// Handles standing in for the frame and its pane: there are no windows here.
+HWND const kToolFrame = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(0x10));
+HWND const kToolPane = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(0x20));
+
+std::atomic<int> g_graphEvents{0};
+
+BOOL ToolPostMessage(HWND hWnd, UINT msg, WPARAM, LPARAM) {
+    if (hWnd != kToolFrame) return FALSE;
+    if (msg == UM_GRAPH_EVENT) ++g_graphEvents;
+    return TRUE;
+}
+
+class CToolFrame : public CPlayerFrame {
+public:
+    explicit CToolFrame(CLavPlayer& player) : m_player(player) {}
+    BOOL SetVideoWindow(BOOL, BOOL, HWND& hwndVideo, HWND& hwndOwner, RECT& rcClient) override {
+        hwndVideo = kToolPane;
+        hwndOwner = kToolFrame;
+        rcClient = RECT{0, 0, 640, 360};
+        return TRUE;
+    }
+    void StopPlayback(BOOL bAtEnd) override {
+        m_player.CleanPlayback();
+        m_bComplete = bAtEnd;
+        m_bStopped = true;
+    }
+    bool m_bComplete = false;
+    bool m_bStopped = false;
+
+private:
+    CLavPlayer& m_player;
+};
+
+bool ParseInt(const std::string& s, int& out) {
+    char* end = nullptr;
+    long v = std::strtol(s.c_str(), &end, 10);
+    if (s.empty() || *end || v < 0 || v > 1000000) return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
+int Play(const std::vector<std::string>& args) {
+    int nSeconds = -1, nSeek = -1;
+    std::string target;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if ((args[i] == "--seconds" || args[i] == "--seek") && i + 1 < args.size()) {
+            int& slot = args[i] == "--seconds" ? nSeconds : nSeek;
+            if (!ParseInt(args[i + 1], slot)) return ToolFail("play: " + args[i] + " needs a number");
+            ++i;
+        } else if (target.empty() && (args[i].empty() || args[i][0] != '-')) {
+            target = args[i];
+        } else {
+            return ToolFail("usage: korvo-tool play [--seconds N] [--seek PERMILLE] FILE-OR-URL");
+        }
+    }
+    if (target.empty()) return ToolFail("usage: korvo-tool play [--seconds N] [--seek PERMILLE] FILE-OR-URL");
+    if (nSeek > 1000) return ToolFail("play: --seek takes 0 to 1000");
+
+    // The filters live beside the tool; the settings file (sinks) is read from the current folder.
+    CKorvoApp app;
+    app.m_strStartupDir = GetModuleFolder();
+    std::string failure;
+    MessageBoxHandler previous = SetMessageBoxHandler([&failure](const MessageBoxRequest& r) {
+        if (failure.empty()) failure = r.strText.ToUtf8();
+        return IDOK;
+    });
+    PostMessageFn previousPost = SetPostMessageImpl(&ToolPostMessage);
+
+    CLavPlayer player;
+    CToolFrame frame(player);
+    int result = 0;
+    if (!player.PlayFileLav(CString(target.c_str()), &frame)) {
+        result = ToolFail(failure.empty() ? "play: playback failed" : failure);
+    } else {
+        std::printf("video=%d audio=%d duration=%lld\n", player.m_pLavVideo ? 1 : 0, player.m_pLavAudio ? 1 : 0,
+                    static_cast<long long>(player.m_rtDuration / 10000000));
+        std::fflush(stdout);
+        if (nSeek >= 0) {
+            int s = 0;
+            player.SeekStep(nSeek, s);
+        }
+        auto start = std::chrono::steady_clock::now();
+        auto nextReport = start + std::chrono::seconds(1);
+        while (!frame.m_bStopped) {
+            PumpGraphMessages();
+            if (g_graphEvents.exchange(0) > 0) player.HandleGraphEvents(&frame);
+            if (frame.m_bStopped) break;
+            auto now = std::chrono::steady_clock::now();
+            if (now >= nextReport) {
+                int permille = 0, secs = 0;
+                if (player.GetProgress(permille, secs)) std::printf("progress=%d seconds=%d\n", permille, secs);
+                std::fflush(stdout);
+                nextReport += std::chrono::seconds(1);
+            }
+            if (nSeconds >= 0 && now - start >= std::chrono::seconds(nSeconds)) {
+                player.CleanPlayback();
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        if (frame.m_bComplete) std::printf("complete\n");
+        if (!failure.empty()) result = ToolFail(failure);
+    }
+    player.CleanPlayback();
+    SetPostMessageImpl(previousPost);
+    SetMessageBoxHandler(previous);
+    return result;
+}
+
+}  // namespace
+
+KORVO_TOOL_COMMAND(play, "play", "play [--seconds N] [--seek PERMILLE] FILE-OR-URL", Play);

@@ -1,0 +1,1 @@
+target_link_libraries(korvo-tool PRIVATE korvo_app korvo_files)

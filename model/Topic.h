@@ -20,3 +20,10 @@ public:
     CMediaArray m_Media;
     CTopicArray m_Children;
 };
+
+inline CTopicArray::CTopicArray() = default;
+inline CTopicArray::CTopicArray(const CTopicArray& other) = default;
+inline CTopicArray::CTopicArray(CTopicArray&& other) noexcept = default;
+inline CTopicArray& CTopicArray::operator=(const CTopicArray& other) = default;
+inline CTopicArray& CTopicArray::operator=(CTopicArray&& other) noexcept = default;
+inline CTopicArray::~CTopicArray() = default;

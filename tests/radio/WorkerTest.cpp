@@ -90,21 +90,6 @@ private:
     SendMessageFn m_prevSend;
 };
 
-// A list that passes the plausibility check: 20000 stations, 80 tags of 250 stations each,
-// 2000 states, all in countries of the shipped reference list.
-std::string PlausibleList(int nStations = 20000) {
-    static const char* countries[] = {"DE", "FR", "US", "GB", "ES"};
-    std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<result>\n";
-    for (int i = 0; i < nStations; ++i) {
-        out += "<station changeuuid=\"x\" name=\"Station " + std::to_string(i) +
-               " &amp; Caf\xC3\xA9\" url=\"https://s/" + std::to_string(i) + "\" tags=\"tag" + std::to_string(i % 80) +
-               ",rare" + std::to_string(i) + "\" country=\"C\" countrycode=\"" + countries[i % 5] +
-               "\" state=\"State " + std::to_string(i % 2000) + "\" language=\"german\" languagecodes=\"\" votes=\"" +
-               std::to_string(i % 100) + "\" clickcount=\"" + std::to_string(i % 37) + "\"/>\n";
-    }
-    return out + "</result>\n";
-}
-
 class WorkerTest : public nettest::NetFixture {
 protected:
     void SetUp() override {

@@ -6,7 +6,38 @@
 #include <wx/statusbr.h>
 #include <wx/xrc/xmlres.h>
 
+#include <map>
+
 #include "platform/win/Dialog.h"
+
+// ---- command ids ----
+// wx ids stop at 0x7FFF; the class library's commands go up to 0xFFFF. Larger ones get a wx id
+// of their own from this table.
+namespace {
+std::map<UINT, int>& WxIds() {
+    static std::map<UINT, int> ids;
+    return ids;
+}
+std::map<int, UINT>& CommandIds() {
+    static std::map<int, UINT> ids;
+    return ids;
+}
+}  // namespace
+
+int WxIdFromCommand(UINT nID) {
+    if (nID < 0x6000) return static_cast<int>(nID);
+    auto it = WxIds().find(nID);
+    if (it != WxIds().end()) return it->second;
+    const int wxId = 0x6000 + static_cast<int>(WxIds().size());
+    WxIds()[nID] = wxId;
+    CommandIds()[wxId] = nID;
+    return wxId;
+}
+
+UINT CommandFromWxId(int wxId) {
+    auto it = CommandIds().find(wxId);
+    return it != CommandIds().end() ? it->second : static_cast<UINT>(wxId);
+}
 
 // ---- CControlBar --------------------------------------------------------------------------
 
@@ -111,7 +142,7 @@ wxWindow* CDialogBar::GetDlgItemWx(int nID) const { return GetWx() ? GetWx()->Fi
 
 BOOL CStatusBar::Create(CFrameWnd* pParent, UINT nID) {
     if (!pParent || !pParent->GetFrameWx()) return FALSE;
-    auto* pBar = new wxStatusBar(pParent->GetFrameWx(), static_cast<int>(nID));
+    auto* pBar = new wxStatusBar(pParent->GetFrameWx(), WxIdFromCommand(nID));
     pParent->GetFrameWx()->SetStatusBar(pBar);
     Attach(pBar);
     pParent->m_pStatusBar = this;
@@ -167,9 +198,9 @@ BOOL CFrameWnd::LoadFrame(const CString& title, const std::vector<CMenuPopupDef>
                 if (item.nID == ID_SEPARATOR)
                     pMenu->AppendSeparator();
                 else if (item.nID == ID_VIEW_STATUS_BAR)
-                    pMenu->AppendCheckItem(static_cast<int>(item.nID), wxString::FromUTF8(item.strText.ToUtf8()));
+                    pMenu->AppendCheckItem(WxIdFromCommand(item.nID), wxString::FromUTF8(item.strText.ToUtf8()));
                 else
-                    pMenu->Append(static_cast<int>(item.nID), wxString::FromUTF8(item.strText.ToUtf8()));
+                    pMenu->Append(WxIdFromCommand(item.nID), wxString::FromUTF8(item.strText.ToUtf8()));
             }
             pMenuBar->Append(pMenu, wxString::FromUTF8(popup.strText.ToUtf8()));
         }
@@ -179,12 +210,12 @@ BOOL CFrameWnd::LoadFrame(const CString& title, const std::vector<CMenuPopupDef>
     auto self = [hWnd] { return dynamic_cast<CFrameWnd*>(CWnd::FromHandle(hWnd)); };
     pFrame->Bind(wxEVT_MENU, [self](wxCommandEvent& event) {
         CFrameWnd* p = self();
-        if (!p || !p->OnCmdMsg(static_cast<UINT>(event.GetId()))) event.Skip();
+        if (!p || !p->OnCmdMsg(CommandFromWxId(event.GetId()))) event.Skip();
     });
     pFrame->Bind(wxEVT_UPDATE_UI, [self](wxUpdateUIEvent& event) {
         CFrameWnd* p = self();
         if (!p) return event.Skip();
-        const UINT nID = static_cast<UINT>(event.GetId());
+        const UINT nID = CommandFromWxId(event.GetId());
         bool bEnable = true, bCheck = false;
         if (nID == ID_VIEW_STATUS_BAR) {
             event.Check(p->m_pStatusBar && p->m_pStatusBar->GetWx() && p->m_pStatusBar->GetWx()->IsShown());
@@ -320,6 +351,6 @@ BOOL CFrameWnd::ExecuteCommand(UINT nID) { return OnCmdMsg(nID); }
 CString CFrameWnd::GetMenuText(UINT nID) const {
     wxFrame* pFrame = GetFrameWx();
     if (!pFrame || !pFrame->GetMenuBar()) return {};
-    wxMenuItem* pItem = pFrame->GetMenuBar()->FindItem(static_cast<int>(nID));
+    wxMenuItem* pItem = pFrame->GetMenuBar()->FindItem(WxIdFromCommand(nID));
     return pItem ? CString::FromUtf8(pItem->GetItemLabel().utf8_string()) : CString();
 }

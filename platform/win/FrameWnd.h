@@ -40,6 +40,10 @@ constexpr UINT ID_INDICATOR_SCRL = 59139;
 constexpr UINT AFX_IDW_STATUS_BAR = 59393;
 constexpr UINT AFX_IDW_PANE_FIRST = 59648;
 
+/// The wx id that stands for a command id (wx ids end at 0x7FFF), and back.
+int WxIdFromCommand(UINT nID);
+UINT CommandFromWxId(int wxId);
+
 /// A menu entry: a command id and its text ("&Open...\tCtrl+O" carries its accelerator);
 /// id 0 is a separator.
 struct CMenuItemDef {

@@ -1,0 +1,77 @@
+#pragma once
+// The transport controls: Hide Left, Stop, Pause, Mute, the progress and volume sliders.
+// Every user action becomes a message posted to the main frame; the frame answers with the
+// UM_BAR_* messages. The player is only read, to decide whether a slider may move.
+
+#include "platform/win/FrameWnd.h"
+
+class wxButton;
+class wxSlider;
+class wxStaticText;
+class wxKeyEvent;
+
+class CControlsBar : public CDialogBar {
+public:
+    CControlsBar();
+    ~CControlsBar() override;
+
+    /// Creates the bar from template 131 on the frame and registers its handle.
+    BOOL Create(CFrameWnd* pParent, DWORD dwStyle, UINT nID = 131);
+    CSize CalcDynamicLayout(int nLength, DWORD dwMode) override;
+    /// Places the controls in one or two rows inside rect; rect.bottom becomes the bar's bottom.
+    BOOL LayoutControls(CRect& rect);
+    /// "hh:mm:ss", hours growing past two digits.
+    static CString FormatTime(int nSeconds);
+
+    // The frame's answers.
+    LRESULT OnBarStarted(WPARAM wParam, LPARAM lParam);
+    LRESULT OnBarStopped(WPARAM wParam, LPARAM lParam);
+    LRESULT OnBarPaused(WPARAM wParam, LPARAM lParam);
+    LRESULT OnBarProgress(WPARAM wParam, LPARAM lParam);
+    LRESULT OnBarVolume(WPARAM wParam, LPARAM lParam);
+    LRESULT OnBarMuted(WPARAM wParam, LPARAM lParam);
+
+    // Buttons.
+    void OnHideLeft();
+    void OnStop();
+    void OnPause();
+    void OnMute();
+    /// A trackbar notification (TB_* code) of one of the two sliders.
+    void OnHScroll(int nSBCode, wxSlider* pSlider);
+    /// The mouse released the progress slider.
+    void OnReleasedCaptureProgress();
+    /// Keyboard rules; true when the key is swallowed.
+    bool PreTranslateKey(int nKeyCode, bool bShift, bool bRepeat);
+
+    // Controls, in template order.
+    wxButton* m_btnHideLeft = nullptr;
+    wxButton* m_btnStop = nullptr;
+    wxButton* m_btnPause = nullptr;
+    wxButton* m_btnMute = nullptr;
+    wxStaticText* m_stcProgress = nullptr;
+    wxSlider* m_sldProgress = nullptr;
+    wxStaticText* m_stcVolume = nullptr;
+    wxSlider* m_sldVolume = nullptr;
+
+    BOOL m_bDragging = FALSE;
+    int m_nVolumePos = 0;
+    int m_nProgressPos = 0;
+    CRect m_rcInitial[8];  // volume slider, volume label, progress slider, progress label, Mute, Pause, Stop, Hide Left
+    CSize m_sizeDocked;
+    CSize m_sizeFloat;
+    BOOL m_bWheel = FALSE;
+    BOOL m_bEnterKey = FALSE;
+
+    DECLARE_MESSAGE_MAP()
+
+protected:
+    BOOL OnInitDialog() override;
+    bool OnUpdateControl(UINT nID, bool& bEnable) override;
+    void OnWxDestroyed() override;
+
+private:
+    wxWindow* Control(int i) const;
+    void PostToFrame(UINT message, WPARAM wParam, LPARAM lParam);
+    void SetLabel(wxWindow* pCtl, const CString& text);
+    void SetVolumeLabel();
+};

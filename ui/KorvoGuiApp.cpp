@@ -1,0 +1,31 @@
+#include "ui/KorvoGuiApp.h"
+
+#include <gdk/gdk.h>
+
+#include "app/KorvoDoc.h"
+#include "platform/core/MessageBox.h"
+#include "ui/KorvoSplitterView.h"
+#include "ui/MainFrame.h"
+
+CKorvoGuiApp::CKorvoGuiApp() = default;
+CKorvoGuiApp::~CKorvoGuiApp() = default;
+
+BOOL CKorvoGuiApp::InitInstance() {
+    m_pDocTemplate = std::make_unique<CSingleDocTemplate>(
+        128, [] { return new CKorvoDoc; }, [] { return new CMainFrame; }, RUNTIME_CLASS(CKorvoSplitterView));
+    m_pDocTemplate->SetDocString(u"Korvo\n\nKorvo\n\n\nKorvo.Document\nKorvo Document");
+    if (!m_pDocTemplate->OpenDocumentFile(FALSE)) return FALSE;
+    CFrameWnd* pFrame = m_pDocTemplate->GetFrame();
+    if (!pFrame) return FALSE;
+    pFrame->ShowWindow(SW_SHOWNORMAL);
+    pFrame->UpdateWindow();
+    // The list pane's own clipboard and drag format.
+    m_nClipFormat = static_cast<UINT>(reinterpret_cast<std::uintptr_t>(gdk_atom_intern("CbMediaItem", FALSE)));
+    return TRUE;
+}
+
+int CKorvoGuiApp::ExitInstance() {
+    if (m_pDocTemplate) m_pDocTemplate->CloseAll();
+    m_pDocTemplate.reset();
+    return 0;
+}

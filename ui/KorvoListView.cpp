@@ -1,0 +1,536 @@
+#include "ui/KorvoListView.h"
+
+#include <wx/clipbrd.h>
+#include <wx/listctrl.h>
+#include <wx/menu.h>
+
+#include "app/KorvoApp.h"
+#include "app/KorvoDoc.h"
+#include "platform/core/MessageBox.h"
+#include "platform/win/FontWx.h"
+#include "ui/KorvoSplitterView.h"
+#include "ui/MainFrame.h"
+#include "ui/PaneIcons.h"
+#include "ui/PlayerAccess.h"
+
+namespace {
+wxString Wx(const CString& s) { return wxString::FromUTF8(s.ToUtf8()); }
+bool IsFileType(int nType) { return nType == 3 || nType == 4; }
+const char* const kHeadings[5] = {"Name", "Type", "Topic", "Favorite", "URL - Path"};
+
+// The generic list control draws its rows in a child window, which gets the mouse and keys.
+wxWindow* RowsWindow(wxListCtrl* pList) {
+    for (wxWindow* pChild : pList->GetChildren())
+        if (pChild->GetClassInfo() && wxString(pChild->GetClassInfo()->GetClassName()) == "wxListMainWindow")
+            return pChild;
+    return pList;
+}
+}  // namespace
+
+IMPLEMENT_DYNCREATE(CKorvoListView)
+
+BEGIN_MESSAGE_MAP(CKorvoListView, CWndView)
+ON_MESSAGE(UM_LIST_FIT_COLUMNS, OnFitColumns)
+END_MESSAGE_MAP()
+
+CKorvoListView::CKorvoListView() = default;
+CKorvoListView::~CKorvoListView() = default;
+
+wxWindow* CKorvoListView::CreateWx(wxWindow* pParent) {
+    return new wxListCtrl(pParent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxWANTS_CHARS);
+}
+
+wxListCtrl* CKorvoListView::GetListCtrl() const { return static_cast<wxListCtrl*>(GetWx()); }
+CKorvoDoc* CKorvoListView::GetKorvoDoc() const { return dynamic_cast<CKorvoDoc*>(GetDocument()); }
+
+int CKorvoListView::OnCreate(CCreateContext*) {
+    wxListCtrl* pList = GetListCtrl();
+    wxWindow* pMain = RowsWindow(pList);
+    HWND hWnd = m_hWnd;
+    auto self = [hWnd] { return dynamic_cast<CKorvoListView*>(CWnd::FromHandle(hWnd)); };
+    pMain->Bind(wxEVT_LEFT_DCLICK, [self](wxMouseEvent& e) {
+        CKorvoListView* p = self();
+        if (!p || !p->OnDoubleClick(e.GetPosition(), e.ShiftDown() || e.ControlDown())) e.Skip();
+    });
+    pMain->Bind(wxEVT_LEFT_DOWN, [self](wxMouseEvent& e) {
+        e.Skip();
+        CKorvoListView* p = self();
+        if (!p) return;
+        int flags = 0;
+        const long row = p->GetListCtrl()->HitTest(e.GetPosition(), flags);
+        p->m_nCurItem = row >= 0 && row < p->m_RowItems.GetSize() ? static_cast<int>(row) : -1;
+    });
+    pMain->Bind(wxEVT_KEY_DOWN, [self](wxKeyEvent& e) {
+        CKorvoListView* p = self();
+        if (!p || !p->OnKeyDown(e.GetKeyCode(), e.IsAutoRepeat())) e.Skip();
+    });
+    pMain->Bind(wxEVT_MOUSEWHEEL, [self](wxMouseEvent& e) {
+        CKorvoListView* p = self();
+        if (!p || !p->OnMouseWheel(e.GetWheelRotation())) e.Skip();
+    });
+    pMain->Bind(wxEVT_CONTEXT_MENU, [self](wxContextMenuEvent& e) {
+        CKorvoListView* p = self();
+        if (!p) return;
+        const bool keyboard = e.GetPosition() == wxDefaultPosition;
+        p->OnContextMenu(keyboard ? wxPoint(10, p->GetListCtrl()->GetClientSize().y / 2)
+                                  : p->GetListCtrl()->ScreenToClient(e.GetPosition()),
+                         keyboard);
+    });
+    pList->Bind(wxEVT_LIST_COL_CLICK, [self](wxListEvent& e) {
+        if (CKorvoListView* p = self()) p->OnColumnClick(e.GetColumn());
+    });
+    pList->Bind(wxEVT_SIZE, [self](wxSizeEvent& e) {
+        e.Skip();
+        CKorvoListView* p = self();
+        if (p && p->GetWx()->IsShown() && e.GetSize() != wxSize(0, 0)) p->PostMessage(UM_LIST_FIT_COLUMNS);
+    });
+    return 0;
+}
+
+void CKorvoListView::OnWxDestroyed() {
+    // The widths survive the pane: the next list pane sets them again.
+    CKorvoDoc* pDoc = GetKorvoDoc();
+    if (!pDoc || m_nColumns != 5) return;
+    pDoc->m_ColumnWidths.RemoveAll();
+    for (int c = 0; c < 5; ++c) pDoc->m_ColumnWidths.Add(static_cast<WORD>(GetListCtrl()->GetColumnWidth(c)));
+    pDoc->m_bColumnsPending = 1;
+}
+
+void CKorvoListView::OnInitialUpdate() {
+    if (m_bInitialized) return;
+    m_bInitialized = true;
+    wxListCtrl* pList = GetListCtrl();
+    static const int icons[] = {141, 142, 143};
+    pList->AssignImageList(MakePaneImageList(icons, 3), wxIMAGE_LIST_SMALL);
+    const int width = pList->GetClientSize().x / 5;
+    pList->Freeze();
+    for (int c = 0; c < 5; ++c) pList->InsertColumn(c, kHeadings[c], wxLIST_FORMAT_LEFT, width);
+    pList->Thaw();
+    m_nColumns = 5;
+    FillList();
+    ApplyFont();
+}
+
+void CKorvoListView::ApplyFont() {
+    if (CKorvoDoc* pDoc = GetKorvoDoc()) GetListCtrl()->SetFont(FontFromLogFont(pDoc->m_RightPaneFont));
+}
+
+void CKorvoListView::OnUpdate(CView*, LPARAM lHint, CObject*) {
+    if (lHint == HINT_LIST)
+        FillList();
+    else if (lHint == HINT_LIST_FONT)
+        ApplyFont();
+}
+
+void CKorvoListView::FillList() {
+    wxListCtrl* pList = GetListCtrl();
+    if (!m_bInitialized) return;
+    pList->Freeze();
+    pList->DeleteAllItems();
+    CKorvoDoc* pDoc = GetKorvoDoc();
+    if (!pDoc) {
+        pList->Thaw();
+        return;
+    }
+    const CTopic& topic = pDoc->m_CurrentTopic;
+    m_RowItems = topic.m_Media;
+    if (topic.GetName() == u"Favorites")
+        m_RowTopics.RemoveAll();
+    else
+        m_RowTopics = topic.m_Children;
+    m_nCurItem = 0;
+    for (INT_PTR i = 0; i < m_RowItems.GetSize(); ++i) {
+        CMediaItem& item = m_RowItems[i];
+        const long row = pList->InsertItem(static_cast<long>(i), Wx(item.m_strName), 0);
+        pList->SetItem(row, 1, Wx(item.GetTypeName()));
+        CString topicText = CMediaItem(item).GetTopicName();
+        if (pDoc->m_bShowingFolder) {
+            if (item.m_strName.Find(u"VIDEO_TS") >= 0)
+                topicText = u"Main Movie";
+            else if (item.m_strName.Find(u"VOB") >= 0)
+                topicText = u"movie part";
+        }
+        pList->SetItem(row, 2, Wx(topicText));
+        pList->SetItem(row, 3, item.m_bFavorite ? "yes" : "no");
+        pList->SetItem(row, 4, Wx(item.m_strUrl));
+    }
+    if (m_RowItems.IsEmpty()) m_nCurItem = -1;
+    const int image = IsFileType(topic.m_nType) ? 2 : 1;
+    for (INT_PTR j = 0; j < m_RowTopics.GetSize(); ++j) {
+        const long row =
+            pList->InsertItem(static_cast<long>(m_RowItems.GetSize() + j), Wx(m_RowTopics[j].GetName()), image);
+        pList->SetItem(row, 2, Wx(topic.GetName()));
+    }
+    pList->Thaw();
+    pList->Refresh();
+    PostMessage(UM_LIST_FIT_COLUMNS);
+    RestoreListState();
+}
+
+LRESULT CKorvoListView::OnFitColumns(WPARAM, LPARAM) {
+    ApplyColumnWidths();
+    return 0;
+}
+
+void CKorvoListView::ApplyColumnWidths() {
+    CKorvoDoc* pDoc = GetKorvoDoc();
+    if (!pDoc || m_nColumns != 5) return;
+    const bool pending = pDoc->m_bColumnsPending != 0;
+    if (pDoc->m_ColumnWidths.IsEmpty()) AutoSizeColumns();
+    if (!pending) return;
+    wxListCtrl* pList = GetListCtrl();
+    pList->Freeze();
+    for (int c = 0; c < 5 && c < pDoc->m_ColumnWidths.GetSize(); ++c) pList->SetColumnWidth(c, pDoc->m_ColumnWidths[c]);
+    pDoc->m_bColumnsPending = 0;
+    pList->Thaw();
+}
+
+void CKorvoListView::AutoSizeColumns() {
+    CKorvoDoc* pDoc = GetKorvoDoc();
+    if (!pDoc) return;
+    wxListCtrl* pList = GetListCtrl();
+    int widths[5] = {278, 126, 121, 83, 566};
+    auto textWidth = [pList](const CString& s) { return pList->GetTextExtent(Wx(s)).x; };
+    const int p = pList->GetTextExtent("XX").x;
+    for (INT_PTR i = 0; i < m_RowItems.GetSize(); ++i) {
+        CMediaItem item = m_RowItems[i];
+        if (textWidth(item.m_strName) + p > widths[0]) widths[0] = textWidth(item.m_strName) + p + 32;
+        widths[1] = std::max(widths[1], textWidth(item.GetTypeName()) + p);
+        widths[2] = std::max(widths[2], textWidth(item.GetTopicName()) + p);
+        widths[3] = textWidth(u"Favorite") + p;
+        widths[4] = std::max(widths[4], textWidth(item.m_strUrl) + p);
+    }
+    pDoc->m_ColumnWidths.RemoveAll();
+    for (int w : widths) pDoc->m_ColumnWidths.Add(static_cast<WORD>(w));
+}
+
+int CKorvoListView::GetSelectedCount() const { return GetListCtrl()->GetSelectedItemCount(); }
+
+int CKorvoListView::GetFirstSelected() const {
+    return static_cast<int>(GetListCtrl()->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED));
+}
+
+void CKorvoListView::SelectRow(int nRow, bool bSelect) {
+    const long mask = wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED;
+    GetListCtrl()->SetItemState(nRow, bSelect ? mask : 0, mask);
+}
+
+void CKorvoListView::DeselectAll() {
+    for (long r = -1; (r = GetListCtrl()->GetNextItem(r, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED)) != -1;)
+        SelectRow(static_cast<int>(r), false);
+}
+
+void CKorvoListView::SaveListState(BOOL bSelectLast, BOOL bSelectNew, BOOL bKeepSel) {
+    CKorvoDoc* pDoc = GetKorvoDoc();
+    if (!pDoc) return;
+    pDoc->ResetListState();
+    pDoc->m_nListSel = m_nCurItem;
+    pDoc->m_strListTopic = pDoc->m_CurrentTopic.GetName();
+    pDoc->m_nListTop = static_cast<int>(GetListCtrl()->GetTopItem());
+    if (bSelectLast) {
+        pDoc->m_bListSelectLast = 1;
+    } else if (bSelectNew) {
+        pDoc->m_bListSelectNew = 1;
+        pDoc->m_nListFirstNew = GetListCtrl()->GetItemCount();
+    } else if (bKeepSel) {
+        const int first = GetFirstSelected();
+        if (first >= 0) {
+            pDoc->m_nListSel = first;
+            pDoc->m_bListKeepSel = 1;
+        } else {
+            pDoc->ResetListState();
+        }
+    }
+}
+
+void CKorvoListView::RestoreListState() {
+    CKorvoDoc* pDoc = GetKorvoDoc();
+    wxListCtrl* pList = GetListCtrl();
+    const int count = pList->GetItemCount();
+    if (!pDoc || count == 0) return;
+    const bool focused = HasFocus() || wxWindow::FindFocus() == RowsWindow(pList);
+    if (pDoc->m_bListSelectLast) {
+        pList->EnsureVisible(count - 1);
+        if (focused) SelectRow(count - 1, true);
+        pDoc->ResetListState();
+    } else if (pDoc->m_bListSelectNew) {
+        if (count != pDoc->m_nListFirstNew) {
+            pList->EnsureVisible(count - 1);
+            if (focused)
+                for (int r = pDoc->m_nListFirstNew; r < count; ++r) SelectRow(r, true);
+        }
+        pDoc->ResetListState();
+    } else if (pDoc->m_bListKeepSel) {
+        const int t = pDoc->m_nListTop < count ? pDoc->m_nListTop : 0;
+        if (t > 0) pList->EnsureVisible(std::min(count - 1, t + pList->GetCountPerPage() - 1));
+        const int s = pDoc->m_nListSel - 1;
+        if (t <= s && s < t + pList->GetCountPerPage()) SelectRow(s, true);
+        pDoc->ResetListState();
+    } else {
+        if (pDoc->m_strListTopic.IsEmpty() || pDoc->m_nListSel == -1 || pDoc->m_nListTop == -1) return;
+        const bool fits = !pDoc->m_CurrentTopic.GetName().IsEmpty() &&
+                          pDoc->m_CurrentTopic.GetName() == pDoc->m_strListTopic && pDoc->m_nListSel >= 0 &&
+                          pDoc->m_nListSel < count;
+        if (pDoc->m_nListTop >= 0 && pDoc->m_nListTop < count && fits) {
+            m_nCurItem = pDoc->m_nListSel;
+            pList->EnsureVisible(std::min(count - 1, pDoc->m_nListTop + pList->GetCountPerPage() - 1));
+            if (!focused) {
+                pList->SetFocus();
+                DeselectAll();
+                m_nCurItem = pDoc->m_nListSel;
+            }
+            SelectRow(m_nCurItem, true);
+        }
+        bool playing = false;
+#ifdef KORVO_HAVE_PLAYER
+        playing = GetPlayer() && GetPlayer()->m_nState != PS_CLOSED;
+#endif
+        if (!playing) pDoc->ResetListState();
+    }
+}
+
+void CKorvoListView::PlayRow(int nRow, BOOL bEnter) {
+    CKorvoDoc* pDoc = GetKorvoDoc();
+    CMainFrame* pFrame = GetMainFrame();
+    if (nRow < 0 || nRow >= m_RowItems.GetSize()) return;
+    const CMediaItem item = m_RowItems[nRow];
+    if (item.m_strUrl.IsEmpty() || !pFrame) return;
+    const CString& url = item.m_strUrl;
+    const int start = url.GetLength() > 7 ? url.GetLength() - 7 : 0;
+    if (url.Find(u".m3u8", start) < 0 && (url.Find(u".pls", start) >= 0 || url.Find(u".m3u", start) >= 0)) {
+        AfxMessageBox(u"Cannot play. Right-click to import.", MB_ICONINFORMATION);
+        return;
+    }
+    if (url.Find(u".cda") >= 0) {
+        pFrame->SetMediaPath(url);
+        CString name;
+        if (bEnter)
+            name = u"Korvo CD";
+        else
+            name.Format(u"Korvo CD: %s", item.m_strName);
+        pFrame->SetMediaName(name);
+        if (bEnter) SaveListState(0, 0, 0);
+        pFrame->PostMessage(UM_PLAY_CD);
+        return;
+    }
+    if (pDoc && pDoc->m_bShowingFolder &&
+        (item.m_strName == u"VIDEO_TS.IFO" || item.m_strName == u"VIDEO_TS.VOB" || item.m_strName == u"VIDEO_TS.BUP") &&
+        url.Find(u'\\') >= 0) {
+        pFrame->SetMediaPath(url.Left(url.ReverseFind(u'\\') + 1));
+        pFrame->SetMediaName(u"Korvo DVD");
+        if (bEnter) SaveListState(0, 0, 0);
+        pFrame->PostMessage(UM_PLAY_DVD);
+        return;
+    }
+    pFrame->SetMediaPath(url);
+    pFrame->SetMediaName(item.m_strName);
+    SaveListState(0, 0, 0);
+    pFrame->PostMessage(UM_PLAY_FILE);
+}
+
+bool CKorvoListView::OnDoubleClick(const wxPoint& pt, bool bModifier) {
+    CKorvoDoc* pDoc = GetKorvoDoc();
+    if (!pDoc || bModifier) return true;  // not even the default handling
+    int flags = 0;
+    const long row = GetListCtrl()->HitTest(pt, flags);
+    const int n = static_cast<int>(m_RowItems.GetSize());
+    if (row < 0) {
+        if (m_nCurItem >= 0 && m_nCurItem < n) SelectRow(m_nCurItem, false);
+        m_nCurItem = -1;
+        return true;
+    }
+    if (row < n) {
+        PlayRow(static_cast<int>(row), FALSE);
+        return true;
+    }
+    if (row < n + m_RowTopics.GetSize()) {
+        if (!pDoc->m_bShowingFolder) pDoc->OpenTopic(m_RowTopics[row - n].m_Path);
+        return true;
+    }
+    return false;
+}
+
+bool CKorvoListView::OnKeyDown(int keyCode, bool bRepeat) {
+    CKorvoApp* pApp = GetKorvoApp();
+    const int count = GetListCtrl()->GetItemCount();
+    const int n = static_cast<int>(m_RowItems.GetSize());
+    switch (keyCode) {
+        case WXK_SPACE:
+#ifdef KORVO_HAVE_PLAYER
+            if (CLavPlayer* pPlayer = GetPlayer(); !bRepeat && pPlayer && pPlayer->m_nState != PS_CLOSED) {
+                CMainFrame* pFrame = GetMainFrame();
+                if (pPlayer->m_bUrl) {
+                    pPlayer->ToggleMute();
+                    pFrame->PostToControlsBar(UM_BAR_MUTED, 0, pPlayer->m_bMuted ? 1 : 0);
+                } else {
+                    pPlayer->TogglePause();
+                    pFrame->PostToControlsBar(UM_BAR_PAUSED, 0, pPlayer->m_nState == PS_PAUSED ? 1 : 0);
+                }
+                SetFocus();
+            }
+#else
+            (void)bRepeat;
+#endif
+            return false;
+        case WXK_DELETE: DeleteSelection(); return true;
+        case WXK_TAB:
+            if (pApp && pApp->m_hwndControlsBar)
+                ::SetFocus(pApp->m_hwndControlsBar);
+            else if (pApp && !(pApp->m_pSplitterView && pApp->m_pSplitterView->IsLeftPaneHidden()))
+                ::SetFocus(pApp->m_hwndTreeView);
+            return true;
+        case WXK_RETURN:
+        case WXK_NUMPAD_ENTER: {
+            const int selected = GetSelectedCount();
+            if (selected == 0) return true;
+            const int first = GetFirstSelected();
+            if (selected == 1 && first < n) {
+                PlayRow(first, TRUE);
+                return true;
+            }
+            return false;
+        }
+        case WXK_LEFT:
+        case WXK_UP:
+        case WXK_RIGHT:
+        case WXK_DOWN: {
+            if (count == 0) return false;
+            const int delta = keyCode == WXK_LEFT || keyCode == WXK_UP ? -1 : 1;
+            const int r = std::clamp(GetFirstSelected() + delta, 0, count - 1);
+            m_nCurItem = r < n ? r : -1;
+            return false;
+        }
+        default: return false;
+    }
+}
+
+void CKorvoListView::DeleteSelection() {
+    CKorvoDoc* pDoc = GetKorvoDoc();
+    if (!pDoc || GetSelectedCount() == 0) return;
+    const int n = static_cast<int>(m_RowItems.GetSize());
+    CMediaArray items;
+    for (long r = -1; (r = GetListCtrl()->GetNextItem(r, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED)) != -1;) {
+        if (r >= n && r < n + m_RowTopics.GetSize()) {
+            AfxMessageBox(u"Topics can only be delete from the Contents Pane.", MB_ICONINFORMATION);
+            return;
+        }
+        if (r >= n) return;
+        items.Add(m_RowItems[r]);
+    }
+    const CNodeArray path = pDoc->m_CurrentTopic.m_Path;
+    if (items.GetSize() >= 2) {
+        if (pDoc->m_bShowingFavorites) return;
+        if (AfxMessageBox(u"Delete multiple selections?", MB_YESNO | MB_ICONINFORMATION) != IDYES) return;
+        SaveListState(0, 0, 1);
+        pDoc->DeleteMediaItems(path, items);
+    } else if (pDoc->m_bShowingFavorites) {
+        if (AfxMessageBox(u"Remove from Favorites?", MB_YESNO | MB_ICONINFORMATION) != IDYES) return;
+        const CNodeArray favPath = FavoritePath(m_nCurItem);
+        SaveListState(0, 0, 0);
+        pDoc->SetFavorite(favPath, items[0], 0, 0);
+    } else {
+        if (AfxMessageBox(u"Delete single selection?", MB_YESNO | MB_ICONINFORMATION) != IDYES) return;
+        SaveListState(0, 0, 0);
+        pDoc->DeleteMediaItem(path, items[0]);
+    }
+}
+
+CNodeArray CKorvoListView::FavoritePath(int nIndex) const {
+    CKorvoDoc* pDoc = GetKorvoDoc();
+    if (!pDoc || nIndex < 0 || nIndex >= pDoc->m_FavoritePaths.GetSize()) return {};
+    return pDoc->m_FavoritePaths[nIndex];
+}
+
+void CKorvoListView::OnColumnClick(int col) {
+    CKorvoDoc* pDoc = GetKorvoDoc();
+    if (!pDoc || col != 0 || pDoc->m_bShowingFavorites || pDoc->m_bShowingFolder || m_RowItems.GetSize() < 2) return;
+    const CString& first = m_RowItems[0].m_strName;
+    const CString& last = m_RowItems[m_RowItems.GetSize() - 1].m_strName;
+    const BOOL ascending = first.CompareNoCase(last) >= 0;
+    pDoc->SortTopicMedia(pDoc->m_CurrentTopic.m_Path, ascending);
+}
+
+void CKorvoListView::OnContextMenu(const wxPoint& clientPt, bool fromKeyboard) {
+    CKorvoDoc* pDoc = GetKorvoDoc();
+    if (!pDoc || pDoc->m_bShowingFolder) return;
+    wxListCtrl* pList = GetListCtrl();
+    const int n = static_cast<int>(m_RowItems.GetSize());
+    int row = -1;
+    if (fromKeyboard) {
+        row = GetFirstSelected();
+        if (pDoc->m_bShowingFavorites && row < 0) return;
+    } else {
+        int flags = 0;
+        row = static_cast<int>(pList->HitTest(clientPt, flags));
+    }
+    if (GetSelectedCount() >= 2) {
+        if (pDoc->m_bShowingFavorites) return;
+        wxMenu menu;
+        menu.Append(103, "Delete");
+        if (pList->GetPopupMenuSelectionFromUser(menu, clientPt) == 103) DeleteSelection();
+        return;
+    }
+    if (row < 0 || row >= n) return;  // empty space and topic rows: nothing to offer here yet
+    m_nCurItem = row;
+    const CMediaItem item = m_RowItems[row];
+    const CString tail = item.m_strUrl.Right(7);
+    const bool isPls = tail.Find(u".pls") >= 0, isM3u = !isPls && tail.Find(u".m3u") >= 0;
+    wxMenu menu;
+    if (pDoc->m_bShowingFavorites) {
+        if (!item.m_bFavorite) return;
+        menu.Append(105, "Remove From Favorites");
+    } else {
+        if (item.m_bFavorite) menu.Append(105, "Remove From Favorites");
+        menu.Append(103, "Delete");
+        if (!isPls && !isM3u && !item.m_bFavorite) menu.Append(106, "Add To Favorites");
+        menu.Append(104, "Copy as text to Clipboard");
+    }
+    const int choice = pList->GetPopupMenuSelectionFromUser(menu, clientPt);
+    if (choice == wxID_NONE) return;
+    SaveListState(0, 0, 0);
+    const CNodeArray path = pDoc->m_bShowingFavorites ? FavoritePath(m_nCurItem) : pDoc->m_CurrentTopic.m_Path;
+    switch (choice) {
+        case 105: pDoc->SetFavorite(path, item, 0, 0); break;
+        case 106: pDoc->SetFavorite(path, item, 1, 0); break;
+        case 103:
+            if (AfxMessageBox(u"Delete single selection?", MB_YESNO | MB_ICONINFORMATION) == IDYES)
+                pDoc->DeleteMediaItem(path, item);
+            break;
+        case 104: CopyItemToClipboard(item); break;
+        default: break;
+    }
+}
+
+bool CKorvoListView::OnMouseWheel(int rotation) {
+#ifdef KORVO_HAVE_PLAYER
+    CMainFrame* pFrame = GetMainFrame();
+    CKorvoApp* pApp = GetKorvoApp();
+    if (!GetKorvoDoc() || !pFrame || !pApp || !pApp->m_hwndControlsBar) return false;
+    if (pFrame->m_player.m_nState != PS_RUNNING) return false;
+    int percent = 0;
+    if (pFrame->m_player.StepVolume(rotation > 0, percent)) {
+        pFrame->PostToControlsBar(UM_BAR_VOLUME, 0, percent);
+        return true;
+    }
+#else
+    (void)rotation;
+#endif
+    return false;
+}
+
+CString CKorvoListView::ItemClipboardText(const CMediaItem& item) {
+    CString text;
+    text += u"0\r\n" + item.GetTypeCode() + u"\r\n";
+    text += u"6\r\n" + item.GetTopicNamesText() + u"\r\n";
+    text += CString(u"7\r\n") + (item.m_bFavorite ? u"yes" : u"no") + u"\r\n";
+    text += u"10\r\n" + item.m_strName + u"\r\n";
+    text += u"11\r\n" + item.m_strUrl + u"\r\n";
+    return text;
+}
+
+BOOL CKorvoListView::CopyItemToClipboard(const CMediaItem& item) {
+    wxClipboardLocker lock;
+    if (!lock) return FALSE;
+    wxTheClipboard->Clear();
+    return wxTheClipboard->SetData(new wxTextDataObject(Wx(ItemClipboardText(item))));
+}

@@ -1,0 +1,66 @@
+#pragma once
+// The right pane's list: the current topic's items, then its child topics (or the
+// favourites, or a disc folder). Plays items, sorts by name, deletes, marks favourites and
+// copies items; keeps its selection and column widths in the document across re-creation.
+
+#include "model/MediaArray.h"
+#include "model/TopicArray.h"
+#include "platform/win/View.h"
+
+class wxListCtrl;
+class wxPoint;
+class CKorvoDoc;
+
+class CKorvoListView : public CWndView {
+public:
+    CKorvoListView();
+    ~CKorvoListView() override;
+
+    void OnInitialUpdate() override;
+    void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
+
+    void FillList();
+    /// Records what the next refill should restore.
+    void SaveListState(BOOL bSelectLast, BOOL bSelectNew, BOOL bKeepSel);
+    void RestoreListState();
+    void ApplyColumnWidths();
+    void AutoSizeColumns();
+    /// Plays a media row; bEnter tells Enter from a double-click.
+    void PlayRow(int nRow, BOOL bEnter);
+    /// The item as Media Record Format text, on the clipboard.
+    static BOOL CopyItemToClipboard(const CMediaItem& item);
+    /// The text CopyItemToClipboard puts on the clipboard.
+    static CString ItemClipboardText(const CMediaItem& item);
+    LRESULT OnFitColumns(WPARAM wParam, LPARAM lParam);
+
+    wxListCtrl* GetListCtrl() const;
+    CKorvoDoc* GetKorvoDoc() const;
+    int GetSelectedCount() const;
+    int GetFirstSelected() const;
+
+    bool m_bInitialized = false;
+    int m_nColumns = 0;
+    CMediaArray m_RowItems;
+    CTopicArray m_RowTopics;
+    int m_nCurItem = -1;
+
+    DECLARE_DYNCREATE(CKorvoListView)
+    DECLARE_MESSAGE_MAP()
+
+protected:
+    wxWindow* CreateWx(wxWindow* pParent) override;
+    int OnCreate(CCreateContext* pContext) override;
+    void OnWxDestroyed() override;
+
+private:
+    bool OnKeyDown(int keyCode, bool bRepeat);
+    bool OnDoubleClick(const wxPoint& pt, bool bModifier);
+    void OnColumnClick(int col);
+    void OnContextMenu(const wxPoint& clientPt, bool fromKeyboard);
+    bool OnMouseWheel(int rotation);
+    void DeleteSelection();
+    void SelectRow(int nRow, bool bSelect);
+    void DeselectAll();
+    void ApplyFont();
+    CNodeArray FavoritePath(int nIndex) const;
+};

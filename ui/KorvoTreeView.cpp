@@ -1,0 +1,278 @@
+#include "ui/KorvoTreeView.h"
+
+#include <wx/menu.h>
+#include <wx/treectrl.h>
+
+#include "app/KorvoApp.h"
+#include "app/KorvoDoc.h"
+#include "platform/core/MessageBox.h"
+#include "platform/win/FontWx.h"
+#include "ui/PaneIcons.h"
+
+namespace {
+// Item data: the topic's index among its siblings (0 for Favorites and placeholders).
+class CItemIndex : public wxTreeItemData {
+public:
+    explicit CItemIndex(int index) : m_nIndex(index) {}
+    int m_nIndex;
+};
+
+wxString Wx(const CString& s) { return wxString::FromUTF8(s.ToUtf8()); }
+CString Ks(const wxString& s) { return CString::FromUtf8(s.utf8_string()); }
+bool IsFileType(int nType) { return nType == 3 || nType == 4; }
+}  // namespace
+
+IMPLEMENT_DYNCREATE(CKorvoTreeView)
+
+CKorvoTreeView::CKorvoTreeView() = default;
+CKorvoTreeView::~CKorvoTreeView() = default;
+
+wxWindow* CKorvoTreeView::CreateWx(wxWindow* pParent) {
+    // Expand buttons, no lines, no label editing; the invisible root holds the root items.
+    return new wxTreeCtrl(pParent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                          wxTR_HAS_BUTTONS | wxTR_NO_LINES | wxTR_HIDE_ROOT | wxTR_SINGLE | wxWANTS_CHARS);
+}
+
+wxTreeCtrl* CKorvoTreeView::GetTreeCtrl() const { return static_cast<wxTreeCtrl*>(GetWx()); }
+
+CKorvoDoc* CKorvoTreeView::GetKorvoDoc() const { return dynamic_cast<CKorvoDoc*>(GetDocument()); }
+
+int CKorvoTreeView::OnCreate(CCreateContext*) {
+    wxTreeCtrl* pTree = GetTreeCtrl();
+    HWND hWnd = m_hWnd;
+    auto self = [hWnd] { return dynamic_cast<CKorvoTreeView*>(CWnd::FromHandle(hWnd)); };
+    pTree->Bind(wxEVT_TREE_SEL_CHANGED, [self](wxTreeEvent& e) {
+        if (CKorvoTreeView* p = self()) p->OnSelChanged(e);
+    });
+    pTree->Bind(wxEVT_TREE_ITEM_EXPANDING, [self](wxTreeEvent& e) {
+        if (CKorvoTreeView* p = self()) p->OnItemExpanding(e);
+    });
+    pTree->Bind(wxEVT_TREE_ITEM_COLLAPSED, [self](wxTreeEvent& e) {
+        if (CKorvoTreeView* p = self()) p->OnItemCollapsed(e);
+    });
+    pTree->Bind(wxEVT_TREE_KEY_DOWN, [self](wxTreeEvent& e) {
+        e.Skip();
+        if (CKorvoTreeView* p = self()) p->OnKeyDown(e.GetKeyCode());
+    });
+    pTree->Bind(wxEVT_TREE_ITEM_MENU, [self](wxTreeEvent& e) {
+        CKorvoTreeView* p = self();
+        if (!p) return;
+        p->GetTreeCtrl()->SelectItem(e.GetItem());
+        p->OnContextMenu(p->GetTreeCtrl()->ClientToScreen(e.GetPoint()), e.GetPoint() == wxDefaultPosition);
+    });
+    return 0;
+}
+
+void CKorvoTreeView::OnInitialUpdate() {
+    if (m_bInitialized) return;
+    FillTree();
+    static const int icons[] = {141, 142, 143, 145, 150};
+    GetTreeCtrl()->AssignImageList(MakePaneImageList(icons, 5));
+    ApplyFont();
+    m_bInitialized = 1;
+}
+
+void CKorvoTreeView::ApplyFont() {
+    if (CKorvoDoc* pDoc = GetKorvoDoc()) GetTreeCtrl()->SetFont(FontFromLogFont(pDoc->m_LeftPaneFont));
+}
+
+wxTreeItemId CKorvoTreeView::AppendTopicItem(const wxTreeItemId& parent, const CString& name, int index, int image,
+                                             bool hasChildren) {
+    wxTreeCtrl* pTree = GetTreeCtrl();
+    wxTreeItemId item = pTree->AppendItem(parent, Wx(name), image, image, new CItemIndex(index));
+    if (hasChildren) pTree->AppendItem(item, "temp", 0, 0, new CItemIndex(0));
+    return item;
+}
+
+BOOL CKorvoTreeView::FillTree() {
+    CKorvoDoc* pDoc = GetKorvoDoc();
+    if (!pDoc) return FALSE;
+    wxTreeCtrl* pTree = GetTreeCtrl();
+    pTree->DeleteAllItems();
+    wxTreeItemId root = pTree->AddRoot("");
+    pTree->AppendItem(root, "Favorites", 1, 1, new CItemIndex(0));
+    const CTopicArray& topics = pDoc->m_Contents.m_Topics;
+    for (INT_PTR i = 0; i < topics.GetSize(); ++i) {
+        const CTopic& topic = topics[i];
+        AppendTopicItem(root, topic.GetName(), static_cast<int>(i), IsFileType(topic.m_nType) ? 2 : 1,
+                        !topic.m_Children.IsEmpty());
+    }
+    m_DriveNames.RemoveAll();
+    return TRUE;
+}
+
+BOOL CKorvoTreeView::GetItemPath(const wxTreeItemId& item, CNodeArray& path) const {
+    path.RemoveAll();
+    wxTreeCtrl* pTree = GetTreeCtrl();
+    const wxTreeItemId root = pTree->GetRootItem();
+    for (wxTreeItemId it = item; it.IsOk() && it != root; it = pTree->GetItemParent(it)) {
+        const wxString text = pTree->GetItemText(it);
+        if (text.empty()) return FALSE;
+        auto* data = static_cast<CItemIndex*>(pTree->GetItemData(it));
+        path.InsertAt(0, CNodeItem(Ks(text), data ? data->m_nIndex : 0));
+    }
+    return !path.IsEmpty();
+}
+
+void CKorvoTreeView::OnSelChanged(wxTreeEvent& event) {
+    CKorvoDoc* pDoc = GetKorvoDoc();
+    if (!m_bInitialized || m_bRebuilding || !pDoc || !event.GetItem().IsOk()) return;
+    const wxString text = GetTreeCtrl()->GetItemText(event.GetItem());
+    if (text == "Favorites") {
+        pDoc->ShowFavorites();
+        return;
+    }
+    CNodeArray path;
+    if (!GetItemPath(event.GetItem(), path)) return;
+    pDoc->ShowTopic(path);
+}
+
+void CKorvoTreeView::OnItemExpanding(wxTreeEvent& event) {
+    CKorvoDoc* pDoc = GetKorvoDoc();
+    if (m_bRebuilding || !pDoc) return;
+    wxTreeCtrl* pTree = GetTreeCtrl();
+    const wxTreeItemId item = event.GetItem();
+    CNodeArray path;
+    if (!GetItemPath(item, path)) return;
+    CTopic topic;
+    if (!pDoc->m_Contents.GetTopicCopy(path, topic) || topic.m_Children.IsEmpty()) return;
+    wxTreeItemIdValue cookie;
+    const wxTreeItemId first = pTree->GetFirstChild(item, cookie);
+    if (!first.IsOk() || pTree->GetItemText(first) != "temp") return;  // already loaded
+    pTree->Delete(first);
+    const int image = IsFileType(topic.m_nType) ? 2 : 1;  // the expanded parent's type decides
+    for (INT_PTR j = 0; j < topic.m_Children.GetSize(); ++j) {
+        const CTopic& child = topic.m_Children[j];
+        AppendTopicItem(item, child.GetName(), static_cast<int>(j), image, !child.m_Children.IsEmpty());
+    }
+}
+
+void CKorvoTreeView::OnItemCollapsed(wxTreeEvent& event) {
+    if (m_bRebuilding) return;
+    wxTreeCtrl* pTree = GetTreeCtrl();
+    const wxTreeItemId item = event.GetItem();
+    if (pTree->GetChildrenCount(item, false) == 0) return;
+    // Children are read again from the Contents on the next expansion.
+    pTree->DeleteChildren(item);
+    pTree->AppendItem(item, "temp", 0, 0, new CItemIndex(0));
+}
+
+wxTreeItemId CKorvoTreeView::SelectPath(const CNodeArray& path) {
+    wxTreeCtrl* pTree = GetTreeCtrl();
+    if (path.IsEmpty()) return {};
+    wxTreeItemId level = pTree->GetRootItem();
+    wxTreeItemId found;
+    for (INT_PTR i = 0; i < path.GetSize(); ++i) {
+        if (i > 0) {
+            if (!pTree->IsExpanded(level)) pTree->Expand(level);
+        }
+        found = wxTreeItemId();
+        wxTreeItemIdValue cookie;
+        for (wxTreeItemId c = pTree->GetFirstChild(level, cookie); c.IsOk(); c = pTree->GetNextChild(level, cookie))
+            if (Ks(pTree->GetItemText(c)) == path[i].m_strName) {
+                found = c;
+                break;
+            }
+        if (!found.IsOk()) return {};
+        level = found;
+    }
+    pTree->SelectItem(found);
+    pTree->EnsureVisible(found);
+    pTree->SetFocus();
+    return found;
+}
+
+wxTreeItemId CKorvoTreeView::SelectNameBelow(const wxTreeItemId& parent, const CString& name) {
+    wxTreeCtrl* pTree = GetTreeCtrl();
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId c = pTree->GetFirstChild(parent, cookie); c.IsOk(); c = pTree->GetNextChild(parent, cookie)) {
+        if (Ks(pTree->GetItemText(c)) == name) {
+            pTree->SelectItem(c);
+            return c;
+        }
+        if (!pTree->ItemHasChildren(c)) continue;
+        const bool opened = !pTree->IsExpanded(c);
+        if (opened) pTree->Expand(c);
+        const wxTreeItemId hit = SelectNameBelow(c, name);
+        if (hit.IsOk()) return hit;
+        if (opened) pTree->Collapse(c);
+    }
+    return {};
+}
+
+wxTreeItemId CKorvoTreeView::SelectName(const CString& name) {
+    if (name.IsEmpty()) return {};
+    return SelectNameBelow(GetTreeCtrl()->GetRootItem(), name);
+}
+
+void CKorvoTreeView::OnUpdate(CView*, LPARAM lHint, CObject*) {
+    CKorvoDoc* pDoc = GetKorvoDoc();
+    if (!pDoc) return;
+    if (lHint == HINT_TREE_FONT) {
+        ApplyFont();
+        return;
+    }
+    if (lHint != HINT_TREE) return;
+    m_bRebuilding = 1;
+    FillTree();
+    m_bRebuilding = 0;
+    const CNodeArray current = pDoc->m_CurrentTopic.m_Path;
+    const CString last = current.GetLastName();
+    if (last == u"Favorites") {
+        SelectName(u"Favorites");
+        return;
+    }
+    wxTreeItemId item = SelectPath(current);
+    if (!item.IsOk()) item = SelectName(last);
+    if (!current.IsEmpty() && current.GetSize() == m_ReexpandPath.GetSize()) {
+        bool same = true;
+        for (INT_PTR i = 0; i < current.GetSize() && same; ++i) same = current[i] == m_ReexpandPath[i];
+        if (same && item.IsOk()) {
+            GetTreeCtrl()->Expand(item);
+            m_ReexpandPath.RemoveAll();
+        }
+    }
+}
+
+void CKorvoTreeView::DeleteSelectedTopic(const wxTreeItemId& item) {
+    CKorvoDoc* pDoc = GetKorvoDoc();
+    CNodeArray path;
+    if (!pDoc || !GetItemPath(item, path)) return;
+    if (AfxMessageBox(u"Delete selected Topic?", MB_YESNO | MB_ICONINFORMATION) != IDYES) return;
+    m_ReexpandPath.RemoveAll();
+    wxTreeCtrl* pTree = GetTreeCtrl();
+    const wxTreeItemId parent = pTree->GetItemParent(item);
+    if (parent.IsOk() && parent != pTree->GetRootItem() && pTree->IsExpanded(parent))
+        GetItemPath(parent, m_ReexpandPath);
+    pDoc->DeleteTopic(path);
+}
+
+void CKorvoTreeView::OnKeyDown(int keyCode) {
+    CKorvoDoc* pDoc = GetKorvoDoc();
+    CKorvoApp* pApp = GetKorvoApp();
+    if (keyCode == WXK_DELETE) {
+        if (!pDoc || pDoc->m_CurrentTopic.m_Path.GetLastName() == u"Favorites") return;
+        const wxTreeItemId item = GetTreeCtrl()->GetSelection();
+        if (!item.IsOk() || GetTreeCtrl()->GetItemText(item) == "Favorites") return;
+        DeleteSelectedTopic(item);
+    } else if (keyCode == WXK_TAB && pApp && HasFocus()) {
+        if (pApp->m_hwndListView && pApp->m_hwndRightPane == pApp->m_hwndListView)
+            ::SetFocus(pApp->m_hwndListView);
+        else if (pApp->m_hwndVideoView && pApp->m_hwndControlsBar)
+            ::SetFocus(pApp->m_hwndControlsBar);
+    }
+}
+
+void CKorvoTreeView::OnContextMenu(const wxPoint& screenPos, bool) {
+    CKorvoDoc* pDoc = GetKorvoDoc();
+    if (!pDoc) return;
+    wxTreeCtrl* pTree = GetTreeCtrl();
+    const wxTreeItemId item = pTree->GetSelection();
+    CNodeArray path;
+    if (item.IsOk() && (!GetItemPath(item, path) || pTree->GetItemText(item) == "Favorites")) return;
+    wxMenu menu;
+    if (item.IsOk()) menu.Append(109, "Delete...");
+    menu.Append(110, "Cancel (Esc)");
+    const int choice = pTree->GetPopupMenuSelectionFromUser(menu, pTree->ScreenToClient(screenPos));
+    if (choice == 109) DeleteSelectedTopic(item);
+}

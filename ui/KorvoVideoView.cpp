@@ -1,0 +1,123 @@
+#include "ui/KorvoVideoView.h"
+
+#include <wx/dcclient.h>
+#include <wx/window.h>
+
+#include "app/KorvoApp.h"
+#include "ui/MainFrame.h"
+#include "ui/PlayerAccess.h"
+
+IMPLEMENT_DYNCREATE(CKorvoVideoView)
+
+CKorvoVideoView::CKorvoVideoView() = default;
+CKorvoVideoView::~CKorvoVideoView() = default;
+
+wxWindow* CKorvoVideoView::CreateWx(wxWindow* pParent) {
+    auto* pWx =
+        new wxWindow(pParent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxWANTS_CHARS | wxFULL_REPAINT_ON_RESIZE);
+    // We paint the background ourselves (black bands around the picture); the video sink
+    // redraws the picture, also while paused.
+    pWx->SetBackgroundStyle(wxBG_STYLE_PAINT);
+    pWx->SetBackgroundColour(*wxBLACK);
+    return pWx;
+}
+
+int CKorvoVideoView::OnCreate(CCreateContext*) {
+    HWND hWnd = m_hWnd;
+    auto self = [hWnd] { return dynamic_cast<CKorvoVideoView*>(CWnd::FromHandle(hWnd)); };
+    wxWindow* pWx = GetWx();
+    pWx->Bind(wxEVT_PAINT, [self](wxPaintEvent&) {
+        if (CKorvoVideoView* p = self()) p->OnPaint();
+    });
+    pWx->Bind(wxEVT_SIZE, [self](wxSizeEvent& e) {
+        e.Skip();
+        if (CKorvoVideoView* p = self()) p->OnSize();
+    });
+    pWx->Bind(wxEVT_MOUSEWHEEL, [self](wxMouseEvent& e) {
+        e.Skip();
+        if (CKorvoVideoView* p = self()) p->OnMouseWheel(e.GetWheelRotation());
+    });
+    pWx->Bind(wxEVT_KEY_DOWN, [self](wxKeyEvent& e) {
+        e.Skip();
+        if (CKorvoVideoView* p = self()) p->OnKeyDown(e.GetKeyCode(), e.IsAutoRepeat());
+    });
+    pWx->Bind(wxEVT_LEFT_DOWN, [pWx](wxMouseEvent& e) {
+        pWx->SetFocus();
+        e.Skip();
+    });
+    return 0;
+}
+
+bool CKorvoVideoView::IsPlayerActive() const {
+#ifdef KORVO_HAVE_PLAYER
+    CLavPlayer* pPlayer = GetPlayer();
+    return GetDocument() && pPlayer && pPlayer->m_nState != PS_CLOSED;
+#else
+    return false;
+#endif
+}
+
+void CKorvoVideoView::OnPaint() {
+    wxPaintDC dc(GetWx());
+    const bool active = IsPlayerActive();
+#ifdef KORVO_HAVE_PLAYER
+    if (active) GetPlayer()->ShowVideo(TRUE);
+#endif
+    dc.SetBackground(*wxBLACK_BRUSH);
+    dc.Clear();
+#ifdef KORVO_HAVE_PLAYER
+    if (active) GetPlayer()->ShowVideo(FALSE);
+#endif
+    m_bErasePending = FALSE;
+}
+
+void CKorvoVideoView::OnSize() {
+#ifdef KORVO_HAVE_PLAYER
+    if (!GetWx()->IsShown() || !IsPlayerActive()) return;
+    CRect rect;
+    GetClientRect(&rect);
+    if (rect.Width() == 0 && rect.Height() == 0) return;
+    if (GetPlayer()->SetVideoRect(RECT{rect.left, rect.top, rect.right, rect.bottom})) m_bErasePending = TRUE;
+#endif
+}
+
+void CKorvoVideoView::OnMouseWheel(int rotation) {
+#ifdef KORVO_HAVE_PLAYER
+    CKorvoApp* pApp = GetKorvoApp();
+    CMainFrame* pFrame = GetMainFrame();
+    if (!GetDocument() || !pFrame || !pApp || !pApp->m_hwndControlsBar) return;
+    if (pFrame->m_player.m_nState != PS_RUNNING) return;
+    int percent = 0;
+    if (pFrame->m_player.StepVolume(rotation >= 1, percent)) pFrame->PostToControlsBar(UM_BAR_VOLUME, 0, percent);
+#else
+    (void)rotation;
+#endif
+}
+
+void CKorvoVideoView::OnKeyDown(int keyCode, bool bRepeat) {
+    CKorvoApp* pApp = GetKorvoApp();
+    if (keyCode == WXK_SPACE) {
+#ifdef KORVO_HAVE_PLAYER
+        if (bRepeat || !IsPlayerActive()) return;
+        CLavPlayer* pPlayer = GetPlayer();
+        if (pPlayer->m_bUrl) {
+            pPlayer->ToggleMute();
+            if (pApp && pApp->m_hwndControlsBar)
+                ::PostMessage(pApp->m_hwndControlsBar, UM_BAR_MUTED, 0, pPlayer->m_bMuted ? 1 : 0);
+        } else {
+            pPlayer->TogglePause();
+            if (pApp && pApp->m_hwndControlsBar)
+                ::PostMessage(pApp->m_hwndControlsBar, UM_BAR_PAUSED, 0, pPlayer->m_nState == PS_PAUSED ? 1 : 0);
+        }
+        SetFocus();
+#else
+        (void)bRepeat;
+#endif
+    } else if (keyCode == WXK_TAB && pApp && pApp->m_hwndVideoView == m_hWnd && HasFocus()) {
+        bool closed = false;
+#ifdef KORVO_HAVE_PLAYER
+        closed = GetMainFrame() && GetPlayer()->m_nState == PS_CLOSED;
+#endif
+        if (!closed) ::SetFocus(pApp->m_hwndControlsBar);
+    }
+}

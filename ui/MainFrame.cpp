@@ -1,0 +1,354 @@
+#include "ui/MainFrame.h"
+
+#include <wx/filedlg.h>
+#include <wx/frame.h>
+#include <wx/utils.h>
+
+#include "app/KorvoApp.h"
+#include "app/KorvoDoc.h"
+#include "platform/core/MessageBox.h"
+#include "platform/core/Paths.h"
+#include "platform/win/WinApp.h"
+#include "ui/KorvoListView.h"
+#include "ui/KorvoSplitterView.h"
+#include "ui/KorvoVideoView.h"
+#include "ui/OpenUrlDlg.h"
+
+namespace {
+constexpr UINT_PTR kProgressTimer = 1;
+constexpr UINT ID_FILE_OPEN = 57601;
+constexpr UINT ID_OPEN_URL = 32774;
+constexpr UINT ID_SAVE_CONTENTS = 32781;
+constexpr UINT ID_HELP_KORVO = 32786;
+constexpr UINT ID_NOTHING = 32773;
+
+int PlayerState() {
+#ifdef KORVO_HAVE_PLAYER
+    if (CLavPlayer* p = GetPlayer()) return p->m_nState;
+#endif
+    return 0;
+}
+}  // namespace
+
+CMainFrame* GetMainFrame() { return dynamic_cast<CMainFrame*>(AfxGetMainWnd()); }
+
+CLavPlayer* GetPlayer() {
+#ifdef KORVO_HAVE_PLAYER
+    if (CMainFrame* pFrame = GetMainFrame()) return &pFrame->m_player;
+#endif
+    return nullptr;
+}
+
+BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
+ON_MESSAGE(UM_GRAPH_EVENT, OnGraphEvent)
+ON_MESSAGE(UM_PLAY_FILE, OnPlayFile)
+ON_MESSAGE(UM_STOP, OnStopMsg)
+ON_MESSAGE(UM_TOGGLE_PAUSE, OnTogglePause)
+ON_MESSAGE(UM_SEEK_DRAG, OnSeekDrag)
+ON_MESSAGE(UM_SEEK_STEP, OnSeekStep)
+ON_MESSAGE(UM_SET_VOLUME, OnSetVolume)
+ON_MESSAGE(UM_TOGGLE_MUTE, OnToggleMute)
+ON_MESSAGE(UM_SHOW_LEFT_PANE, OnShowLeftPane)
+ON_WM_TIMER()
+ON_COMMAND(ID_NOTHING, OnNoOp)
+END_MESSAGE_MAP()
+
+CMainFrame::CMainFrame() = default;
+CMainFrame::~CMainFrame() = default;
+
+std::vector<CMenuPopupDef> CMainFrame::MenuBar() {
+    return {
+        {u"&File",
+         {{ID_FILE_OPEN, u"&Open Media File...\tCtrl+O"},
+          {ID_OPEN_URL, u"Open Media URL"},
+          {ID_SEPARATOR, u""},
+          {ID_SAVE_CONTENTS, u"Save Contents"},
+          {32779, u"Export"},
+          {32780, u"Import"},
+          {ID_SEPARATOR, u""},
+          {ID_APP_EXIT, u"E&xit"}}},
+        {u"&View", {{ID_VIEW_STATUS_BAR, u"&Status Bar"}}},
+        {u"Setup",
+         {{32783, u"Font - Left Pane..."},
+          {32784, u"Font - Right Pane..."},
+          {32791, u"Folder Locations..."},
+          {32782, u"LAV Setup..."}}},
+        {u"&CD-DVD", {{32793, u"Play DVD"}, {32785, u"DVD Navigation"}, {32795, u"Play CD"}}},
+        {u"&Radio", {{32787, u"Update Radio Station Database"}, {32788, u"Search For Radio Stations"}}},
+        {u"&Help", {{ID_HELP_KORVO, u"Korvo Help"}, {32790, u"Check For Updates"}, {ID_APP_ABOUT, u"&About Korvo..."}}},
+    };
+}
+
+BOOL CMainFrame::LoadFrameFromResource(UINT, CCreateContext* pContext) {
+    return LoadFrame(u"KORVO", MenuBar(), pContext, {1000, 700});
+}
+
+int CMainFrame::OnCreate(CCreateContext* pContext) {
+    if (CFrameWnd::OnCreate(pContext) == -1) return -1;
+    static const UINT indicators[] = {ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
+    if (!m_wndStatusBar.Create(this) || !m_wndStatusBar.SetIndicators(indicators, 4)) return -1;
+    if (!m_wndControlsBar.Create(
+            this, CBRS_GRIPPER | CBRS_ALIGN_TOP | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_DYNAMIC | WS_TABSTOP, 131))
+        return -1;
+    EnableDocking(CBRS_ALIGN_ANY);
+    m_wndControlsBar.m_dwAllowed = CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM;
+    DockControlBar(&m_wndControlsBar, CBRS_ALIGN_TOP);
+    ShowControlBar(&m_wndControlsBar, TRUE);
+    ShowControlBar(&m_wndStatusBar, FALSE);
+    // The document stops playback through us before it asks to save.
+    if (auto* pDoc = dynamic_cast<CKorvoDoc*>(pContext ? pContext->m_pCurrentDoc : nullptr)) {
+        HWND hWnd = m_hWnd;
+        pDoc->m_fnStopPlayback = [hWnd] {
+            if (auto* pFrame = dynamic_cast<CMainFrame*>(CWnd::FromHandle(hWnd))) pFrame->StopPlayback(FALSE);
+        };
+    }
+    return 0;
+}
+
+BOOL CMainFrame::OnCloseQuery() {
+    if (CKorvoApp* pApp = GetKorvoApp(); pApp && pApp->m_pDoc) pApp->m_pDoc->SaveModified();
+    return TRUE;  // the prompt cannot cancel the exit
+}
+
+void CMainFrame::OnActivate(bool bActive) {
+    if (bActive) FocusRightPane();
+}
+
+BOOL CMainFrame::OnDocumentCommand(CDocument* pDocument, UINT nID) {
+    auto* pDoc = dynamic_cast<CKorvoDoc*>(pDocument);
+    if (!pDoc) return FALSE;
+    switch (nID) {
+        case ID_SAVE_CONTENTS: pDoc->OnSaveContents(); return TRUE;
+        case ID_HELP_KORVO: {
+            // The help pages open in the user's browser; without them nothing happens.
+            const CString page = PathJoin(PathJoin(GetModuleFolder(), u"help"), u"index.html");
+            if (FileExists(page)) wxLaunchDefaultBrowser(wxString::FromUTF8(("file://" + page.ToUtf8()).c_str()));
+            return TRUE;
+        }
+        case ID_FILE_OPEN: {
+            wxFileDialog dialog(
+                GetFrameWx(), wxFileSelectorPromptStr, wxString::FromUTF8(pDoc->m_strVideoFolder.ToUtf8()),
+                wxEmptyString,
+                "Media Files (*.avi*.mp4*.mp3*.flv*.wmv)|*.avi;*.mp4;*.mp3;*.flv;*.wmv|All Files (*.*)|*.*",
+                wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+            if (dialog.ShowModal() != wxID_OK) return TRUE;
+            m_strMediaPath.Empty();
+            PlayFile(CString::FromUtf8(dialog.GetPath().utf8_string()));
+            return TRUE;
+        }
+        case ID_OPEN_URL: {
+            COpenUrlDlg dialog(this);
+            dialog.m_strUrl = COpenUrlDlg::kSampleUrl;
+            if (dialog.DoModal() != IDOK || dialog.m_strUrl.IsEmpty()) return TRUE;
+            CString lower = dialog.m_strUrl;
+            lower.MakeLower();
+            if (lower.Find(u"http://") < 0 && lower.Find(u"https://") < 0 && lower.Find(u"rtsp://") < 0 &&
+                lower.Find(u"rtspt://") < 0)
+                AfxMessageBox(u"Invalid URL - no http://, https://, rtsp:// or rtspt://.");
+            else if (lower.Find(u".pls") >= 0)
+                AfxMessageBox(u"Use Tools-Import for a .pls file.");
+            else if (lower.Find(u".m3u") >= 0 && lower.Find(u".m3u8") < 0)
+                AfxMessageBox(u"Use Tools-Import for a .m3u file.");
+            else
+                PlayFile(dialog.m_strUrl);
+            return TRUE;
+        }
+        default: return FALSE;
+    }
+}
+
+// ---- playback
+
+CString CMainFrame::TitleForPath(const CString& path, const CString& format, const CString& bare) {
+    const int slash = path.ReverseFind(u'\\');
+    if (slash == 0 && path.Find(u'\\', 1) < 0) return bare;
+    CString title;
+    title.Format(format, slash < 0 ? path : path.Mid(slash + 1));
+    return title;
+}
+
+BOOL CMainFrame::SetVideoWindow(BOOL bHasVideo, BOOL bHasAudio, HWND& hwndVideo, HWND& hwndOwner, RECT& rcClient) {
+    CKorvoApp* pApp = GetKorvoApp();
+    if (bHasVideo) {
+        if (!pApp || !pApp->m_pSplitterView) {
+            AfxMessageBox(u"ERROR Video Window not accessable.");
+            return FALSE;
+        }
+        if (!pApp->m_pSplitterView->ReplaceView(RUNTIME_CLASS(CKorvoVideoView))) {
+            AfxMessageBox(u"ERROR could not create VideoView Window");
+            return FALSE;
+        }
+        hwndVideo = pApp->m_hwndVideoView;
+        CWnd* pVideo = CWnd::FromHandle(hwndVideo);
+        if (!pVideo) {
+            AfxMessageBox(u"VideoView Window not created.");
+            return FALSE;
+        }
+        CRect rect;
+        pVideo->GetClientRect(&rect);
+        rcClient = RECT{rect.left, rect.top, rect.right, rect.bottom};
+    } else {
+        if (!bHasAudio) return FALSE;
+        hwndVideo = pApp ? pApp->m_hwndListView : nullptr;
+        CWnd* pList = CWnd::FromHandle(hwndVideo);
+        if (!pList) {
+            AfxMessageBox(u"ListView Video Window not available.");
+            return FALSE;
+        }
+        CRect rect;
+        pList->GetClientRect(&rect);
+        rcClient = RECT{rect.left, rect.top, rect.right, rect.bottom};
+    }
+    hwndOwner = m_hWnd;
+    return TRUE;
+}
+
+BOOL CMainFrame::PlayFile(const CString& path) {
+#ifdef KORVO_HAVE_PLAYER
+    if (!m_player.PlayFileLav(path, this)) {
+        if (CKorvoApp* pApp = GetKorvoApp(); pApp && pApp->m_pSplitterView)
+            pApp->m_pSplitterView->ReplaceView(RUNTIME_CLASS(CKorvoListView));
+        FocusRightPane();
+        return FALSE;
+    }
+    StartProgressTimer();
+    SetWindowText(!m_strMediaName.IsEmpty() ? m_strMediaName : TitleForPath(path, u"KORVO:  %s", u"KORVO"));
+    FocusRightPane();
+    return TRUE;
+#else
+    (void)path;
+    AfxMessageBox(u"ERROR - Could not create the Filter Graph Manager.");
+    return FALSE;
+#endif
+}
+
+void CMainFrame::StopPlayback(BOOL bAtEnd) {
+    (void)bAtEnd;
+#ifdef KORVO_HAVE_PLAYER
+    if (m_player.m_nState == PS_CLOSED) return;
+    m_bCdPlaylist = FALSE;
+    m_nCdTrack = -1;
+    m_CdTracks.RemoveAll();
+    if (!m_player.CleanPlayback()) return;
+    StopProgressTimer();
+    SetWindowText(u"KORVO");
+    m_strMediaPath.Empty();
+    m_strMediaName.Empty();
+    if (CKorvoApp* pApp = GetKorvoApp(); pApp && pApp->m_pSplitterView)
+        pApp->m_pSplitterView->ReplaceView(RUNTIME_CLASS(CKorvoListView));
+#endif
+}
+
+void CMainFrame::StartProgressTimer() {
+    if (PlayerState() != 2) return;  // PS_RUNNING
+    SetTimer(kProgressTimer, 1000);
+    PostToControlsBar(UM_BAR_STARTED, 0, 0);
+}
+
+void CMainFrame::StopProgressTimer() {
+    KillTimer(kProgressTimer);
+    PostToControlsBar(UM_BAR_STOPPED, 0, 0);
+}
+
+void CMainFrame::OnTimer(UINT_PTR nIDEvent) {
+    if (nIDEvent != kProgressTimer) return;
+#ifdef KORVO_HAVE_PLAYER
+    if (m_player.m_nState != PS_RUNNING) return;
+    int nPerMille = 0, nSeconds = 0;
+    if (m_player.GetProgress(nPerMille, nSeconds)) PostToControlsBar(UM_BAR_PROGRESS, nSeconds, nPerMille);
+#endif
+}
+
+BOOL CMainFrame::PostToControlsBar(UINT message, WPARAM wParam, LPARAM lParam) {
+    CKorvoApp* pApp = GetKorvoApp();
+    if (!pApp || !pApp->m_hwndControlsBar) return FALSE;
+    return ::PostMessage(pApp->m_hwndControlsBar, message, wParam, lParam);
+}
+
+void CMainFrame::FocusRightPane() {
+    if (CKorvoApp* pApp = GetKorvoApp(); pApp && pApp->m_hwndRightPane) ::SetFocus(pApp->m_hwndRightPane);
+}
+
+// ---- messages
+
+LRESULT CMainFrame::OnGraphEvent(WPARAM, LPARAM) {
+#ifdef KORVO_HAVE_PLAYER
+    m_player.HandleGraphEvents(this);
+#endif
+    return 0;
+}
+
+LRESULT CMainFrame::OnPlayFile(WPARAM, LPARAM) {
+    if (!m_strMediaPath.IsEmpty()) PlayFile(m_strMediaPath);
+    return 0;
+}
+
+LRESULT CMainFrame::OnStopMsg(WPARAM, LPARAM) {
+    StopPlayback(FALSE);
+    FocusRightPane();
+    return 0;
+}
+
+LRESULT CMainFrame::OnTogglePause(WPARAM wParam, LPARAM) {
+#ifdef KORVO_HAVE_PLAYER
+    m_player.TogglePause();
+    PostToControlsBar(UM_BAR_PAUSED, 0, m_player.m_nState == PS_PAUSED ? 1 : 0);
+#endif
+    if (wParam == 0) FocusRightPane();
+    return 0;
+}
+
+LRESULT CMainFrame::OnSeekDrag(WPARAM wParam, LPARAM lParam) {
+#ifdef KORVO_HAVE_PLAYER
+    if (m_player.m_nState == PS_CLOSED) return 0;
+    int nSeconds = 0;
+    if (!m_player.SeekTo(wParam != 0, static_cast<int>(lParam), nSeconds)) return 0;
+    if (wParam != 0)
+        PostToControlsBar(UM_BAR_PROGRESS, nSeconds, lParam);
+    else
+        FocusRightPane();
+#else
+    (void)wParam, (void)lParam;
+#endif
+    return 0;
+}
+
+LRESULT CMainFrame::OnSeekStep(WPARAM, LPARAM lParam) {
+#ifdef KORVO_HAVE_PLAYER
+    if (m_player.m_nState == PS_CLOSED) return 0;
+    int nSeconds = 0;
+    if (m_player.SeekStep(static_cast<int>(lParam), nSeconds)) PostToControlsBar(UM_BAR_PROGRESS, nSeconds, lParam);
+#else
+    (void)lParam;
+#endif
+    return 0;
+}
+
+LRESULT CMainFrame::OnSetVolume(WPARAM wParam, LPARAM lParam) {
+#ifdef KORVO_HAVE_PLAYER
+    if (m_player.m_nState == PS_PAUSED) {
+        PostToControlsBar(UM_BAR_VOLUME, 0, m_player.m_nVolume);
+        return 0;
+    }
+    m_player.SetVolume(static_cast<int>(std::clamp<LPARAM>(lParam, 0, 100)));
+#else
+    (void)lParam;
+#endif
+    if (wParam != 0) FocusRightPane();
+    return 0;
+}
+
+LRESULT CMainFrame::OnToggleMute(WPARAM wParam, LPARAM) {
+#ifdef KORVO_HAVE_PLAYER
+    m_player.ToggleMute();
+    PostToControlsBar(UM_BAR_MUTED, 0, m_player.m_bMuted ? 1 : 0);
+#endif
+    if (wParam == 0) FocusRightPane();
+    return 0;
+}
+
+LRESULT CMainFrame::OnShowLeftPane(WPARAM wParam, LPARAM lParam) {
+    CKorvoApp* pApp = GetKorvoApp();
+    if (!pApp || !pApp->m_hwndSplitterView) return 0;
+    return ::PostMessage(pApp->m_hwndSplitterView, UM_SHOW_LEFT_PANE, wParam, lParam) ? 1 : 0;
+}

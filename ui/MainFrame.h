@@ -1,0 +1,66 @@
+#pragma once
+// The main window: menus, the controls bar, the status bar, the splitter view; the hub of
+// playback (the player, the progress timer, the window title) and of drive notifications.
+
+#include "platform/core/Array.h"
+#include "platform/win/FrameWnd.h"
+#include "ui/ControlsBar.h"
+#include "ui/PlayerAccess.h"
+
+class CKorvoDoc;
+
+class CMainFrame : public CFrameWnd, public CPlayerFrame {
+public:
+    CMainFrame();
+    ~CMainFrame() override;
+
+    BOOL LoadFrameFromResource(UINT nIDResource, CCreateContext* pContext) override;
+    /// The menu bar: popups with the command ids and texts of the program.
+    static std::vector<CMenuPopupDef> MenuBar();
+
+    BOOL PlayFile(const CString& path);
+    /// Shows the video view (with video) or keeps the list view (audio only) as the right
+    /// pane and reports the window the video goes into, the owner and its client rectangle.
+    BOOL SetVideoWindow(BOOL bHasVideo, BOOL bHasAudio, HWND& hwndVideo, HWND& hwndOwner, RECT& rcClient) override;
+    void StopPlayback(BOOL bAtEnd) override;
+    void SetMediaPath(const CString& path) { m_strMediaPath = path; }
+    void SetMediaName(const CString& name) { m_strMediaName = name; }
+    void StartProgressTimer();
+    void StopProgressTimer();
+    BOOL PostToControlsBar(UINT message, WPARAM wParam, LPARAM lParam);
+    void FocusRightPane();
+    /// The title shown for a path when no media name is set ("KORVO:  name").
+    static CString TitleForPath(const CString& path, const CString& format, const CString& bare);
+
+    CControlsBar m_wndControlsBar;
+    CStatusBar m_wndStatusBar;
+    CString m_strMediaPath;
+    CString m_strMediaName;
+    BOOL m_bCdPlaylist = FALSE;
+    int m_nCdTrack = -1;
+    CStringArray m_CdTracks;
+#ifdef KORVO_HAVE_PLAYER
+    CLavPlayer m_player;
+#endif
+
+    // Message handlers.
+    LRESULT OnGraphEvent(WPARAM wParam, LPARAM lParam);
+    LRESULT OnPlayFile(WPARAM wParam, LPARAM lParam);
+    LRESULT OnStopMsg(WPARAM wParam, LPARAM lParam);
+    LRESULT OnTogglePause(WPARAM wParam, LPARAM lParam);
+    LRESULT OnSeekDrag(WPARAM wParam, LPARAM lParam);
+    LRESULT OnSeekStep(WPARAM wParam, LPARAM lParam);
+    LRESULT OnSetVolume(WPARAM wParam, LPARAM lParam);
+    LRESULT OnToggleMute(WPARAM wParam, LPARAM lParam);
+    LRESULT OnShowLeftPane(WPARAM wParam, LPARAM lParam);
+    void OnTimer(UINT_PTR nIDEvent);
+    void OnNoOp() {}
+
+    DECLARE_MESSAGE_MAP()
+
+protected:
+    int OnCreate(CCreateContext* pContext) override;
+    BOOL OnDocumentCommand(CDocument* pDoc, UINT nID) override;
+    BOOL OnCloseQuery() override;
+    void OnActivate(bool bActive) override;
+};

@@ -166,7 +166,11 @@ int Import(const std::vector<std::string>& args) {
     if (options.strPath.Left(4) == u"http" && !app.GetUserDataFolder(doc.m_strDataFolder)) return boxes.Finish(false);
     const CString in = Arg(files[1]);
     if (FileExists(in) && !LoadContents(doc, in, boxes)) return boxes.Finish(false);
-    if (!doc.OnImport(options)) {
+    BOOL ok = doc.OnImport(options);
+    // A Contents file import reports only its errors: a file that holds no topic is read as
+    // an empty Contents.
+    if (options.nSource == I::dat) ok = boxes.Empty();
+    if (!ok) {
         if (boxes.Empty()) {
             CString text;
             text.Format(u"Import from %s failed.", options.strPath);

@@ -229,6 +229,28 @@ TEST(ContentsFile, OtherVersionMissingAndEmptyFiles) {
     EXPECT_EQ(rec.Boxes().size(), 1u);
 }
 
+TEST(ContentsFile, FailedWriteLeavesNoPartialFile) {
+    TempDir dir;
+    CKorvoDoc doc;
+    Fill(doc);
+    // The finished temporary file cannot replace a folder: the write fails at the rename.
+    fs::create_directories(dir.path / "c.dat" / "inside");
+    CMessageBoxRecorder rec;
+    EXPECT_FALSE(doc.WriteContentsFile(dir.Str("c.dat")));
+    EXPECT_EQ(rec.Boxes().size(), 1u);
+    EXPECT_TRUE(fs::is_directory(dir.path / "c.dat" / "inside"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 1);
+    EXPECT_FALSE(doc.WriteUserFile(dir.Str("c.dat")));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 1);
+
+    // A successful write replaces the old file as a whole.
+    dir.Write("d.dat", std::string(5000, 'x'));
+    ASSERT_TRUE(doc.WriteContentsFile(dir.Str("d.dat")));
+    CKorvoDoc back;
+    EXPECT_TRUE(back.ReadContentsFile(dir.Str("d.dat")));
+    EXPECT_LT(dir.Read("d.dat").size(), 5000u);
+}
+
 TEST(ContentsFile, MalformedPartWayLeavesTreeAsItWas) {
     TempDir dir;
     CKorvoDoc source;

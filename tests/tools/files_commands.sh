@@ -50,6 +50,9 @@ expect 0 "Contents overwritten with 3 Media Items." "" "$TOOL" import --mrf u.tx
 "$TOOL" tree b.dat >tb.txt && "$TOOL" tree d.dat >td.txt && cmp -s tb.txt td.txt || fail "overwrite import differs"
 expect 0 "" "" "$TOOL" import --dat b.dat none.dat e.dat
 cmp -s b.dat e.dat || fail ".dat import did not copy the Contents"
+printf '\001\000\000\000\000\000\000\000' >emptytree.dat
+expect 0 "" "" "$TOOL" import --dat emptytree.dat b.dat h.dat
+cmp -s emptytree.dat h.dat || fail "an empty Contents file did not replace the Contents"
 
 # failures: message on standard error, status 1, no output file
 expect 1 "" "missing.dat was not found." "$TOOL" tree missing.dat

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "app/HintText.h"
 #include "app/KorvoApp.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
@@ -317,4 +318,15 @@ void CKorvoDoc::SetFolderLocations(const CString& videoFolder, const CString& co
     m_strVideoFolder = videoFolder;
     m_strContentsFolder = contentsFolder;
     m_bModified = 1;
+}
+
+void CKorvoDoc::OnDriveChange(const CString& drive, BOOL bArrived) {
+    CHintText hint(drive);
+    if (bArrived) {
+        UpdateAllViews(nullptr, HINT_DRIVE_ARRIVED, &hint);
+        return;
+    }
+    // Any removed volume stops a disc that plays, not only the disc's own drive.
+    if (m_fnStopDiscPlayback) m_fnStopDiscPlayback();
+    UpdateAllViews(nullptr, HINT_DRIVE_REMOVED, &hint);
 }

@@ -64,6 +64,11 @@ public:
     BOOL OnSaveContents();
     /// Set by the main frame: stops any playback (called first by SaveModified).
     std::function<void()> m_fnStopPlayback;
+    /// Set by the main frame: stops playback when a DVD or CD graph plays (a volume went away).
+    std::function<void()> m_fnStopDiscPlayback;
+    /// A volume arrived or went: HINT_DRIVE_ARRIVED or HINT_DRIVE_REMOVED with the drive name
+    /// as a CHintText; a removal first stops disc playback.
+    void OnDriveChange(const CString& drive, BOOL bArrived);
 
     // ---- files (byte layouts of the Contents and user settings files)
     /// Writes version 1 and the tree with aliases; shows the file-error message on failure.

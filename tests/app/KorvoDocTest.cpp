@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/HintText.h"
 #include "app/KorvoApp.h"
 #include "app/KorvoDoc.h"
 #include "platform/core/MessageBox.h"
@@ -598,4 +599,26 @@ TEST(Document, NewDocumentSeedsAndReads) {
     }
     fs::current_path(oldCwd);
     unsetenv("XDG_DATA_HOME");
+}
+
+TEST(Document, DriveChangesReachTheViews) {
+    CKorvoDoc doc;
+    struct DriveView : CView {
+        void OnUpdate(CView*, LPARAM lHint, CObject* pHint) override {
+            auto* text = dynamic_cast<CHintText*>(pHint);
+            seen.push_back(std::to_string(lHint) + " " + (text ? text->m_strText.ToUtf8() : "-"));
+        }
+        std::vector<std::string> seen;
+    } view;
+    doc.AddView(&view);
+    int stops = 0;
+    doc.m_fnStopDiscPlayback = [&] {
+        ++stops;
+        view.seen.push_back("stop");
+    };
+    doc.OnDriveChange(u"/media/cdrom", TRUE);
+    doc.OnDriveChange(u"/media/usb", FALSE);
+    EXPECT_EQ(view.seen, (std::vector<std::string>{"95 /media/cdrom", "stop", "96 /media/usb"}));
+    EXPECT_EQ(stops, 1);
+    doc.RemoveView(&view);
 }

@@ -111,7 +111,7 @@ void CKorvoDoc::ReadTopic(CArchive& ar, CTopic& topic, int nDepth) {
         int names = ReadCount(ar, kMinString);
         for (int k = 0; k < names; ++k) item.m_TopicNames.Add(m_Aliases.TopicOfAlias(ar.ReadArchiveString()));
         ar >> item.m_bFavorite;
-        topic.m_Media.Add(item);
+        topic.m_Media.vec().push_back(std::move(item));
     }
     ReadTopicList(ar, topic.m_Children, nDepth + 1);
 }
@@ -123,7 +123,7 @@ void CKorvoDoc::ReadTopicList(CArchive& ar, CTopicArray& list, int nDepth) {
     for (int i = 0; i < n; ++i) {
         CTopic topic;
         ReadTopic(ar, topic, nDepth);
-        list.Add(topic);
+        list.vec().push_back(std::move(topic));  // a copy would copy the whole subtree
     }
 }
 

@@ -15,6 +15,7 @@ PACKAGES=(
   iso-codes python3
   xvfb xauth x11-utils imagemagick
   dvdauthor ffmpeg
+  libpugixml-dev libsqlite3-dev
 )
 
 missing=()

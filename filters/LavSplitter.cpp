@@ -36,7 +36,7 @@ std::string CapsText(GstCaps* caps) {
 /// A URL keeps its text (the scheme in lower case); anything else is a local path.
 std::string UriOf(const std::string& name) {
     std::size_t colon = name.find("://");
-    if (colon != std::string::npos && colon > 1) {
+    if (name[0] != '/' && colon != std::string::npos && colon > 1) {
         std::string scheme = name.substr(0, colon);
         std::transform(scheme.begin(), scheme.end(), scheme.begin(),
                        [](unsigned char c) { return static_cast<char>(g_ascii_tolower(c)); });

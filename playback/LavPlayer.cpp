@@ -342,6 +342,8 @@ BOOL CLavPlayer::GetProgress(int& nPermille, int& nSeconds) {
 
 BOOL CLavPlayer::SeekTo(BOOL bDragging, int nPermille, int& nSeconds) {
     if (!m_pControl || !m_pSeeking || m_nState == PS_CLOSED) return FALSE;
+    // Without a duration (a live stream) there is nowhere to go: do not pause it either.
+    if (m_rtDuration <= 0) return FALSE;
     LONGLONG rtTarget = m_rtDuration * nPermille / 1000;
     if (rtTarget < kOneSecond) rtTarget = kOneSecond;
     nSeconds = static_cast<int>(rtTarget / kOneSecond);
@@ -367,6 +369,7 @@ BOOL CLavPlayer::SeekTo(BOOL bDragging, int nPermille, int& nSeconds) {
 
 BOOL CLavPlayer::SeekStep(int nPermille, int& nSeconds) {
     if (!m_pControl || !m_pSeeking || m_nState != PS_RUNNING) return FALSE;
+    if (m_rtDuration <= 0) return FALSE;
     LONGLONG rtTarget = m_rtDuration * nPermille / 1000;
     if (rtTarget < kOneSecond) rtTarget = kOneSecond;
     nSeconds = static_cast<int>(rtTarget / kOneSecond);

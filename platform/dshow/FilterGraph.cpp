@@ -161,6 +161,7 @@ public:
             return VFW_E_CANNOT_RENDER;
         GstPad* pad = gp->GetGstPad();
         gp->Release();
+        if (gst_pad_is_linked(pad)) return VFW_E_ALREADY_CONNECTED;
 
         GUID major = GUID_NULL;
         std::string caps;

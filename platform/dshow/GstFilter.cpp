@@ -275,7 +275,8 @@ HRESULT CGstPin::ConnectedTo(IPin** pPin) {
 
 HRESULT CGstPin::ConnectionMediaType(AM_MEDIA_TYPE* pmt) {
     if (!pmt) return E_POINTER;
-    if (!m_pConnected) {
+    // A renderer the graph added is linked at pad level only.
+    if (!m_pConnected && !gst_pad_is_linked(m_pad)) {
         *pmt = AM_MEDIA_TYPE{};
         return VFW_E_NOT_CONNECTED;
     }

@@ -1,0 +1,74 @@
+#pragma once
+// Shared pieces of the playback tests: the application object, a frame stand-in, posted
+// message capture, bounded waits and a local media server.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/KorvoApp.h"
+#include "platform/core/Message.h"
+#include "platform/core/MessageBox.h"
+#include "playback/LavPlayer.h"
+
+HWND const kFrameWnd = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(0x100));
+HWND const kVideoViewWnd = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(0x200));
+HWND const kListViewWnd = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(0x300));
+
+std::string MediaPath(const char* name);
+/// The application object of the test program (start-up folder: the build's program folder).
+CKorvoApp& TestApp();
+
+/// Stands in for the main frame: hands out fixed windows and a pane rectangle and records
+/// the calls; StopPlayback tears the graph down as the frame does.
+class CTestFrame : public CPlayerFrame {
+public:
+    explicit CTestFrame(CLavPlayer& player) : m_player(player) {}
+    BOOL SetVideoWindow(BOOL bHasVideo, BOOL bHasAudio, HWND& hwndVideo, HWND& hwndOwner, RECT& rcClient) override;
+    void StopPlayback(BOOL bAtEnd) override;
+
+    RECT m_rcPane{0, 0, 640, 360};
+    BOOL m_bRefuse = FALSE;
+    std::vector<std::pair<BOOL, BOOL>> m_videoWindowCalls;
+    int m_nStops = 0;
+    BOOL m_bLastAtEnd = FALSE;
+
+private:
+    CLavPlayer& m_player;
+};
+
+/// Base fixture: records boxes and posted messages, names fake sinks.
+class PlaybackTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    /// fakesink for both renderers; realTime keeps the clock (progress, pause, seek).
+    static void UseFakeSinks(bool realTime);
+    /// Pumps graph messages and hands UM_GRAPH_EVENT to the player until done() or the time
+    /// is up; false on time-out.
+    bool RunUntil(const std::function<bool()>& done, int ms);
+    int GraphEventsPosted() const;
+
+    CMessageBoxRecorder m_boxes;
+    CLavPlayer m_player;
+    CTestFrame m_frame{m_player};
+    PostMessageFn m_previousPost = nullptr;
+};
+
+/// media_server.py on 127.0.0.1 serving the media folder; stopped on destruction.
+class CMediaServer {
+public:
+    CMediaServer();
+    ~CMediaServer();
+    CMediaServer(const CMediaServer&) = delete;
+    CMediaServer& operator=(const CMediaServer&) = delete;
+    bool Running() const { return m_port > 0; }
+    std::string Url(const char* path) const;
+
+private:
+    int m_pid = -1;
+    int m_port = 0;
+    int m_out = -1;
+};

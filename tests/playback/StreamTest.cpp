@@ -1,0 +1,75 @@
+// Streams from a Range-capable HTTP server on 127.0.0.1: a file, an HLS playlist, a live stream.
+
+#include <gtest/gtest.h>
+
+#include "PlaybackTestSupport.h"
+
+namespace {
+
+class StreamTest : public PlaybackTest {
+protected:
+    CMediaServer m_server;
+};
+
+TEST_F(StreamTest, HttpFileAndHlsPlayAndSeek) {
+    ASSERT_TRUE(m_server.Running());
+    UseFakeSinks(true);
+    struct Case {
+        std::string url;
+        double seconds;
+    };
+    const Case cases[] = {{m_server.Url("av.mp4"), 4.0}, {m_server.Url("hls/list.m3u8"), 2.97}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        m_frame.m_nStops = 0;
+        ASSERT_TRUE(m_player.PlayFileLav(CString(c.url.c_str()), &m_frame))
+            << (m_boxes.Texts().empty() ? "" : m_boxes.Texts()[0]);
+        EXPECT_TRUE(m_player.m_bUrl);
+        EXPECT_NE(m_player.m_pLavVideo, nullptr);
+        EXPECT_NE(m_player.m_pLavAudio, nullptr);
+        EXPECT_NEAR(static_cast<double>(m_player.m_rtDuration) / 1e7, c.seconds, 0.25);
+        int permille = 0, seconds = 0;
+        ASSERT_TRUE(m_player.SeekStep(500, seconds));
+        ASSERT_TRUE(RunUntil([&] { return m_player.GetProgress(permille, seconds) && permille >= 500; }, 5000));
+        EXPECT_TRUE(RunUntil([&] { return m_frame.m_nStops > 0; }, 10000));
+    }
+}
+
+TEST_F(StreamTest, UpperCaseUrlIsPassedOnUnchanged) {
+    ASSERT_TRUE(m_server.Running());
+    std::string url = m_server.Url("a.mp3");
+    url.replace(0, 4, "HTTP");
+    ASSERT_TRUE(m_player.PlayFileLav(CString(url.c_str()), &m_frame));
+    EXPECT_TRUE(m_player.m_bUrl);
+    EXPECT_EQ(m_player.m_pLavVideo, nullptr);
+    EXPECT_TRUE(RunUntil([&] { return m_frame.m_nStops > 0; }, 10000));
+}
+
+TEST_F(StreamTest, LiveStreamHasNoDurationAndIgnoresSeeks) {
+    ASSERT_TRUE(m_server.Running());
+    UseFakeSinks(true);
+    ASSERT_TRUE(m_player.PlayFileLav(CString(m_server.Url("live/a.mp3").c_str()), &m_frame));
+    EXPECT_EQ(m_player.m_rtDuration, 0);
+    int permille = 0, seconds = 0;
+    EXPECT_FALSE(m_player.GetProgress(permille, seconds));
+    EXPECT_FALSE(m_player.SeekStep(500, seconds));
+    EXPECT_FALSE(m_player.SeekTo(TRUE, 500, seconds));
+    EXPECT_EQ(m_player.m_nState, PS_RUNNING);
+    // It keeps playing past the length of the file it repeats.
+    EXPECT_FALSE(RunUntil([&] { return m_frame.m_nStops > 0; }, 2500));
+    LONGLONG pos = 0;
+    ASSERT_EQ(m_player.m_pSeeking->GetCurrentPosition(&pos), S_OK);
+    EXPECT_GT(pos, 20000000);
+    // Space in the video view mutes a stream: the toggle works on streams too.
+    m_player.ToggleMute();
+    EXPECT_TRUE(m_player.m_bMuted);
+}
+
+TEST_F(StreamTest, MissingUrlFailsWithTheFileSourceText) {
+    ASSERT_TRUE(m_server.Running());
+    std::string url = m_server.Url("nothing.mp4");
+    EXPECT_FALSE(m_player.PlayFileLav(CString(url.c_str()), &m_frame));
+    EXPECT_EQ(m_boxes.Texts(), std::vector<std::string>{"File Source Error - could not open " + url + "."});
+}
+
+}  // namespace

@@ -1,0 +1,62 @@
+// korvo-tool play, run as a process in a folder whose settings name fake sinks.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "PlaybackTestSupport.h"
+
+namespace {
+
+struct ToolRun {
+    int status = -1;
+    std::string output;
+};
+
+ToolRun RunTool(const std::string& args) {
+    char tmpl[] = "/tmp/korvo-tool-play-XXXXXX";
+    ToolRun run;
+    if (!mkdtemp(tmpl)) return run;
+    std::ofstream(std::string(tmpl) + "/korvo.conf")
+        << "video_sink=fakesink sync=true\naudio_sink=fakesink sync=true\n";
+    std::string cmd =
+        std::string("cd ") + tmpl + " && timeout 30 " KORVO_TEST_OUT_DIR "/korvo-tool play " + args + " 2>&1";
+    if (FILE* p = popen(cmd.c_str(), "r")) {
+        char buf[256];
+        while (fgets(buf, sizeof buf, p)) run.output += buf;
+        run.status = pclose(p);
+    }
+    std::filesystem::remove_all(tmpl);
+    return run;
+}
+
+TEST(ToolPlay, ReportsStreamsProgressAndCompletion) {
+    ToolRun run = RunTool(MediaPath("av.mp4"));
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output.rfind("video=1 audio=1 duration=4\n", 0), 0u) << run.output;
+    EXPECT_NE(run.output.find("\nprogress=2"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find(" seconds=1\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("seconds=3\n"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.substr(run.output.size() - 9), "complete\n") << run.output;
+}
+
+TEST(ToolPlay, SeekAndTimeLimit) {
+    ToolRun run = RunTool("--seconds 1 --seek 500 " + MediaPath("a.mp3"));
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output.rfind("video=0 audio=1 duration=2\n", 0), 0u) << run.output;
+    EXPECT_NE(run.output.find("seconds=2\n"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("complete"), std::string::npos) << run.output;
+}
+
+TEST(ToolPlay, FailurePrintsTheBoxText) {
+    ToolRun run = RunTool(MediaPath("subs.mkv"));
+    EXPECT_NE(run.status, 0);
+    EXPECT_EQ(run.output, "ERROR - Media type not supported.\n");
+    run = RunTool("--seek x " + MediaPath("a.mp3"));
+    EXPECT_NE(run.status, 0);
+}
+
+}  // namespace

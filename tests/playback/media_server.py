@@ -1,0 +1,112 @@
+#!/usr/bin/env python3
+"""Serves a folder on 127.0.0.1 with Range support, for playback tests.
+
+Prints the chosen port on the first line of stdout. /live/NAME sends the file NAME over and
+over without a length, paced, like an internet radio stream.
+"""
+import http.server
+import os
+import re
+import socketserver
+import sys
+import time
+
+ROOT = os.path.abspath(sys.argv[1])
+TYPES = {".mp4": "video/mp4", ".webm": "video/webm", ".mp3": "audio/mpeg", ".ts": "video/mp2t",
+         ".m3u8": "application/vnd.apple.mpegurl", ".ogg": "audio/ogg", ".opus": "audio/ogg"}
+
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+
+    def log_message(self, *args):
+        pass
+
+    def do_HEAD(self):
+        self.handle_get(head=True)
+
+    def do_GET(self):
+        self.handle_get(head=False)
+
+    def handle_get(self, head):
+        path = self.path.split("?", 1)[0]
+        if path.startswith("/live/"):
+            return self.live(path[len("/live/"):])
+        name = os.path.normpath(os.path.join(ROOT, path.lstrip("/")))
+        if not name.startswith(ROOT + os.sep) or not os.path.isfile(name):
+            self.send_error(404)
+            return
+        size = os.path.getsize(name)
+        start, end = 0, size - 1
+        status = 200
+        m = re.match(r"bytes=(\d*)-(\d*)$", self.headers.get("Range", ""))
+        if m and (m.group(1) or m.group(2)):
+            if m.group(1):
+                start = int(m.group(1))
+                if m.group(2):
+                    end = min(int(m.group(2)), size - 1)
+            else:
+                start = max(0, size - int(m.group(2)))
+            if start >= size:
+                self.send_response(416)
+                self.send_header("Content-Range", "bytes */%d" % size)
+                self.send_header("Content-Length", "0")
+                self.end_headers()
+                return
+            status = 206
+        self.send_response(status)
+        self.send_header("Content-Type", TYPES.get(os.path.splitext(name)[1], "application/octet-stream"))
+        self.send_header("Accept-Ranges", "bytes")
+        self.send_header("Content-Length", str(end - start + 1))
+        if status == 206:
+            self.send_header("Content-Range", "bytes %d-%d/%d" % (start, end, size))
+        self.end_headers()
+        if head:
+            return
+        with open(name, "rb") as f:
+            f.seek(start)
+            left = end - start + 1
+            try:
+                while left > 0:
+                    chunk = f.read(min(65536, left))
+                    if not chunk:
+                        break
+                    self.wfile.write(chunk)
+                    left -= len(chunk)
+            except (BrokenPipeError, ConnectionResetError):
+                pass
+
+    def live(self, rel):
+        name = os.path.normpath(os.path.join(ROOT, rel))
+        if not name.startswith(ROOT + os.sep) or not os.path.isfile(name):
+            self.send_error(404)
+            return
+        data = open(name, "rb").read()
+        self.send_response(200)
+        self.send_header("Content-Type", TYPES.get(os.path.splitext(name)[1], "application/octet-stream"))
+        self.send_header("Connection", "close")
+        self.end_headers()
+        self.close_connection = True
+        try:
+            while True:
+                for i in range(0, len(data), 4096):
+                    self.wfile.write(data[i:i + 4096])
+                    time.sleep(0.01)
+        except (BrokenPipeError, ConnectionResetError):
+            pass
+
+
+class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
+    daemon_threads = True
+    allow_reuse_address = True
+
+
+def main():
+    server = Server(("127.0.0.1", 0), Handler)
+    print(server.server_address[1], flush=True)
+    # Ends when the test closes our stdin or kills us.
+    server.serve_forever()
+
+
+if __name__ == "__main__":
+    main()

@@ -206,7 +206,6 @@ private:
     void WriteTopic(CArchive& ar, const CTopic& topic);
     void ReadTopicList(CArchive& ar, CTopicArray& list, int nDepth);
     void ReadTopic(CArchive& ar, CTopic& topic, int nDepth);
-    void AfterImport(BOOL bOverwrite);
 };
 
 /// The default pane font of a new document.

@@ -27,23 +27,23 @@ void ExportFormatClicked(ExportChecks& c, ExportBox box) {
     for (int i = 0; i < 3; ++i)
         if (i != box) boxes[i]->bChecked = false;
     switch (box) {
-    case exportDat:
-        // A Contents file always carries the aliases; the options do not apply.
-        c.exclude = {false, false};
-        c.unicode = {false, false};
-        c.aliases = {false, false};
-        break;
-    case exportMrf:
-        c.exclude = {false, true};
-        c.unicode = {false, true};
-        c.aliases = {false, true};
-        break;
-    case exportM3u:
-        // A playlist never holds local files.
-        c.exclude = {true, false};
-        c.unicode = {false, true};
-        c.aliases = {false, false};
-        break;
+        case exportDat:
+            // A Contents file always carries the aliases; the options do not apply.
+            c.exclude = {false, false};
+            c.unicode = {false, false};
+            c.aliases = {false, false};
+            break;
+        case exportMrf:
+            c.exclude = {false, true};
+            c.unicode = {false, true};
+            c.aliases = {false, true};
+            break;
+        case exportM3u:
+            // A playlist never holds local files.
+            c.exclude = {true, false};
+            c.unicode = {false, true};
+            c.aliases = {false, false};
+            break;
     }
 }
 
@@ -89,54 +89,54 @@ void TopicOff(ImportChecks& c) {
 
 void ImportBoxClicked(ImportChecks& c, ImportBox box) {
     switch (box) {
-    case importDat:
-        ClearSourcesBut(c, importDat);
-        if (c.dat.bChecked) {
-            c.overwrite = {true, false};
-            c.place = {false, false};
-            TopicOff(c);
-        } else {
+        case importDat:
+            ClearSourcesBut(c, importDat);
+            if (c.dat.bChecked) {
+                c.overwrite = {true, false};
+                c.place = {false, false};
+                TopicOff(c);
+            } else {
+                c.overwrite = {false, true};
+                c.place.bEnabled = true;
+                c.bTopicEnabled = true;
+            }
+            break;
+        case importMrf:
+            ClearSourcesBut(c, importMrf);
             c.overwrite = {false, true};
-            c.place.bEnabled = true;
-            c.bTopicEnabled = true;
-        }
-        break;
-    case importMrf:
-        ClearSourcesBut(c, importMrf);
-        c.overwrite = {false, true};
-        c.place = {false, true};
-        TopicOff(c);
-        break;
-    case importPls:
-    case importM3u: {
-        const CheckState& self = box == importPls ? c.pls : c.m3u;
-        if (!self.bChecked) break;
-        ClearSourcesBut(c, box);
-        c.overwrite = {false, false};
-        c.place.bChecked = true;
-        TopicOn(c);
-        break;
-    }
-    case importOverwrite:
-        if (c.overwrite.bChecked) {
-            c.place.bChecked = false;
+            c.place = {false, true};
             TopicOff(c);
-        } else {
+            break;
+        case importPls:
+        case importM3u: {
+            const CheckState& self = box == importPls ? c.pls : c.m3u;
+            if (!self.bChecked) break;
+            ClearSourcesBut(c, box);
+            c.overwrite = {false, false};
             c.place.bChecked = true;
             TopicOn(c);
+            break;
         }
-        break;
-    case importPlace:
-        if (c.place.bChecked) {
-            c.overwrite.bChecked = false;
-            TopicOn(c);
-        } else if (!c.pls.bChecked && !c.m3u.bChecked) {
-            TopicOff(c);
-            c.overwrite.bChecked = true;
-        } else {
-            c.place.bChecked = true;  // playlists always go under a topic
-        }
-        break;
+        case importOverwrite:
+            if (c.overwrite.bChecked) {
+                c.place.bChecked = false;
+                TopicOff(c);
+            } else {
+                c.place.bChecked = true;
+                TopicOn(c);
+            }
+            break;
+        case importPlace:
+            if (c.place.bChecked) {
+                c.overwrite.bChecked = false;
+                TopicOn(c);
+            } else if (!c.pls.bChecked && !c.m3u.bChecked) {
+                TopicOff(c);
+                c.overwrite.bChecked = true;
+            } else {
+                c.place.bChecked = true;  // playlists always go under a topic
+            }
+            break;
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "platform/core/Paths.h"
 #include "platform/win/FontWx.h"
 #include "ui/dialogs/DialogLogic.h"
 
@@ -20,6 +21,11 @@ PickHook& Hook() {
 }
 }  // namespace
 
+void EnsureDialogTemplates() {
+    static bool loaded = false;
+    if (!loaded) loaded = AfxLoadResources(PathJoin(GetModuleFolder(), u"res/dialogs"));
+}
+
 void SetPickHook(PickHook hook) { Hook() = std::move(hook); }
 
 void FitDroppedWidth(wxComboBox* pCombo) {
@@ -27,9 +33,10 @@ void FitDroppedWidth(wxComboBox* pCombo) {
     wxClientDC dc(pCombo);
     dc.SetFont(pCombo->GetFont());
     int widest = 0;
-    for (unsigned i = 0; i < pCombo->GetCount(); ++i) widest = std::max(widest, dc.GetTextExtent(pCombo->GetString(i)).x);
-    const int width =
-        widest + 2 * wxSystemSettings::GetMetric(wxSYS_EDGE_X, pCombo) + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, pCombo);
+    for (unsigned i = 0; i < pCombo->GetCount(); ++i)
+        widest = std::max(widest, dc.GetTextExtent(pCombo->GetString(i)).x);
+    const int width = widest + 2 * wxSystemSettings::GetMetric(wxSYS_EDGE_X, pCombo) +
+                      wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, pCombo);
     // GTK's pop-up follows the control's width: never narrower than the widest entry.
     if (width > pCombo->GetSize().x) pCombo->SetMinSize(wxSize(width, -1));
 }

@@ -14,6 +14,9 @@
 
 namespace dlgutil {
 
+/// Loads the templates of res/dialogs beside the program, once.
+void EnsureDialogTemplates();
+
 inline wxString Wx(const CString& s) { return wxString::FromUTF8(s.ToUtf8()); }
 inline CString Ks(const wxString& s) { return CString::FromUtf8(s.utf8_string()); }
 
@@ -57,3 +60,11 @@ bool PickFolder(CWnd* pParent, const CString& prompt, CString& folder);
 bool PickFont(CWnd* pParent, LOGFONTW& font);
 
 }  // namespace dlgutil
+
+/// A dialog whose template is one of res/dialogs.
+class CResDialog : public CDialog {
+public:
+    CResDialog(const char* lpszTemplateName, CWnd* pParent) : CDialog(lpszTemplateName, pParent) {
+        dlgutil::EnsureDialogTemplates();
+    }
+};

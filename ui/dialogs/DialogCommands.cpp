@@ -1,0 +1,221 @@
+#include "ui/dialogs/DialogCommands.h"
+
+#include <wx/utils.h>
+
+#include "app/KorvoApp.h"
+#include "app/KorvoDoc.h"
+#include "net/UpdateCheck.h"
+#include "platform/core/Paths.h"
+#include "platform/win/WinApp.h"
+#include "ui/dialogs/DlgUtil.h"
+#include "ui/dialogs/ExportImportDlg.h"
+#include "ui/dialogs/LibraryDialogs.h"
+#include "ui/dialogs/RadioDialogs.h"
+
+namespace korvocmd {
+
+void NewOrEditMediaItem(CKorvoDoc* pDoc, CNodeArray path, CMediaItem item, BOOL bNew, CWnd* pParent) {
+    if (!pDoc) return;
+    CEditMediaItemDlg dlg(pParent);
+    dlg.m_pDoc = pDoc;
+    dlg.m_Item = item;
+    dlg.m_strTitle = bNew ? u"New Media Item" : u"Edit Media Item";
+    if (dlg.DoModal() != IDOK) return;
+    const CMediaItem result = dlg.m_Item;
+    if (bNew)
+        pDoc->AddNewMediaItem(path, result);
+    else
+        pDoc->ApplyMediaItemEdit(path, item, result, dlg.m_bFavoriteChanged, dlg.m_bFieldsChanged);
+}
+
+void NewOrEditTopic(CKorvoDoc* pDoc, CNodeArray path, int nType, BOOL bNew, CWnd* pParent) {
+    if (!pDoc) return;
+    CNewTopicDlg dlg(pParent);
+    dlg.m_pDoc = pDoc;
+    if (bNew) {
+        // A child takes its parent's type; a parent without one gets no children.
+        if (!path.IsEmpty() && nType == 0) return;
+        dlg.m_nType = path.IsEmpty() ? 0 : nType;
+        dlg.m_strTitle = u"New Topic";
+        if (dlg.DoModal() != IDOK) return;
+        pDoc->AddNewTopic(path, dlg.m_strName, dlg.m_nType);
+        return;
+    }
+    CTopic topic;
+    if (path.IsEmpty() || !pDoc->m_Contents.GetTopicCopy(path, topic)) return;
+    dlg.m_strName = topic.GetName();
+    dlg.m_nType = topic.m_nType;
+    dlg.m_strTitle = u"Edit Topic";
+    if (dlg.DoModal() != IDOK) return;
+    if (dlg.m_strName == topic.GetName() && dlg.m_nType == topic.m_nType) {
+        pDoc->m_bModified = 1;
+        return;
+    }
+    pDoc->ApplyTopicEdit(path, dlg.m_strName, dlg.m_nType);
+}
+
+void AddFiles(CKorvoDoc* pDoc, CNodeArray path, int nType, CWnd* pParent) {
+    if (!pDoc || !AfxGetMainWnd()) return;
+    const bool bVideo = nType == MT_VIDF;
+    dlgutil::PickRequest request;
+    request.nKind = dlgutil::PickRequest::openFiles;
+    request.strTitle = bVideo ? u"Add Video Files" : u"Add Audio Files";
+    request.strFilter =
+        bVideo ? u"Video Files (*.avi*.mp4*.flv*.wmv*.mov*.webm*.ogg)|*.avi;*.mp4;*.flv;*.wmv;*.mov;*.webm;*.ogg|All "
+                 u"Files (*.*)|*.*||"
+               : u"Audio Files (*.aac*.flac*.m4a*.mp3*.ogg*.wav*.wma)|*.aac;*.flac;*.m4a;*.mp3;*.ogg;*.wav;*.wma|All "
+                 u"Files (*.*)|*.*||";
+    request.strInitialDir = pDoc->m_strVideoFolder;
+    CStringArray files;
+    if (!dlgutil::PickFiles(pParent ? pParent : AfxGetMainWnd(), request, files)) return;
+    pDoc->AddFileItems(path, nType, files);
+}
+
+void Export(CKorvoDoc* pDoc, CWnd* pParent) {
+    if (!pDoc) return;
+    CExportDlg dlg(pParent);
+    dlg.m_strInitialDir = pDoc->m_strContentsFolder;
+    if (dlg.DoModal() != IDOK) return;
+    pDoc->OnExport(dlg.GetOptions());
+}
+
+void Import(CKorvoDoc* pDoc, CWnd* pParent) {
+    if (!pDoc) return;
+    CImportDlg dlg(pParent);
+    dlg.m_strInitialDir = pDoc->m_strContentsFolder;
+    if (dlg.DoModal() != IDOK) return;
+    pDoc->OnImport(dlg.GetOptions());
+}
+
+void ExportTopic(CKorvoDoc* pDoc, CNodeArray path, CWnd* pParent) {
+    if (!pDoc) return;
+    pDoc->ExportTopic(path, [&](CKorvoDoc::ExportOptions& options) {
+        CExportDlg dlg(pParent);
+        dlg.m_strInitialDir = pDoc->m_strContentsFolder;
+        dlg.m_strTitle = u"Export Topic";
+        dlg.m_bNoDat = 1;
+        if (dlg.DoModal() != IDOK) return false;
+        options = dlg.GetOptions();
+        return true;
+    });
+}
+
+void ImportPlaylistItem(CKorvoDoc* pDoc, CNodeArray path, CMediaItem item, CWnd* pParent) {
+    if (!pDoc) return;
+    CImportPlaylistDlg dlg(pParent);
+    dlg.m_bDeletePlaylistItem = 0;
+    dlg.m_strTopic = u"Imported Media";
+    if (dlg.DoModal() != IDOK) return;
+    pDoc->ImportPlaylistFromItem(path, item, dlg.m_strTopic, dlg.m_bDeletePlaylistItem);
+}
+
+void FontLeftPane(CKorvoDoc* pDoc, CWnd* pParent) {
+    if (!pDoc) return;
+    LOGFONTW font = pDoc->m_LeftPaneFont;
+    if (dlgutil::PickFont(pParent, font)) pDoc->SetLeftPaneFont(font);
+}
+
+void FontRightPane(CKorvoDoc* pDoc, CWnd* pParent) {
+    if (!pDoc) return;
+    LOGFONTW font = pDoc->m_RightPaneFont;
+    if (dlgutil::PickFont(pParent, font)) pDoc->SetRightPaneFont(font);
+}
+
+void FolderLocations(CKorvoDoc* pDoc, CWnd* pParent) {
+    if (!pDoc) return;
+    CFoldersDlg dlg(pParent);
+    dlg.m_strVideoFolder = pDoc->m_strVideoFolder;
+    dlg.m_strContentsFolder = pDoc->m_strContentsFolder;
+    if (dlg.DoModal() != IDOK) return;
+    pDoc->SetFolderLocations(dlg.m_strVideoFolder, dlg.m_strContentsFolder);
+}
+
+void LavSetup(CKorvoDoc* pDoc, CWnd* pParent) {
+    if (!pDoc) return;
+    CLavSetupDlg dlg(pParent);
+    dlg.m_bWma2 = pDoc->m_lavSetup.m_bWma2;
+    dlg.m_bWmaPro = pDoc->m_lavSetup.m_bWmaPro;
+    dlg.m_bWmaLossless = pDoc->m_lavSetup.m_bWmaLossless;
+    dlg.m_bStereo = pDoc->m_lavSetup.m_bStereo;
+    if (dlg.DoModal() != IDOK) return;
+    pDoc->m_lavSetup.m_bWma2 = dlg.m_bWma2;
+    pDoc->m_lavSetup.m_bWmaPro = dlg.m_bWmaPro;
+    pDoc->m_lavSetup.m_bWmaLossless = dlg.m_bWmaLossless;
+    pDoc->m_lavSetup.m_bStereo = dlg.m_bStereo;
+    if (dlg.m_bChanged) pDoc->m_bModified = 1;
+}
+
+void CheckForUpdates(CKorvoDoc* pDoc) {
+    if (!pDoc) return;
+    CString version;
+    if (CKorvoApp* pApp = GetKorvoApp()) pApp->GetFileVersionString(version);
+    wxBusyCursor wait;
+    ::CheckForUpdates(version, pDoc->m_strDataFolder);
+}
+
+void About(CWnd* pParent) {
+    CAboutDlg dlg(pParent);
+    dlg.DoModal();
+}
+
+void UpdateRadioDatabase(CKorvoDoc* pDoc, CWnd* pParent) {
+    if (!pDoc) return;
+    {
+        wxBusyCursor wait;
+        if (!pDoc->ChooseRbServer()) return;
+    }
+    CRadioBrowseUpdateDlg dlg(pParent);
+    dlg.m_pDoc = pDoc;
+    dlg.m_strServerUrl = pDoc->m_strRbServerUrl;
+    dlg.DoModal();
+}
+
+void SearchRadioStations(CKorvoDoc* pDoc, CWnd* pParent) {
+    if (!pDoc) return;
+    CRbSearchDlg dlg(pParent);
+    dlg.m_pDoc = pDoc;
+    dlg.DoModal();
+}
+
+bool RunMenuCommand(unsigned nID, CKorvoDoc* pDoc, CWnd* pParent) {
+    switch (nID) {
+        case 32779: Export(pDoc, pParent); return true;
+        case 32780: Import(pDoc, pParent); return true;
+        case 32782: LavSetup(pDoc, pParent); return true;
+        case 32783: FontLeftPane(pDoc, pParent); return true;
+        case 32784: FontRightPane(pDoc, pParent); return true;
+        case 32786: Help(); return true;
+        case 32787: UpdateRadioDatabase(pDoc, pParent); return true;
+        case 32788: SearchRadioStations(pDoc, pParent); return true;
+        case 32790: CheckForUpdates(pDoc); return true;
+        case 32791: FolderLocations(pDoc, pParent); return true;
+        case 57664: About(pParent); return true;
+        default: return false;
+    }
+}
+
+// ---- help
+
+namespace {
+std::function<bool(const CString&)>& Launcher() {
+    static std::function<bool(const CString&)> launcher;
+    return launcher;
+}
+}  // namespace
+
+void SetBrowserLauncher(std::function<bool(const CString& url)> launcher) { Launcher() = std::move(launcher); }
+
+CString HelpFolder() { return PathJoin(GetModuleFolder(), u"help"); }
+
+bool OpenHelpPage(const CString& page) {
+    // Only pages of our own folder are opened: the name is fixed by the caller.
+    const CString path = PathJoin(HelpFolder(), page);
+    if (page.FindOneOf(u"/\\") >= 0 || !FileExists(path)) return false;
+    const CString url = CString(u"file://") + path;
+    if (Launcher()) return Launcher()(url);
+    return wxLaunchDefaultBrowser(dlgutil::Wx(url));
+}
+
+void Help() { OpenHelpPage(u"index.html"); }
+
+}  // namespace korvocmd

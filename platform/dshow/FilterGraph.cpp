@@ -388,10 +388,11 @@ public:
     HRESULT put_Owner(OAHWND Owner) override {
         if (!m_videoRenderer) return E_NOINTERFACE;
         m_owner = Owner;
-        m_xid = Owner ? GetNativeWindowId(reinterpret_cast<HWND>(Owner)) : 0;
+        std::uintptr_t xid = Owner ? GetNativeWindowId(reinterpret_cast<HWND>(Owner)) : 0;
+        std::uintptr_t old = m_xid.exchange(xid);
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_overlay) {
-            gst_video_overlay_set_window_handle(m_overlay, m_xid);
+        if (m_overlay && xid != old) {
+            gst_video_overlay_set_window_handle(m_overlay, xid);
             ApplyRectLocked();
         }
         return S_OK;
@@ -619,11 +620,13 @@ private:
         g_object_set(m_volume, "volume", gain, nullptr);
     }
 
-    void ApplyRectLocked() {
-        if (!m_overlay || !m_hasRect) return;
+    void ApplyRectLocked(bool expose = true) {
+        // The rectangle is a place inside the owner window; a sink's own window keeps its size.
+        if (!m_overlay || !m_hasRect || !m_xid) return;
         gst_video_overlay_set_render_rectangle(m_overlay, m_rect.left, m_rect.top, m_rect.right - m_rect.left,
                                                m_rect.bottom - m_rect.top);
-        gst_video_overlay_expose(m_overlay);
+        // Not before the sink has drawn once: some sinks have no window to configure yet.
+        if (expose) gst_video_overlay_expose(m_overlay);
     }
 
     // Streaming threads: only the window handle is handed over here, as the overlay requires.
@@ -637,7 +640,7 @@ private:
             self->m_overlay = GST_VIDEO_OVERLAY(gst_object_ref(overlay));
         }
         if (self->m_xid) gst_video_overlay_set_window_handle(overlay, self->m_xid);
-        self->ApplyRectLocked();
+        self->ApplyRectLocked(false);
         gst_message_unref(m);
         return GST_BUS_DROP;
     }

@@ -17,10 +17,8 @@ constexpr int kControlIds[8] = {1008, 1007, 1006, 1005, 1004, 1003, 1002, 1001};
 wxString Wx(const CString& s) { return wxString::FromUTF8(s.ToUtf8()); }
 
 int PlayerStateOrClosed() {
-#ifdef KORVO_HAVE_PLAYER
-    if (CLavPlayer* p = GetPlayer()) return p->m_nState;
-#endif
-    return 0;  // PS_CLOSED
+    CLavPlayer* p = GetPlayer();
+    return p ? p->m_nState : PS_CLOSED;
 }
 }  // namespace
 
@@ -128,7 +126,7 @@ BOOL CControlsBar::OnInitDialog() {
 
 bool CControlsBar::OnUpdateControl(UINT nID, bool& bEnable) {
     switch (nID) {
-        case 1002: bEnable = PlayerStateOrClosed() != 0; return true;
+        case 1002: bEnable = PlayerStateOrClosed() != PS_CLOSED; return true;
         case 1001: bEnable = true; return true;
         default: return false;  // the others keep what the bar last set
     }
@@ -267,7 +265,6 @@ void CControlsBar::OnMute() {
 
 void CControlsBar::OnHScroll(int nSBCode, wxSlider* pSlider) {
     if (pSlider == m_sldProgress) {
-#ifdef KORVO_HAVE_PLAYER
         CLavPlayer* pPlayer = GetPlayer();
         if (!pPlayer) {
             m_sldProgress->SetValue(m_nProgressPos);
@@ -279,11 +276,6 @@ void CControlsBar::OnHScroll(int nSBCode, wxSlider* pSlider) {
             return;
         }
         const bool bPaused = pPlayer->m_nState == PS_PAUSED;
-#else
-        m_sldProgress->SetValue(m_nProgressPos);  // nothing plays without a player
-        return;
-        const bool bPaused = false;
-#endif
         switch (nSBCode) {
             case TB_LINEUP:
             case TB_LINEDOWN:
@@ -340,16 +332,11 @@ void CControlsBar::OnHScroll(int nSBCode, wxSlider* pSlider) {
         return;
     }
     if (pSlider == m_sldVolume) {
-#ifdef KORVO_HAVE_PLAYER
         CLavPlayer* pPlayer = GetPlayer();
         if (!pPlayer || pPlayer->m_bMuted) {
             m_sldVolume->SetValue(m_nVolumePos);
             return;
         }
-#else
-        m_sldVolume->SetValue(m_nVolumePos);
-        return;
-#endif
         switch (nSBCode) {
             case TB_THUMBPOSITION:
             case TB_THUMBTRACK:
@@ -377,13 +364,11 @@ void CControlsBar::OnHScroll(int nSBCode, wxSlider* pSlider) {
 }
 
 void CControlsBar::OnReleasedCaptureProgress() {
-#ifdef KORVO_HAVE_PLAYER
     CLavPlayer* pPlayer = GetPlayer();
     if (pPlayer && pPlayer->m_nState == PS_PAUSED) {
         m_bDragging = FALSE;
         PostToFrame(UM_SEEK_DRAG, 0, m_sldProgress->GetValue());
     }
-#endif
 }
 
 // ---- keyboard
@@ -408,11 +393,7 @@ bool CControlsBar::PreTranslateKey(int nKeyCode, bool bShift, bool bRepeat) {
                 return true;
             }
         } else if (pFocus == m_btnHideLeft) {
-#ifdef KORVO_HAVE_PLAYER
             const bool bClosed = GetPlayer() && GetPlayer()->m_nState == PS_CLOSED;
-#else
-            const bool bClosed = false;
-#endif
             if (bClosed) {
                 if (IsWindow(pApp->m_hwndTreeView) && !bLeftHidden) {
                     ::SetFocus(pApp->m_hwndTreeView);

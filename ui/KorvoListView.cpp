@@ -282,9 +282,7 @@ void CKorvoListView::RestoreListState() {
             SelectRow(m_nCurItem, true);
         }
         bool playing = false;
-#ifdef KORVO_HAVE_PLAYER
         playing = GetPlayer() && GetPlayer()->m_nState != PS_CLOSED;
-#endif
         if (!playing) pDoc->ResetListState();
     }
 }
@@ -356,7 +354,6 @@ bool CKorvoListView::OnKeyDown(int keyCode, bool bRepeat) {
     const int n = static_cast<int>(m_RowItems.GetSize());
     switch (keyCode) {
         case WXK_SPACE:
-#ifdef KORVO_HAVE_PLAYER
             if (CLavPlayer* pPlayer = GetPlayer(); !bRepeat && pPlayer && pPlayer->m_nState != PS_CLOSED) {
                 CMainFrame* pFrame = GetMainFrame();
                 if (pPlayer->m_bUrl) {
@@ -368,9 +365,6 @@ bool CKorvoListView::OnKeyDown(int keyCode, bool bRepeat) {
                 }
                 SetFocus();
             }
-#else
-            (void)bRepeat;
-#endif
             return false;
         case WXK_DELETE: DeleteSelection(); return true;
         case WXK_TAB:
@@ -502,7 +496,6 @@ void CKorvoListView::OnContextMenu(const wxPoint& clientPt, bool fromKeyboard) {
 }
 
 bool CKorvoListView::OnMouseWheel(int rotation) {
-#ifdef KORVO_HAVE_PLAYER
     CMainFrame* pFrame = GetMainFrame();
     CKorvoApp* pApp = GetKorvoApp();
     if (!GetKorvoDoc() || !pFrame || !pApp || !pApp->m_hwndControlsBar) return false;
@@ -512,9 +505,6 @@ bool CKorvoListView::OnMouseWheel(int rotation) {
         pFrame->PostToControlsBar(UM_BAR_VOLUME, 0, percent);
         return true;
     }
-#else
-    (void)rotation;
-#endif
     return false;
 }
 

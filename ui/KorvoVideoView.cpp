@@ -49,55 +49,40 @@ int CKorvoVideoView::OnCreate(CCreateContext*) {
 }
 
 bool CKorvoVideoView::IsPlayerActive() const {
-#ifdef KORVO_HAVE_PLAYER
     CLavPlayer* pPlayer = GetPlayer();
     return GetDocument() && pPlayer && pPlayer->m_nState != PS_CLOSED;
-#else
-    return false;
-#endif
 }
 
 void CKorvoVideoView::OnPaint() {
     wxPaintDC dc(GetWx());
     const bool active = IsPlayerActive();
-#ifdef KORVO_HAVE_PLAYER
     if (active) GetPlayer()->ShowVideo(TRUE);
-#endif
     dc.SetBackground(*wxBLACK_BRUSH);
     dc.Clear();
-#ifdef KORVO_HAVE_PLAYER
     if (active) GetPlayer()->ShowVideo(FALSE);
-#endif
     m_bErasePending = FALSE;
 }
 
 void CKorvoVideoView::OnSize() {
-#ifdef KORVO_HAVE_PLAYER
     if (!GetWx()->IsShown() || !IsPlayerActive()) return;
     CRect rect;
     GetClientRect(&rect);
     if (rect.Width() == 0 && rect.Height() == 0) return;
     if (GetPlayer()->SetVideoRect(RECT{rect.left, rect.top, rect.right, rect.bottom})) m_bErasePending = TRUE;
-#endif
 }
 
 void CKorvoVideoView::OnMouseWheel(int rotation) {
-#ifdef KORVO_HAVE_PLAYER
     CKorvoApp* pApp = GetKorvoApp();
     CMainFrame* pFrame = GetMainFrame();
     if (!GetDocument() || !pFrame || !pApp || !pApp->m_hwndControlsBar) return;
     if (pFrame->m_player.m_nState != PS_RUNNING) return;
     int percent = 0;
     if (pFrame->m_player.StepVolume(rotation >= 1, percent)) pFrame->PostToControlsBar(UM_BAR_VOLUME, 0, percent);
-#else
-    (void)rotation;
-#endif
 }
 
 void CKorvoVideoView::OnKeyDown(int keyCode, bool bRepeat) {
     CKorvoApp* pApp = GetKorvoApp();
     if (keyCode == WXK_SPACE) {
-#ifdef KORVO_HAVE_PLAYER
         if (bRepeat || !IsPlayerActive()) return;
         CLavPlayer* pPlayer = GetPlayer();
         if (pPlayer->m_bUrl) {
@@ -110,14 +95,9 @@ void CKorvoVideoView::OnKeyDown(int keyCode, bool bRepeat) {
                 ::PostMessage(pApp->m_hwndControlsBar, UM_BAR_PAUSED, 0, pPlayer->m_nState == PS_PAUSED ? 1 : 0);
         }
         SetFocus();
-#else
-        (void)bRepeat;
-#endif
     } else if (keyCode == WXK_TAB && pApp && pApp->m_hwndVideoView == m_hWnd && HasFocus()) {
         bool closed = false;
-#ifdef KORVO_HAVE_PLAYER
         closed = GetMainFrame() && GetPlayer()->m_nState == PS_CLOSED;
-#endif
         if (!closed) ::SetFocus(pApp->m_hwndControlsBar);
     }
 }

@@ -22,20 +22,12 @@ constexpr UINT ID_SAVE_CONTENTS = 32781;
 constexpr UINT ID_HELP_KORVO = 32786;
 constexpr UINT ID_NOTHING = 32773;
 
-int PlayerState() {
-#ifdef KORVO_HAVE_PLAYER
-    if (CLavPlayer* p = GetPlayer()) return p->m_nState;
-#endif
-    return 0;
-}
 }  // namespace
 
 CMainFrame* GetMainFrame() { return dynamic_cast<CMainFrame*>(AfxGetMainWnd()); }
 
 CLavPlayer* GetPlayer() {
-#ifdef KORVO_HAVE_PLAYER
     if (CMainFrame* pFrame = GetMainFrame()) return &pFrame->m_player;
-#endif
     return nullptr;
 }
 
@@ -204,7 +196,6 @@ BOOL CMainFrame::SetVideoWindow(BOOL bHasVideo, BOOL bHasAudio, HWND& hwndVideo,
 }
 
 BOOL CMainFrame::PlayFile(const CString& path) {
-#ifdef KORVO_HAVE_PLAYER
     if (!m_player.PlayFileLav(path, this)) {
         if (CKorvoApp* pApp = GetKorvoApp(); pApp && pApp->m_pSplitterView)
             pApp->m_pSplitterView->ReplaceView(RUNTIME_CLASS(CKorvoListView));
@@ -215,16 +206,10 @@ BOOL CMainFrame::PlayFile(const CString& path) {
     SetWindowText(!m_strMediaName.IsEmpty() ? m_strMediaName : TitleForPath(path, u"KORVO:  %s", u"KORVO"));
     FocusRightPane();
     return TRUE;
-#else
-    (void)path;
-    AfxMessageBox(u"ERROR - Could not create the Filter Graph Manager.");
-    return FALSE;
-#endif
 }
 
 void CMainFrame::StopPlayback(BOOL bAtEnd) {
     (void)bAtEnd;
-#ifdef KORVO_HAVE_PLAYER
     if (m_player.m_nState == PS_CLOSED) return;
     m_bCdPlaylist = FALSE;
     m_nCdTrack = -1;
@@ -236,11 +221,10 @@ void CMainFrame::StopPlayback(BOOL bAtEnd) {
     m_strMediaName.Empty();
     if (CKorvoApp* pApp = GetKorvoApp(); pApp && pApp->m_pSplitterView)
         pApp->m_pSplitterView->ReplaceView(RUNTIME_CLASS(CKorvoListView));
-#endif
 }
 
 void CMainFrame::StartProgressTimer() {
-    if (PlayerState() != 2) return;  // PS_RUNNING
+    if (m_player.m_nState != PS_RUNNING) return;
     SetTimer(kProgressTimer, 1000);
     PostToControlsBar(UM_BAR_STARTED, 0, 0);
 }
@@ -252,11 +236,9 @@ void CMainFrame::StopProgressTimer() {
 
 void CMainFrame::OnTimer(UINT_PTR nIDEvent) {
     if (nIDEvent != kProgressTimer) return;
-#ifdef KORVO_HAVE_PLAYER
     if (m_player.m_nState != PS_RUNNING) return;
     int nPerMille = 0, nSeconds = 0;
     if (m_player.GetProgress(nPerMille, nSeconds)) PostToControlsBar(UM_BAR_PROGRESS, nSeconds, nPerMille);
-#endif
 }
 
 BOOL CMainFrame::PostToControlsBar(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -272,9 +254,7 @@ void CMainFrame::FocusRightPane() {
 // ---- messages
 
 LRESULT CMainFrame::OnGraphEvent(WPARAM, LPARAM) {
-#ifdef KORVO_HAVE_PLAYER
     m_player.HandleGraphEvents(this);
-#endif
     return 0;
 }
 
@@ -290,16 +270,13 @@ LRESULT CMainFrame::OnStopMsg(WPARAM, LPARAM) {
 }
 
 LRESULT CMainFrame::OnTogglePause(WPARAM wParam, LPARAM) {
-#ifdef KORVO_HAVE_PLAYER
     m_player.TogglePause();
     PostToControlsBar(UM_BAR_PAUSED, 0, m_player.m_nState == PS_PAUSED ? 1 : 0);
-#endif
     if (wParam == 0) FocusRightPane();
     return 0;
 }
 
 LRESULT CMainFrame::OnSeekDrag(WPARAM wParam, LPARAM lParam) {
-#ifdef KORVO_HAVE_PLAYER
     if (m_player.m_nState == PS_CLOSED) return 0;
     int nSeconds = 0;
     if (!m_player.SeekTo(wParam != 0, static_cast<int>(lParam), nSeconds)) return 0;
@@ -307,42 +284,29 @@ LRESULT CMainFrame::OnSeekDrag(WPARAM wParam, LPARAM lParam) {
         PostToControlsBar(UM_BAR_PROGRESS, nSeconds, lParam);
     else
         FocusRightPane();
-#else
-    (void)wParam, (void)lParam;
-#endif
     return 0;
 }
 
 LRESULT CMainFrame::OnSeekStep(WPARAM, LPARAM lParam) {
-#ifdef KORVO_HAVE_PLAYER
     if (m_player.m_nState == PS_CLOSED) return 0;
     int nSeconds = 0;
     if (m_player.SeekStep(static_cast<int>(lParam), nSeconds)) PostToControlsBar(UM_BAR_PROGRESS, nSeconds, lParam);
-#else
-    (void)lParam;
-#endif
     return 0;
 }
 
 LRESULT CMainFrame::OnSetVolume(WPARAM wParam, LPARAM lParam) {
-#ifdef KORVO_HAVE_PLAYER
     if (m_player.m_nState == PS_PAUSED) {
         PostToControlsBar(UM_BAR_VOLUME, 0, m_player.m_nVolume);
         return 0;
     }
     m_player.SetVolume(static_cast<int>(std::clamp<LPARAM>(lParam, 0, 100)));
-#else
-    (void)lParam;
-#endif
     if (wParam != 0) FocusRightPane();
     return 0;
 }
 
 LRESULT CMainFrame::OnToggleMute(WPARAM wParam, LPARAM) {
-#ifdef KORVO_HAVE_PLAYER
     m_player.ToggleMute();
     PostToControlsBar(UM_BAR_MUTED, 0, m_player.m_bMuted ? 1 : 0);
-#endif
     if (wParam == 0) FocusRightPane();
     return 0;
 }

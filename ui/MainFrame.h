@@ -39,9 +39,7 @@ public:
     BOOL m_bCdPlaylist = FALSE;
     int m_nCdTrack = -1;
     CStringArray m_CdTracks;
-#ifdef KORVO_HAVE_PLAYER
     CLavPlayer m_player;
-#endif
 
     // Message handlers.
     LRESULT OnGraphEvent(WPARAM wParam, LPARAM lParam);

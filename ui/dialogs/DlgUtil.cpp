@@ -21,11 +21,6 @@ PickHook& Hook() {
 }
 }  // namespace
 
-void EnsureDialogTemplates() {
-    static bool loaded = false;
-    if (!loaded) loaded = AfxLoadResources(PathJoin(GetModuleFolder(), u"res/dialogs"));
-}
-
 void SetPickHook(PickHook hook) { Hook() = std::move(hook); }
 
 void FitDroppedWidth(wxComboBox* pCombo) {

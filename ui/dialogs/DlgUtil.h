@@ -14,8 +14,6 @@
 
 namespace dlgutil {
 
-/// Loads the templates of res/dialogs beside the program, once.
-void EnsureDialogTemplates();
 
 inline wxString Wx(const CString& s) { return wxString::FromUTF8(s.ToUtf8()); }
 inline CString Ks(const wxString& s) { return CString::FromUtf8(s.utf8_string()); }
@@ -61,10 +59,8 @@ bool PickFont(CWnd* pParent, LOGFONTW& font);
 
 }  // namespace dlgutil
 
-/// A dialog whose template is one of res/dialogs.
+/// A dialog whose template is one of res/dialogs (copied into res/ beside the program).
 class CResDialog : public CDialog {
 public:
-    CResDialog(const char* lpszTemplateName, CWnd* pParent) : CDialog(lpszTemplateName, pParent) {
-        dlgutil::EnsureDialogTemplates();
-    }
+    CResDialog(const char* lpszTemplateName, CWnd* pParent) : CDialog(lpszTemplateName, pParent) {}
 };

@@ -17,30 +17,63 @@ CRadioBrowseDb::CRadioBrowseDb() = default;
 
 void CRadioBrowseDb::SetStatusPause(DWORD nMilliseconds) { g_statusPause = nMilliseconds; }
 
+namespace {
+template <typename Char>
+int AttributeOf(std::basic_string_view<Char> n) {
+    // Compared as in the table of CStation; the length picks the candidates.
+    auto is = [&n](const char* k) {
+        size_t len = std::char_traits<char>::length(k);
+        if (n.size() != len) return false;
+        for (size_t i = 0; i < len; ++i)
+            if (n[i] != static_cast<Char>(k[i])) return false;
+        return true;
+    };
+    switch (n.size()) {
+        case 3: return is("url") ? CRadioBrowseDb::attrUrl : CRadioBrowseDb::attrNone;
+        case 4:
+            if (is("name")) return CRadioBrowseDb::attrName;
+            return is("tags") ? CRadioBrowseDb::attrTags : CRadioBrowseDb::attrNone;
+        case 5:
+            if (is("state")) return CRadioBrowseDb::attrState;
+            return is("votes") ? CRadioBrowseDb::attrVotes : CRadioBrowseDb::attrNone;
+        case 7: return is("country") ? CRadioBrowseDb::attrCountry : CRadioBrowseDb::attrNone;
+        case 8: return is("language") ? CRadioBrowseDb::attrLanguage : CRadioBrowseDb::attrNone;
+        case 10: return is("clickcount") ? CRadioBrowseDb::attrClickCount : CRadioBrowseDb::attrNone;
+        case 11: return is("countrycode") ? CRadioBrowseDb::attrCountryCode : CRadioBrowseDb::attrNone;
+        case 12: return is("url_resolved") ? CRadioBrowseDb::attrUrlResolved : CRadioBrowseDb::attrNone;
+        case 13: return is("languagecodes") ? CRadioBrowseDb::attrLanguageCodes : CRadioBrowseDb::attrNone;
+        default: return CRadioBrowseDb::attrNone;
+    }
+}
+}  // namespace
+
+int CRadioBrowseDb::FindStationAttribute(std::u16string_view name) { return AttributeOf(name); }
+int CRadioBrowseDb::FindStationAttribute(std::string_view name) { return AttributeOf(name); }
+
 void CRadioBrowseDb::SetStationAttribute(const CString& strName, const CString& strValue) {
-    const std::u16string& n = strName.str();
-    if (n == u"name")
-        m_station.m_strName = strValue;
-    else if (n == u"url")
-        m_station.m_strUrl = strValue;
-    else if (n == u"url_resolved")
-        m_station.m_strUrl = strValue;
-    else if (n == u"tags")
-        m_station.m_strTags = strValue;
-    else if (n == u"country") {
-        if (m_station.m_strCountryCode.IsEmpty()) m_station.m_strCountryCode = strValue;
-    } else if (n == u"countrycode")
-        m_station.m_strCountryCode = strValue;
-    else if (n == u"state")
-        m_station.m_strState = strValue;
-    else if (n == u"language") {
-        if (m_station.m_strLanguage.IsEmpty()) m_station.m_strLanguage = strValue;
-    } else if (n == u"languagecodes")
-        m_station.m_strLanguage = strValue;
-    else if (n == u"votes")
-        m_station.m_nVotes = WtoiClamped(strValue);
-    else if (n == u"clickcount")
-        m_station.m_nClicks = WtoiClamped(strValue);
+    int a = FindStationAttribute(std::u16string_view(strName.str()));
+    if (a != attrNone) StoreStationAttribute(a, CString(strValue));
+}
+
+void CRadioBrowseDb::StoreStationAttribute(int nAttribute, CString&& strValue) {
+    switch (nAttribute) {
+        case attrName: m_station.m_strName = std::move(strValue); break;
+        case attrUrl:
+        case attrUrlResolved: m_station.m_strUrl = std::move(strValue); break;
+        case attrTags: m_station.m_strTags = std::move(strValue); break;
+        case attrCountry:
+            if (m_station.m_strCountryCode.IsEmpty()) m_station.m_strCountryCode = std::move(strValue);
+            break;
+        case attrCountryCode: m_station.m_strCountryCode = std::move(strValue); break;
+        case attrState: m_station.m_strState = std::move(strValue); break;
+        case attrLanguage:
+            if (m_station.m_strLanguage.IsEmpty()) m_station.m_strLanguage = std::move(strValue);
+            break;
+        case attrLanguageCodes: m_station.m_strLanguage = std::move(strValue); break;
+        case attrVotes: m_station.m_nVotes = WtoiClamped(strValue); break;
+        case attrClickCount: m_station.m_nClicks = WtoiClamped(strValue); break;
+        default: break;
+    }
 }
 
 BOOL CRadioBrowseDb::EndOfElement(bool bCandidate, int& nCount) {
@@ -51,7 +84,7 @@ BOOL CRadioBrowseDb::EndOfElement(bool bCandidate, int& nCount) {
         CString tail = url.Mid(from < 0 ? 0 : from);
         if (tail.Find(u".m3u8") < 0 && (tail.Find(u".pls") >= 0 || tail.Find(u".m3u") >= 0))
             m_station.m_strName = u"!!Playlist: " + m_station.m_strName;
-        m_stations.Add(m_station);
+        m_stations.vec().push_back(std::move(m_station));
         m_station.Clear();
         ++nCount;
         if (m_nLastProgress == -1) {
@@ -94,6 +127,10 @@ int CRadioBrowseDb::LoadDb(const CString& strPath, CString* pstrError) {
     }
     m_stations.RemoveAll();
     m_stations.SetGrowBy(512);
+    // A station takes about a kilobyte of the list: room for them at once, grown when short.
+    try {
+        m_stations.vec().reserve(static_cast<size_t>(file.GetLength() / 1024));
+    } catch (const CFileException&) {}
     CStationScanner scanner(*this);
     std::vector<BYTE> block(4096);
     try {

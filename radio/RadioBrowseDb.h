@@ -3,7 +3,9 @@
 // language, tag and state indexes derived from them, the station database file and the search.
 
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/core/Archive.h"
 #include "platform/core/Sync.h"
@@ -41,6 +43,26 @@ public:
     int LoadDb(const CString& strPath, CString* pstrError);
     /// Stores one attribute of the station being assembled; unknown names are ignored.
     void SetStationAttribute(const CString& strName, const CString& strValue);
+    /// The attributes SetStationAttribute stores, in the order it compares them.
+    enum StationAttribute {
+        attrNone = -1,
+        attrName,
+        attrUrl,
+        attrUrlResolved,
+        attrTags,
+        attrCountry,
+        attrCountryCode,
+        attrState,
+        attrLanguage,
+        attrLanguageCodes,
+        attrVotes,
+        attrClickCount
+    };
+    /// Which attribute a name is (exact, case-sensitive); attrNone for the others.
+    static int FindStationAttribute(std::u16string_view name);
+    static int FindStationAttribute(std::string_view name);
+    /// SetStationAttribute for a known attribute.
+    void StoreStationAttribute(int nAttribute, CString&& strValue);
     /// The scanner found the end of an element: a candidate (longer than 10 bytes) adds m_station
     /// when it has a name and a URL. FALSE when a cancellation was requested.
     BOOL EndOfElement(bool bCandidate, int& nCount);
@@ -133,8 +155,16 @@ private:
     // Hash look-ups beside the tag and state arrays while they are built, so counting stays
     // linear in the number of stations; they mirror the arrays' contents exactly.
     // Each is valid while its size mark equals the array's size (-1: rebuild before use).
-    std::unordered_map<std::u16string, INT_PTR> m_tagLookup;
-    std::unordered_map<std::u16string, INT_PTR> m_stateLookup;
+    struct TextHash {
+        using is_transparent = void;
+        size_t operator()(std::u16string_view s) const { return std::hash<std::u16string_view>{}(s); }
+    };
+    using TextLookup = std::unordered_map<std::u16string, INT_PTR, TextHash, std::equal_to<>>;
+    void AddTagText(std::u16string_view tag);
+    int FindLanguageCodeIn(const CString& strLanguage, CString& strCode, const std::vector<CString>& upperNames);
+    TextLookup m_tagLookup;
+    TextLookup m_stateLookup;
+    std::u16string m_stateKey;  // reused while counting states
     INT_PTR m_nTagLookupSize = -1;
     INT_PTR m_nStateLookupSize = -1;
 };

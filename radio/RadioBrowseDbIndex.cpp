@@ -10,14 +10,48 @@
 
 namespace {
 // Tag and state keys: the state key carries the name's length so that no two pairs collide.
-std::u16string StateKey(const CString& name, const CString& code) {
-    std::u16string key;
+void StateKey(const CString& name, const CString& code, std::u16string& key) {
+    key.clear();
     size_t n = name.str().size();
     key += static_cast<char16_t>(n >> 16);
     key += static_cast<char16_t>(n & 0xFFFF);
     key += name.str();
     key += code.str();
-    return key;
+}
+// MarkUsed for every station's code, with the first entry of each code looked up by hash.
+template <class Array, class Field>
+int MarkCodes(Array& array, const CStationAr& stations, Field field, bool skipEmpty) {
+    std::unordered_map<std::u16string, INT_PTR> first;
+    for (INT_PTR i = 0; i < array.GetSize(); ++i) first.emplace(array[i].m_strCode.str(), i);
+    int marked = 0;
+    for (const CStation& s : stations) {
+        const CString& code = field(s);
+        if (skipEmpty && code.IsEmpty()) continue;
+        auto it = first.find(code.str());
+        if (it == first.end() || array[it->second].m_nUsed == 1) continue;
+        array[it->second].m_nUsed = 1;
+        ++marked;
+    }
+    return marked;
+}
+
+// The white space CString::Trim removes.
+bool IsTrimmedSpace(char16_t c) {
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f' || c == 0x00A0 ||
+           c == 0x3000 || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0xFEFF;
+}
+
+std::u16string_view TrimmedView(std::u16string_view v) {
+    while (!v.empty() && IsTrimmedSpace(v.front())) v.remove_prefix(1);
+    while (!v.empty() && IsTrimmedSpace(v.back())) v.remove_suffix(1);
+    return v;
+}
+
+// Sorts by keys made once: CompareNoCaseU16 is the plain order of the lower-cased texts.
+std::u16string Folded(const CString& s) {
+    std::u16string k = s.str();
+    for (char16_t& c : k) c = KToLower(c);
+    return k;
 }
 }  // namespace
 
@@ -67,25 +101,34 @@ int CRadioBrowseDb::BuildLanguageCodesArray() { return BuildCodeList(u"RadioBrow
 
 int CRadioBrowseDb::SetCountryCodesUsed() {
     if (m_countries.IsEmpty() || m_stations.IsEmpty()) return 0;
-    int marked = 0;
-    for (const CStation& s : m_stations) marked += m_countries.MarkUsed(s.m_strCountryCode);
-    return marked;
+    return MarkCodes(
+        m_countries, m_stations, [](const CStation& s) -> const CString& { return s.m_strCountryCode; }, false);
 }
 
 int CRadioBrowseDb::FindLanguageCode(const CString& strLanguage, CString& strCode) {
-    bool isCode = strLanguage.GetLength() == 2;
-    CString upperText = strLanguage;
-    if (!isCode) upperText.MakeUpper();
-    for (const CLanguageCode& l : m_languages) {
-        if (isCode) {
+    std::vector<CString> upperNames;
+    if (strLanguage.GetLength() != 2) {
+        for (const CLanguageCode& l : m_languages) {
+            upperNames.push_back(l.m_strName);
+            upperNames.back().MakeUpper();
+        }
+    }
+    return FindLanguageCodeIn(strLanguage, strCode, upperNames);
+}
+
+int CRadioBrowseDb::FindLanguageCodeIn(const CString& strLanguage, CString& strCode,
+                                       const std::vector<CString>& upperNames) {
+    if (strLanguage.GetLength() == 2) {
+        for (const CLanguageCode& l : m_languages)
             if (strLanguage == l.m_strCode) return 2;
-        } else {
-            CString upperName = l.m_strName;
-            upperName.MakeUpper();
-            if (upperText.Find(upperName) >= 0) {
-                strCode = l.m_strCode;
-                return 1;
-            }
+        return 0;
+    }
+    CString upperText = strLanguage;
+    upperText.MakeUpper();
+    for (INT_PTR i = 0; i < m_languages.GetSize(); ++i) {
+        if (upperText.Find(upperNames[static_cast<size_t>(i)]) >= 0) {
+            strCode = m_languages[i].m_strCode;
+            return 1;
         }
     }
     return 0;
@@ -99,12 +142,17 @@ void CRadioBrowseDb::SetStationLanguageCodes() {
         CString code;
     };
     std::unordered_map<std::u16string, Found> cache;
+    std::vector<CString> upperNames;
+    for (const CLanguageCode& l : m_languages) {
+        upperNames.push_back(l.m_strName);
+        upperNames.back().MakeUpper();
+    }
     for (CStation& s : m_stations) {
         if (s.m_strLanguage.IsEmpty()) continue;
         auto it = cache.find(s.m_strLanguage.str());
         if (it == cache.end()) {
             Found f{0, CString()};
-            f.result = FindLanguageCode(s.m_strLanguage, f.code);
+            f.result = FindLanguageCodeIn(s.m_strLanguage, f.code, upperNames);
             it = cache.emplace(s.m_strLanguage.str(), f).first;
         }
         if (it->second.result == 1) s.m_strLanguage = it->second.code;
@@ -113,25 +161,25 @@ void CRadioBrowseDb::SetStationLanguageCodes() {
 
 int CRadioBrowseDb::SetLanguageCodesUsed() {
     if (m_languages.IsEmpty() || m_stations.IsEmpty()) return 0;
-    int marked = 0;
-    for (const CStation& s : m_stations)
-        if (!s.m_strLanguage.IsEmpty()) marked += m_languages.MarkUsed(s.m_strLanguage);
-    return marked;
+    return MarkCodes(
+        m_languages, m_stations, [](const CStation& s) -> const CString& { return s.m_strLanguage; }, true);
 }
 
-void CRadioBrowseDb::AddTag(const CString& strTag) {
+void CRadioBrowseDb::AddTag(const CString& strTag) { AddTagText(strTag.str()); }
+
+void CRadioBrowseDb::AddTagText(std::u16string_view tag) {
     if (m_nTagLookupSize != m_tags.GetSize()) {
         m_tagLookup.clear();
         for (INT_PTR i = 0; i < m_tags.GetSize(); ++i) m_tagLookup.emplace(m_tags[i].m_strTag.str(), i);
     }
-    auto it = m_tagLookup.find(strTag.str());
+    auto it = m_tagLookup.find(tag);
     if (it != m_tagLookup.end()) {
         ++m_tags[it->second].m_nCount;
     } else {
         CTag t;
-        t.m_strTag = strTag;
+        t.m_strTag = CString(tag);
         t.m_nCount = 1;
-        m_tagLookup.emplace(strTag.str(), m_tags.Add(t));
+        m_tagLookup.emplace(std::u16string(tag), m_tags.Add(t));
     }
     m_nTagLookupSize = m_tags.GetSize();
 }
@@ -139,11 +187,14 @@ void CRadioBrowseDb::AddTag(const CString& strTag) {
 void CRadioBrowseDb::AddState(const CString& strState, const CString& strCountryCode) {
     if (m_nStateLookupSize != m_states.GetSize()) {
         m_stateLookup.clear();
-        for (INT_PTR i = 0; i < m_states.GetSize(); ++i)
-            m_stateLookup.emplace(StateKey(m_states[i].m_strName, m_states[i].m_strCountryCode), i);
+        std::u16string k;
+        for (INT_PTR i = 0; i < m_states.GetSize(); ++i) {
+            StateKey(m_states[i].m_strName, m_states[i].m_strCountryCode, k);
+            m_stateLookup.emplace(k, i);
+        }
     }
-    std::u16string key = StateKey(strState, strCountryCode);
-    auto it = m_stateLookup.find(key);
+    StateKey(strState, strCountryCode, m_stateKey);
+    auto it = m_stateLookup.find(std::u16string_view(m_stateKey));
     if (it != m_stateLookup.end()) {
         ++m_states[it->second].m_nCount;
     } else {
@@ -151,7 +202,7 @@ void CRadioBrowseDb::AddState(const CString& strState, const CString& strCountry
         st.m_strName = strState;
         st.m_strCountryCode = strCountryCode;
         st.m_nCount = 1;
-        m_stateLookup.emplace(std::move(key), m_states.Add(st));
+        m_stateLookup.emplace(m_stateKey, m_states.Add(st));
     }
     m_nStateLookupSize = m_states.GetSize();
 }
@@ -162,29 +213,24 @@ int CRadioBrowseDb::BuildTagArray(int nMinCount) {
     for (const CStation& s : m_stations) {
         if (s.m_strTags.IsEmpty()) continue;
         // Pieces between commas, each trimmed; the text after the last comma counts when not empty.
-        const std::u16string& text = s.m_strTags.str();
+        std::u16string_view text = s.m_strTags.str();
         size_t start = 0;
         for (;;) {
             size_t comma = text.find(u',', start);
-            if (comma == std::u16string::npos) {
-                if (start < text.size()) {
-                    CString piece(text.substr(start));
-                    AddTag(piece.Trim());
-                }
+            if (comma == std::u16string_view::npos) {
+                if (start < text.size()) AddTagText(TrimmedView(text.substr(start)));
                 break;
             }
-            CString piece(text.substr(start, comma - start));
-            AddTag(piece.Trim());
+            AddTagText(TrimmedView(text.substr(start, comma - start)));
             start = comma + 1;
         }
     }
-    std::vector<CTag> kept;
-    for (const CTag& t : m_tags)
-        if (t.m_nCount >= nMinCount) kept.push_back(t);
-    std::stable_sort(kept.begin(), kept.end(), [](const CTag& a, const CTag& b) {
-        return CompareNoCaseU16(a.m_strTag.str(), b.m_strTag.str()) < 0;
-    });
-    m_tags.vec() = std::move(kept);
+    std::vector<std::pair<std::u16string, CTag>> kept;
+    for (CTag& t : m_tags)
+        if (t.m_nCount >= nMinCount) kept.emplace_back(Folded(t.m_strTag), std::move(t));
+    std::stable_sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    m_tags.RemoveAll();
+    for (auto& k : kept) m_tags.vec().push_back(std::move(k.second));
     m_nTagLookupSize = -1;
     return static_cast<int>(m_tags.GetSize());
 }
@@ -195,11 +241,24 @@ int CRadioBrowseDb::BuildStateArray(int nUnused) {
     m_nStateLookupSize = -1;
     for (const CStation& s : m_stations)
         if (!s.m_strState.IsEmpty() && !s.m_strCountryCode.IsEmpty()) AddState(s.m_strState, s.m_strCountryCode);
-    std::stable_sort(m_states.begin(), m_states.end(), [](const CState& a, const CState& b) {
-        int c = CompareNoCaseU16(a.m_strCountryCode.str(), b.m_strCountryCode.str());
+    std::vector<std::u16string> codes, names;
+    codes.reserve(static_cast<size_t>(m_states.GetSize()));
+    names.reserve(static_cast<size_t>(m_states.GetSize()));
+    for (const CState& st : m_states) {
+        codes.push_back(Folded(st.m_strCountryCode));
+        names.push_back(Folded(st.m_strName));
+    }
+    std::vector<size_t> order(codes.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t x, size_t y) {
+        int c = codes[x].compare(codes[y]);
         if (c != 0) return c < 0;
-        return CompareNoCaseU16(a.m_strName.str(), b.m_strName.str()) < 0;
+        return names[x] < names[y];
     });
+    std::vector<CState> sorted;
+    sorted.reserve(order.size());
+    for (size_t i : order) sorted.push_back(std::move(m_states[static_cast<INT_PTR>(i)]));
+    m_states.vec() = std::move(sorted);
     m_nStateLookupSize = -1;
     return static_cast<int>(m_states.GetSize());
 }

@@ -18,12 +18,11 @@ public:
     int GetCount() const { return m_nCount; }
 
 private:
-    void StoreAttribute();
-
     CRadioBrowseDb& m_db;
     bool m_bInQuote = false;
-    std::string m_name;   // attribute name bytes since the last blank outside quotes
-    std::string m_value;  // value bytes inside the quotes
+    std::string m_name;     // attribute name bytes since the last blank outside quotes
+    std::string m_value;    // value bytes inside the quotes
+    int m_nAttribute = -1;  // which stored attribute the open quotes belong to, or none
     long long m_nTagStart = 0;
     long long m_nPos = 0;
     int m_nCount = 0;

@@ -29,6 +29,37 @@ int CRadioBrowseDb::FindNoCase(const CString& strText, const CString& strPart) {
     return m_strScratch1.Find(m_strScratch2);
 }
 
+namespace {
+inline char16_t Upper(char16_t c) {
+    if (c < 0x80) return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 32) : c;
+    return KToUpper(c);
+}
+
+// FindNoCase(text, part) >= 0 for a part already upper-cased, without copying the text.
+bool ContainsUpper(std::u16string_view text, std::u16string_view upperPart) {
+    if (upperPart.empty()) return true;
+    if (upperPart.size() > text.size()) return false;
+    const char16_t first = upperPart[0];
+    // The candidates for the first letter: itself and, for A-Z, its lower-case form.
+    const char16_t firstLower = (first >= u'A' && first <= u'Z') ? static_cast<char16_t>(first + 32) : first;
+    const bool asciiFirst = first < 0x80;
+    const size_t last = text.size() - upperPart.size();
+    const char16_t* t = text.data();
+    for (size_t i = 0; i <= last; ++i) {
+        char16_t c = t[i];
+        if (asciiFirst) {
+            if (c != first && c != firstLower) continue;
+        } else if (Upper(c) != first) {
+            continue;
+        }
+        size_t k = 1;
+        while (k < upperPart.size() && Upper(t[i + k]) == upperPart[k]) ++k;
+        if (k == upperPart.size()) return true;
+    }
+    return false;
+}
+}  // namespace
+
 int CRadioBrowseDb::Search() {
     m_results.RemoveAll();
     m_results.SetGrowBy(128);
@@ -46,31 +77,26 @@ int CRadioBrowseDb::Search() {
         tags.push_back(t);
         tags.back().MakeUpper();
     }
-    auto contains = [this](const CString& field, const CString& upperPart) {
-        m_strScratch1 = field;
-        m_strScratch1.MakeUpper();
-        return m_strScratch1.Find(upperPart) >= 0;
-    };
-
     for (const CStation& s : m_stations) {
-        int matches = 0;
-        if (m_bSearchBy[SEARCH_WORDS] && contains(s.m_strName, part[0])) ++matches;
-        if (m_bSearchBy[SEARCH_COUNTRY] && contains(s.m_strCountryCode, part[1])) ++matches;
-        if (m_bSearchBy[SEARCH_STATE] && contains(s.m_strState, part[2])) ++matches;
-        if (m_bSearchBy[SEARCH_LANGUAGE] && contains(s.m_strLanguage, part[3])) ++matches;
-        if (m_bSearchBy[SEARCH_TAGS] && !s.m_strTags.IsEmpty()) {
-            m_strScratch1 = s.m_strTags;
-            m_strScratch1.MakeUpper();
+        // Every criterion that is set must match: the cheap ones first, and the first miss ends it.
+        if (m_bSearchBy[SEARCH_CLICKS] && s.m_nClicks < m_nMinClicks) continue;
+        if (m_bSearchBy[SEARCH_VOTES] && s.m_nVotes < m_nMinVotes) continue;
+        if (m_bSearchBy[SEARCH_COUNTRY] && !ContainsUpper(s.m_strCountryCode.str(), part[1].str())) continue;
+        if (m_bSearchBy[SEARCH_STATE] && !ContainsUpper(s.m_strState.str(), part[2].str())) continue;
+        if (m_bSearchBy[SEARCH_LANGUAGE] && !ContainsUpper(s.m_strLanguage.str(), part[3].str())) continue;
+        if (m_bSearchBy[SEARCH_WORDS] && !ContainsUpper(s.m_strName.str(), part[0].str())) continue;
+        if (m_bSearchBy[SEARCH_TAGS]) {
+            if (s.m_strTags.IsEmpty()) continue;
+            bool any = false;
             for (const CString& t : tags) {
-                if (m_strScratch1.Find(t) >= 0) {
-                    ++matches;
+                if (ContainsUpper(s.m_strTags.str(), t.str())) {
+                    any = true;
                     break;
                 }
             }
+            if (!any) continue;
         }
-        if (m_bSearchBy[SEARCH_CLICKS] && s.m_nClicks >= m_nMinClicks) ++matches;
-        if (m_bSearchBy[SEARCH_VOTES] && s.m_nVotes >= m_nMinVotes) ++matches;
-        if (matches == n) m_results.Add(const_cast<CStation&>(s));
+        m_results.vec().push_back(s);
     }
     return static_cast<int>(m_results.GetSize());
 }

@@ -39,7 +39,9 @@ void ShellFixture::SetUp() {
     }
     const fs::path bin = GetModuleFolder().ToUtf8();
     for (const char* name : {"RadioBrowse.dat", "results.txt"}) fs::copy_file(bin / name, root / "prog" / name);
-    fs::create_symlink(bin / "res", root / "prog" / "res");
+    // the templates and the filter folders sit beside the program
+    for (const char* name : {"res", "LAV", "AsyncCd"})
+        if (fs::exists(bin / name)) fs::create_directory_symlink(bin / name, root / "prog" / name);
     oldCwd = fs::current_path();
     fs::current_path(root / "prog");
     setenv("XDG_DATA_HOME", (root / "xdg").c_str(), 1);

@@ -1,0 +1,108 @@
+// Playing from the list on real media (made by the playback tests' media script): the video
+// view takes the list's place, the bar runs, the end brings the list back; audio keeps the
+// list; a broken file shows its one box.
+
+#include <wx/button.h>
+#include <wx/frame.h>
+#include <wx/listctrl.h>
+#include <wx/stattext.h>
+
+#include "GuiTestSupport.h"
+#include "ShellFixture.h"
+#include "platform/core/Settings.h"
+#include "platform/dshow/FilterGraph.h"
+#include "ui/KorvoListView.h"
+#include "ui/KorvoSplitterView.h"
+
+#ifdef KORVO_TEST_MEDIA
+namespace {
+std::string Media(const char* name) { return std::string(KORVO_TEST_MEDIA) + "/" + name; }
+
+class PlayFromList : public ShellFixture {
+protected:
+    void FillContents(CKorvoDoc& doc) override {
+        for (const auto& [name, file] : {std::pair{"Clip", "av.mp4"}, {"Tone", "a.mp3"}, {"Broken", "garbage.bin"}}) {
+            const std::string path = Media(file);
+            doc.m_Contents.AddMediaItemByNames(MakeItem(MT_VIDF, name, path.c_str(), {"Films"}), FALSE);
+        }
+    }
+    void SetUp() override {
+        if (!std::filesystem::exists(Media(".complete"))) GTEST_SKIP() << "test media missing";
+        // a real window sink (works under Xvfb), sound in real time without a sound card
+        CKorvoSettings::Instance().Set(kVideoSinkKey, CString("ximagesink"));
+        CKorvoSettings::Instance().Set(kAudioSinkKey, CString("fakesink sync=true"));
+        ShellFixture::SetUp();
+        CNodeArray films;
+        films.Add(CNodeItem(u"Films", 0));
+        ASSERT_TRUE(Doc()->ShowTopic(films));
+        listView = dynamic_cast<CKorvoListView*>(CWnd::FromHandle(app->m_hwndListView));
+        ASSERT_NE(listView, nullptr);
+    }
+    std::string Title() const { return Frame()->GetFrameWx()->GetTitle().utf8_string(); }
+    CKorvoListView* listView = nullptr;
+};
+}  // namespace
+
+TEST_F(PlayFromList, VideoSwapsInTheVideoViewAndTheEndBringsTheListBack) {
+    listView->GetListCtrl()->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    listView->m_nCurItem = 0;
+    listView->PlayRow(0, FALSE);  // what a double-click does
+    ASSERT_TRUE(PumpUntil([&] { return app->m_hwndVideoView != nullptr; }, 10000));
+    EXPECT_EQ(app->m_hwndListView, nullptr);
+    EXPECT_EQ(app->m_hwndRightPane, app->m_hwndVideoView);
+    EXPECT_NE(GetNativeWindowId(app->m_hwndVideoView), 0u);
+    EXPECT_EQ(Title(), "Clip");
+    EXPECT_EQ(Frame()->m_player.m_nState, PS_RUNNING);
+    EXPECT_TRUE(Frame()->IsTimerRunning(1));
+    // the bar is enabled and the progress moves
+    ASSERT_TRUE(PumpUntil([&] { return Bar().m_btnPause->IsEnabled() && Bar().m_btnStop->IsEnabled(); }));
+    ASSERT_TRUE(PumpUntil([&] { return Bar().m_nProgressPos > 0; }, 5000));
+    EXPECT_NE(Bar().m_stcProgress->GetLabel(), "Progress");
+    // the end of the media: title, list and its selection come back
+    ASSERT_TRUE(PumpUntil([&] { return Frame()->m_player.m_nState == PS_CLOSED; }, 15000));
+    ASSERT_TRUE(PumpUntil([&] { return app->m_hwndListView != nullptr; }));
+    EXPECT_EQ(Title(), "KORVO");
+    EXPECT_EQ(app->m_hwndVideoView, nullptr);
+    EXPECT_FALSE(Frame()->IsTimerRunning(1));
+    auto* list = dynamic_cast<CKorvoListView*>(CWnd::FromHandle(app->m_hwndListView));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->GetListCtrl()->GetItemCount(), 3);
+    EXPECT_EQ(list->GetFirstSelected(), 0) << "the played row is selected again";
+    PumpFor(50);
+    EXPECT_FALSE(Bar().m_btnPause->IsEnabled());
+}
+
+TEST_F(PlayFromList, AudioKeepsTheListAndStopEndsIt) {
+    listView->PlayRow(1, FALSE);
+    ASSERT_TRUE(PumpUntil([&] { return Frame()->m_player.m_nState == PS_RUNNING; }, 10000));
+    EXPECT_EQ(app->m_hwndVideoView, nullptr);
+    EXPECT_EQ(app->m_hwndListView, listView->m_hWnd) << "the same list pane";
+    EXPECT_EQ(Title(), "Tone");
+    // Pause and Mute from the bar, as the user clicks them
+    Bar().OnPause();
+    ASSERT_TRUE(PumpUntil([&] { return Frame()->m_player.m_nState == PS_PAUSED; }));
+    ASSERT_TRUE(PumpUntil([&] { return Bar().m_btnPause->GetLabel() == "Play"; }));
+    Bar().OnPause();
+    ASSERT_TRUE(PumpUntil([&] { return Frame()->m_player.m_nState == PS_RUNNING; }));
+    Bar().OnMute();
+    ASSERT_TRUE(PumpUntil([&] { return Bar().m_btnMute->GetLabel() == "Unmute"; }));
+    EXPECT_TRUE(Frame()->m_player.m_bMuted);
+    Bar().OnStop();
+    ASSERT_TRUE(PumpUntil([&] { return Frame()->m_player.m_nState == PS_CLOSED; }));
+    EXPECT_EQ(Title(), "KORVO");
+    EXPECT_TRUE(Frame()->m_strMediaName.IsEmpty());
+}
+
+TEST_F(PlayFromList, ABrokenFileShowsOneBoxAndTheListStays) {
+    CMessageBoxRecorder rec;
+    listView->PlayRow(2, FALSE);
+    ASSERT_TRUE(PumpUntil([&] { return !rec.Boxes().empty(); }, 10000));
+    PumpFor(100);
+    ASSERT_EQ(rec.Boxes().size(), 1u);
+    EXPECT_EQ(rec.Texts()[0].rfind("File Source Error - could not open ", 0), 0u) << rec.Texts()[0];
+    EXPECT_EQ(Frame()->m_player.m_nState, PS_CLOSED);
+    EXPECT_NE(app->m_hwndListView, nullptr);
+    EXPECT_EQ(app->m_hwndVideoView, nullptr);
+    EXPECT_EQ(Title(), "KORVO");
+}
+#endif

@@ -55,9 +55,10 @@ TEST(ExportChecksTest, OkChecksInOrderWithTheirMessages) {
     EXPECT_EQ(ValidateExport(none, u"/x").ToUtf8(), "Please check a export type.");
     EXPECT_EQ(ValidateExport(none, u"").ToUtf8(), "Please check a export type.");
     EXPECT_EQ(ValidateExport(mrf, u"").ToUtf8(), "Please enter a file path.");
-    for (const char* bad : {"a/b", "a*", "a?", "a\"", "a<", "a>", "a|"})
+    for (const char* bad : {"a*", "a?", "a\"", "a<", "a>", "a|"})
         EXPECT_EQ(ValidateExport(mrf, CString(bad)).ToUtf8(), "File path contains invalid characters.") << bad;
     EXPECT_TRUE(ValidateExport(mrf, u"C:\\music\\list.txt").IsEmpty());
+    EXPECT_TRUE(ValidateExport(mrf, u"/home/me/list.txt").IsEmpty());  // the folder separator
 }
 
 TEST(ExportChecksTest, BrowseFilterFollowsTheFormat) {

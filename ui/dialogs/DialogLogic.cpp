@@ -47,7 +47,8 @@ void ExportFormatClicked(ExportChecks& c, ExportBox box) {
     }
 }
 
-bool HasInvalidPathChars(const CString& path) { return path.FindOneOf(u"/*?\"<>|") >= 0; }
+// "/" separates the folders of a native path here, so it is not among the refused characters.
+bool HasInvalidPathChars(const CString& path) { return path.FindOneOf(u"*?\"<>|") >= 0; }
 
 CString ValidateExport(const ExportChecks& c, const CString& path) {
     if (!c.dat.bChecked && !c.mrf.bChecked && !c.m3u.bChecked) return u"Please check a export type.";

@@ -51,7 +51,7 @@ CString ImportBrowseCheck(const ImportChecks& checks);
 void ImportBrowseFilter(const ImportChecks& checks, CString& defaultExt, CString& filter);
 CString ValidateImport(const ImportChecks& checks, const CString& path);
 
-/// True when the path holds one of / * ? " < > |.
+/// True when the path holds one of * ? " < > | (characters no file name may hold).
 bool HasInvalidPathChars(const CString& path);
 
 /// Edit MediaItem's OK checks, in order; empty to accept.

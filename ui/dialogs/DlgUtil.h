@@ -14,7 +14,6 @@
 
 namespace dlgutil {
 
-
 inline wxString Wx(const CString& s) { return wxString::FromUTF8(s.ToUtf8()); }
 inline CString Ks(const wxString& s) { return CString::FromUtf8(s.utf8_string()); }
 

@@ -1,0 +1,329 @@
+// The library dialogs on real windows: a media item added and edited, topics added, renamed
+// and retyped, Add Files with a duplicate, the LAV settings, folders, About and Help.
+
+#include <wx/button.h>
+#include <wx/combobox.h>
+#include <wx/dialog.h>
+
+#include "DialogHarness.h"
+#include "app/KorvoApp.h"
+#include "app/KorvoDoc.h"
+#include "platform/core/MessageBox.h"
+#include "ui/dialogs/DialogCommands.h"
+#include "ui/dialogs/DlgUtil.h"
+#include "ui/dialogs/LibraryDialogs.h"
+
+using namespace dlgtest;
+
+namespace {
+class LibraryDialogs : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_dir = TempDir();
+        m_app = std::make_unique<CKorvoApp>();
+        m_doc = std::make_unique<CKorvoDoc>();
+        m_doc->m_strDataFolder = W(m_dir);
+        m_app->m_pDoc = m_doc.get();
+    }
+    void TearDown() override {
+        dlgutil::SetPickHook(nullptr);
+        m_doc.reset();
+        m_app.reset();
+        fs::remove_all(m_dir);
+    }
+    /// A root topic of the type; its path.
+    CNodeArray RootTopic(const char* name, int nType) {
+        EXPECT_TRUE(m_doc->AddNewTopic(CNodeArray(), CString(name), nType));
+        return m_doc->m_Contents.m_LastTopic.m_Path;
+    }
+    CTopic Topic(const CNodeArray& path) {
+        CTopic t;
+        EXPECT_TRUE(m_doc->m_Contents.GetTopicCopy(path, t));
+        return t;
+    }
+    fs::path m_dir;
+    std::unique_ptr<CKorvoApp> m_app;
+    std::unique_ptr<CKorvoDoc> m_doc;
+};
+}  // namespace
+
+TEST_F(LibraryDialogs, NewMediaItemChecksEachFieldThenAdds) {
+    const CNodeArray path = RootTopic("Radio", MT_AUDU);
+    CMediaItem empty;
+    empty.m_nType = MT_AUDU;
+    empty.m_TopicNames = path.GetNames();
+    CMessageBoxRecorder boxes;
+    OnNextDialog([&](CDialog* d) {
+        EXPECT_EQ(Title(d), "New Media Item");
+        EXPECT_EQ(Text(d, 1028), "Audio Stream");
+        EXPECT_EQ(dlgutil::Item<wxComboBox>(d, 1028)->GetCount(), 5u);
+        Click(d, 1);
+        SetText(d, 1029, "Jazz FM");
+        Click(d, 1);
+        SetText(d, 1030, "http://127.0.0.1/jazz");
+        dlgutil::Item<wxComboBox>(d, 1028)->SetSelection(0);  // "Unknown Stream"
+        Click(d, 1);
+        dlgutil::Item<wxComboBox>(d, 1028)->SetSelection(1);
+        Click(d, 1);
+    });
+    korvocmd::NewOrEditMediaItem(m_doc.get(), path, empty, TRUE);
+    EXPECT_EQ(boxes.Texts(),
+              (std::vector<std::string>{"Please enter valid Media Name.", "Please enter valid Media URL/File Path.",
+                                        "Please enter valid Media Type."}));
+    for (const MessageBoxRequest& box : boxes.Boxes()) EXPECT_EQ(box.nType, static_cast<UINT>(MB_OK));
+    const CTopic t = Topic(path);
+    ASSERT_EQ(t.m_Media.GetSize(), 1);
+    EXPECT_EQ(t.m_Media[0].m_strName.ToUtf8(), "Jazz FM");
+    EXPECT_EQ(t.m_Media[0].m_strUrl.ToUtf8(), "http://127.0.0.1/jazz");
+    EXPECT_EQ(t.m_Media[0].m_nType, MT_AUDU);
+    EXPECT_EQ(m_doc->m_bModified, 1);
+}
+
+TEST_F(LibraryDialogs, EditingFavouriteAndNameKeepsTheOldNameAndCancelIsTheDefault) {
+    const CNodeArray path = RootTopic("Radio", MT_AUDU);
+    CMediaItem item;
+    item.m_nType = MT_AUDU;
+    item.m_strName = u"Old";
+    item.m_strUrl = u"http://127.0.0.1/old";
+    item.m_TopicNames = path.GetNames();
+    ASSERT_TRUE(m_doc->AddNewMediaItem(path, item));
+    m_doc->m_bModified = 0;
+
+    OnNextDialog([&](CDialog* d) {
+        EXPECT_EQ(Title(d), "Edit Media Item");
+        auto* pCancel = dynamic_cast<wxButton*>(d->GetDialogWx()->FindWindow(wxID_CANCEL));
+        EXPECT_EQ(d->GetDialogWx()->GetDefaultItem(), pCancel);
+        EXPECT_EQ(Text(d, 1029), "Old");
+        SetText(d, 1029, "New");
+        Tick(d, 1027, true);
+        Click(d, 1);
+    });
+    korvocmd::NewOrEditMediaItem(m_doc.get(), path, item, FALSE);
+    CTopic t = Topic(path);
+    ASSERT_EQ(t.m_Media.GetSize(), 1);
+    EXPECT_EQ(t.m_Media[0].m_strName.ToUtf8(), "Old");
+    EXPECT_EQ(t.m_Media[0].m_bFavorite, 1);
+    EXPECT_EQ(m_doc->m_bModified, 1);
+
+    // OK without a change still counts as a change.
+    m_doc->m_bModified = 0;
+    item = t.m_Media[0];
+    OnNextDialog([&](CDialog* d) { Click(d, 1); });
+    korvocmd::NewOrEditMediaItem(m_doc.get(), path, item, FALSE);
+    EXPECT_EQ(m_doc->m_bModified, 1);
+
+    // An item of type 0 is shown empty and can only be cancelled.
+    CMediaItem none;
+    CMessageBoxRecorder boxes;
+    OnNextDialog([&](CDialog* d) {
+        EXPECT_EQ(dlgutil::Item<wxComboBox>(d, 1028)->GetCount(), 0u);
+        EXPECT_EQ(Text(d, 1029), "");
+        Click(d, 1);
+        Click(d, 2);
+    });
+    korvocmd::NewOrEditMediaItem(m_doc.get(), path, none, FALSE);
+    EXPECT_EQ(boxes.Texts(), (std::vector<std::string>{"Please enter valid Media Name."}));
+}
+
+TEST_F(LibraryDialogs, TopicsAddedRenamedAndRetyped) {
+    CMessageBoxRecorder boxes;
+    // A root topic starts on "Unknown Stream" and needs a type.
+    OnNextDialog([&](CDialog* d) {
+        EXPECT_EQ(Title(d), "New Topic");
+        EXPECT_EQ(Text(d, 1028), "Unknown Stream");
+        EXPECT_TRUE(Enabled(d, 1028));
+        EXPECT_EQ(dlgutil::Item<wxComboBox>(d, 1025)->GetCount(), 0u);  // no aliases
+        SetText(d, 1025, "Films");
+        Click(d, 1);
+        dlgutil::Item<wxComboBox>(d, 1028)->SetSelection(3);
+        SetText(d, 1025, "");
+        Click(d, 1);
+        SetText(d, 1025, "Films");
+        Click(d, 1);
+    });
+    korvocmd::NewOrEditTopic(m_doc.get(), CNodeArray(), 0, TRUE);
+    EXPECT_EQ(boxes.Texts(),
+              (std::vector<std::string>{"Please enter a valid Media Type.", "Please enter a Topic Name."}));
+    ASSERT_EQ(m_doc->m_Contents.m_Topics.GetSize(), 1);
+    const CNodeArray films = m_doc->m_Contents.m_LastTopic.m_Path;
+    EXPECT_EQ(Topic(films).m_nType, MT_VIDF);
+
+    // A child takes its parent's type, fixed in the dialog.
+    OnNextDialog([&](CDialog* d) {
+        EXPECT_EQ(Text(d, 1028), "Video File");
+        EXPECT_FALSE(Enabled(d, 1028));
+        SetText(d, 1025, "Drama");
+        Click(d, 1);
+    });
+    korvocmd::NewOrEditTopic(m_doc.get(), films, MT_VIDF, TRUE);
+    CTopic parent = Topic(films);
+    ASSERT_EQ(parent.m_Children.GetSize(), 1);
+    const CNodeArray drama = parent.m_Children[0].m_Path;
+    EXPECT_EQ(parent.m_Children[0].m_nType, MT_VIDF);
+
+    // No dialog at all for a child of a topic without a type.
+    korvocmd::NewOrEditTopic(m_doc.get(), films, 0, TRUE);
+
+    // Editing the child lets the type change, and renames it.
+    OnNextDialog([&](CDialog* d) {
+        EXPECT_EQ(Title(d), "Edit Topic");
+        EXPECT_EQ(Text(d, 1025), "Drama");
+        EXPECT_TRUE(Enabled(d, 1028));
+        SetText(d, 1025, "Comedy");
+        dlgutil::Item<wxComboBox>(d, 1028)->SetSelection(2);
+        Click(d, 1);
+    });
+    korvocmd::NewOrEditTopic(m_doc.get(), drama, 0, FALSE);
+    parent = Topic(films);
+    ASSERT_EQ(parent.m_Children.GetSize(), 1);
+    EXPECT_EQ(parent.m_Children[0].GetName().ToUtf8(), "Comedy");
+    EXPECT_EQ(parent.m_Children[0].m_nType, MT_VIDU);
+
+    // And the tree's Delete removes it.
+    ASSERT_TRUE(m_doc->DeleteTopic(parent.m_Children[0].m_Path));
+    EXPECT_EQ(Topic(films).m_Children.GetSize(), 0);
+}
+
+TEST_F(LibraryDialogs, AddFilesSkipsTheOneAlreadyThere) {
+    const CNodeArray path = RootTopic("Music", MT_AUDF);
+    const fs::path a = m_dir / "a.mp3", b = m_dir / "b.mp3", c = m_dir / "c.mp3";
+    for (const fs::path& p : {a, b, c}) WriteAll(p, "x");
+    ASSERT_TRUE(m_doc->AddFileItems(path, MT_AUDF, [&] {
+        CStringArray one;
+        one.Add(W(b));
+        return one;
+    }()));
+
+    // The command needs the main window.
+    CTestMainWnd frame(m_doc.get());
+    m_app->m_hMainWnd = frame.GetSafeHwnd();
+    m_doc->m_strVideoFolder = W(m_dir);
+    dlgutil::PickRequest seen;
+    dlgutil::SetPickHook([&](const dlgutil::PickRequest& r, const LOGFONTW*) {
+        seen = r;
+        dlgutil::PickAnswer answer;
+        answer.bOk = true;
+        for (const fs::path& p : {a, b, c}) answer.paths.Add(W(p));
+        return answer;
+    });
+    korvocmd::AddFiles(m_doc.get(), path, MT_AUDF);
+    m_app->m_hMainWnd = nullptr;
+    EXPECT_EQ(seen.strTitle.ToUtf8(), "Add Audio Files");
+    EXPECT_EQ(seen.strInitialDir, W(m_dir));
+    EXPECT_EQ(seen.strFilter.ToUtf8(),
+              "Audio Files (*.aac*.flac*.m4a*.mp3*.ogg*.wav*.wma)|*.aac;*.flac;*.m4a;*.mp3;*.ogg;*.wav;*.wma|All Files "
+              "(*.*)|*.*||");
+    const CTopic t = Topic(path);
+    ASSERT_EQ(t.m_Media.GetSize(), 3);
+    EXPECT_EQ(t.m_Media[0].m_strName.ToUtf8(), "b.mp3");
+    EXPECT_EQ(t.m_Media[1].m_strName.ToUtf8(), "a.mp3");
+    EXPECT_EQ(t.m_Media[1].m_strUrl, W(a));
+    EXPECT_EQ(t.m_Media[2].m_strName.ToUtf8(), "c.mp3");
+}
+
+TEST_F(LibraryDialogs, LavDefaultsStoreAllClearAndMarkChanged) {
+    OnNextDialog([&](CDialog* d) {
+        EXPECT_EQ(Title(d), "LAV Filters Setup");
+        for (int id = 1040; id <= 1043; ++id) EXPECT_TRUE(Checked(d, id));
+        Click(d, 1044);
+        for (int id = 1040; id <= 1043; ++id) EXPECT_FALSE(Checked(d, id));
+        Click(d, 1);
+    });
+    korvocmd::LavSetup(m_doc.get());
+    EXPECT_FALSE(m_doc->m_lavSetup.m_bWma2 || m_doc->m_lavSetup.m_bWmaPro || m_doc->m_lavSetup.m_bWmaLossless ||
+                 m_doc->m_lavSetup.m_bStereo);
+    EXPECT_EQ(m_doc->m_bModified, 1);
+
+    // Unticking one box and confirming; Cancel after a change stores nothing.
+    m_doc->m_lavSetup = CLavSetup();
+    m_doc->m_bModified = 0;
+    OnNextDialog([&](CDialog* d) {
+        Tick(d, 1040, false);
+        Click(d, 1);
+    });
+    korvocmd::LavSetup(m_doc.get());
+    EXPECT_FALSE(m_doc->m_lavSetup.m_bWma2);
+    EXPECT_TRUE(m_doc->m_lavSetup.m_bWmaPro);
+    EXPECT_EQ(m_doc->m_bModified, 1);
+    m_doc->m_bModified = 0;
+    OnNextDialog([&](CDialog* d) {
+        Click(d, 1044);
+        Click(d, 2);
+    });
+    korvocmd::LavSetup(m_doc.get());
+    EXPECT_TRUE(m_doc->m_lavSetup.m_bWmaPro);
+    EXPECT_EQ(m_doc->m_bModified, 0);
+}
+
+TEST_F(LibraryDialogs, FolderLocationsBrowseAndOk) {
+    m_doc->m_strVideoFolder = u"/v";
+    m_doc->m_strContentsFolder = u"/c";
+    std::vector<std::string> prompts;
+    dlgutil::SetPickHook([&](const dlgutil::PickRequest& r, const LOGFONTW*) {
+        prompts.push_back(r.strTitle.ToUtf8());
+        dlgutil::PickAnswer answer;
+        answer.bOk = prompts.size() == 1;  // the second picker is cancelled
+        answer.paths.Add(CString(u"/picked"));
+        return answer;
+    });
+    OnNextDialog([&](CDialog* d) {
+        EXPECT_EQ(Text(d, 1086), "/v");
+        Click(d, 1088);
+        Click(d, 1089);
+        EXPECT_EQ(Text(d, 1086), "/picked");
+        EXPECT_EQ(Text(d, 1087), "/c");
+        Click(d, 1);
+    });
+    korvocmd::FolderLocations(m_doc.get());
+    EXPECT_EQ(prompts, (std::vector<std::string>{"Pick a folder used for Video file storage:",
+                                                 "Pick a folder used for Contents file storage:"}));
+    EXPECT_EQ(m_doc->m_strVideoFolder.ToUtf8(), "/picked");
+    EXPECT_EQ(m_doc->m_strContentsFolder.ToUtf8(), "/c");
+    EXPECT_EQ(m_doc->m_bModified, 1);
+}
+
+TEST_F(LibraryDialogs, FontCommandsTakeTheChosenFont) {
+    LOGFONTW chosen = m_doc->m_LeftPaneFont;
+    chosen.lfHeight = -20;
+    chosen.lfWeight = FW_BOLD;
+    dlgutil::SetPickHook([&](const dlgutil::PickRequest&, const LOGFONTW* pStart) {
+        EXPECT_EQ(pStart->lfHeight, m_doc->m_LeftPaneFont.lfHeight);
+        dlgutil::PickAnswer answer;
+        answer.bOk = true;
+        answer.font = chosen;
+        return answer;
+    });
+    korvocmd::FontLeftPane(m_doc.get());
+    EXPECT_EQ(m_doc->m_LeftPaneFont.lfHeight, -20);
+    EXPECT_EQ(m_doc->m_LeftPaneFont.lfWeight, FW_BOLD);
+    EXPECT_EQ(m_doc->m_bModified, 1);
+}
+
+TEST_F(LibraryDialogs, AboutShowsTheVersionText) {
+    OnNextDialog([&](CDialog* d) {
+        EXPECT_EQ(Title(d), "About Korvo");
+        CString version;
+        m_app->GetFileVersionString(version);
+        const std::string text = Text(d, 1053);
+        EXPECT_EQ(text.substr(0, 16 + version.GetLength()), "Korvo version:  " + version.ToUtf8());
+        EXPECT_NE(text.find("Open source software used by this program:"), std::string::npos);
+        Click(d, 1);
+    });
+    korvocmd::About();
+}
+
+TEST_F(LibraryDialogs, HelpOpensOurOwnPagesOnly) {
+    std::vector<std::string> opened;
+    korvocmd::SetBrowserLauncher([&](const CString& url) {
+        opened.push_back(url.ToUtf8());
+        return true;
+    });
+    korvocmd::Help();
+    EXPECT_TRUE(korvocmd::OpenHelpPage(u"RadioStationDB.html"));
+    EXPECT_FALSE(korvocmd::OpenHelpPage(u"../../etc/passwd"));
+    EXPECT_FALSE(korvocmd::OpenHelpPage(u"missing.html"));
+    korvocmd::SetBrowserLauncher(nullptr);
+    const std::string folder = korvocmd::HelpFolder().ToUtf8();
+    EXPECT_EQ(opened, (std::vector<std::string>{"file://" + folder + "/index.html",
+                                                "file://" + folder + "/RadioStationDB.html"}));
+}

@@ -1,5 +1,6 @@
 #include "radio/RadioBrowseDb.h"
 
+#include <algorithm>
 #include <atomic>
 #include <vector>
 
@@ -127,9 +128,10 @@ int CRadioBrowseDb::LoadDb(const CString& strPath, CString* pstrError) {
     }
     m_stations.RemoveAll();
     m_stations.SetGrowBy(512);
-    // A station takes about a kilobyte of the list: room for them at once, grown when short.
+    // A station takes about a kilobyte of the list: room for them at once (within reason), grown
+    // when short.
     try {
-        m_stations.vec().reserve(static_cast<size_t>(file.GetLength() / 1024));
+        m_stations.vec().reserve(static_cast<size_t>(std::min<ULONGLONG>(file.GetLength() / 1024, 200000)));
     } catch (const CFileException&) {}
     CStationScanner scanner(*this);
     std::vector<BYTE> block(4096);

@@ -13,6 +13,7 @@
 #include "ui/KorvoSplitterView.h"
 #include "ui/KorvoVideoView.h"
 #include "ui/OpenUrlDlg.h"
+#include "ui/dialogs/DialogCommands.h"
 
 namespace {
 constexpr UINT_PTR kProgressTimer = 1;
@@ -41,6 +42,8 @@ ON_MESSAGE(UM_SEEK_STEP, OnSeekStep)
 ON_MESSAGE(UM_SET_VOLUME, OnSetVolume)
 ON_MESSAGE(UM_TOGGLE_MUTE, OnToggleMute)
 ON_MESSAGE(UM_SHOW_LEFT_PANE, OnShowLeftPane)
+ON_MESSAGE(UM_STATIONS_FAILED, OnStationsFailed)
+ON_MESSAGE(UM_STATIONS_BUILT, OnStationsBuilt)
 ON_WM_TIMER()
 ON_COMMAND(ID_NOTHING, OnNoOp)
 END_MESSAGE_MAP()
@@ -55,18 +58,21 @@ std::vector<CMenuPopupDef> CMainFrame::MenuBar() {
           {ID_OPEN_URL, u"Open Media URL"},
           {ID_SEPARATOR, u""},
           {ID_SAVE_CONTENTS, u"Save Contents"},
-          {32779, u"Export"},
-          {32780, u"Import"},
           {ID_SEPARATOR, u""},
           {ID_APP_EXIT, u"E&xit"}}},
         {u"&View", {{ID_VIEW_STATUS_BAR, u"&Status Bar"}}},
+        {u"&Tools",
+         {{32779, u"Export"},
+          {32780, u"Import"},
+          {ID_SEPARATOR, u""},
+          {32787, u"Update Radio Station Database"},
+          {32788, u"Search For Radio Stations"}}},
         {u"Setup",
          {{32783, u"Font - Left Pane..."},
           {32784, u"Font - Right Pane..."},
           {32791, u"Folder Locations..."},
           {32782, u"LAV Setup..."}}},
         {u"&CD-DVD", {{32793, u"Play DVD"}, {32785, u"DVD Navigation"}, {32795, u"Play CD"}}},
-        {u"&Radio", {{32787, u"Update Radio Station Database"}, {32788, u"Search For Radio Stations"}}},
         {u"&Help", {{ID_HELP_KORVO, u"Korvo Help"}, {32790, u"Check For Updates"}, {ID_APP_ABOUT, u"&About Korvo..."}}},
     };
 }
@@ -111,12 +117,6 @@ BOOL CMainFrame::OnDocumentCommand(CDocument* pDocument, UINT nID) {
     if (!pDoc) return FALSE;
     switch (nID) {
         case ID_SAVE_CONTENTS: pDoc->OnSaveContents(); return TRUE;
-        case ID_HELP_KORVO: {
-            // The help pages open in the user's browser; without them nothing happens.
-            const CString page = PathJoin(PathJoin(GetModuleFolder(), u"help"), u"index.html");
-            if (FileExists(page)) wxLaunchDefaultBrowser(wxString::FromUTF8(("file://" + page.ToUtf8()).c_str()));
-            return TRUE;
-        }
         case ID_FILE_OPEN: {
             wxFileDialog dialog(
                 GetFrameWx(), wxFileSelectorPromptStr, wxString::FromUTF8(pDoc->m_strVideoFolder.ToUtf8()),
@@ -145,7 +145,7 @@ BOOL CMainFrame::OnDocumentCommand(CDocument* pDocument, UINT nID) {
                 PlayFile(dialog.m_strUrl);
             return TRUE;
         }
-        default: return FALSE;
+        default: return korvocmd::RunMenuCommand(nID, pDoc, this) ? TRUE : FALSE;
     }
 }
 
@@ -308,6 +308,16 @@ LRESULT CMainFrame::OnToggleMute(WPARAM wParam, LPARAM) {
     m_player.ToggleMute();
     PostToControlsBar(UM_BAR_MUTED, 0, m_player.m_bMuted ? 1 : 0);
     if (wParam == 0) FocusRightPane();
+    return 0;
+}
+
+LRESULT CMainFrame::OnStationsFailed(WPARAM, LPARAM) {
+    if (CKorvoApp* pApp = GetKorvoApp(); pApp && pApp->m_pDoc) pApp->m_pDoc->OnRbUpdateFailed();
+    return 0;
+}
+
+LRESULT CMainFrame::OnStationsBuilt(WPARAM, LPARAM) {
+    if (CKorvoApp* pApp = GetKorvoApp(); pApp && pApp->m_pDoc) pApp->m_pDoc->OnRbUpdateSucceeded();
     return 0;
 }
 

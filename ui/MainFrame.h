@@ -51,6 +51,8 @@ public:
     LRESULT OnSetVolume(WPARAM wParam, LPARAM lParam);
     LRESULT OnToggleMute(WPARAM wParam, LPARAM lParam);
     LRESULT OnShowLeftPane(WPARAM wParam, LPARAM lParam);
+    LRESULT OnStationsFailed(WPARAM wParam, LPARAM lParam);
+    LRESULT OnStationsBuilt(WPARAM wParam, LPARAM lParam);
     void OnTimer(UINT_PTR nIDEvent);
     void OnNoOp() {}
 

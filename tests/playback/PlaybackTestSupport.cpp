@@ -37,19 +37,21 @@ int TakeGraphEvents() {
 
 }  // namespace
 
+// Under AddressSanitizer: GLib has no frame pointers, so only the slow unwinder sees where its
+// allocations came from (the leak suppressions match on that).
+extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
+
 std::string MediaPath(const char* name) { return std::string(KORVO_TEST_MEDIA) + "/" + name; }
 
 CKorvoApp& TestApp() {
-    static CKorvoApp* app = [] {
-        auto* a = new CKorvoApp;
-        a->m_strStartupDir = CString(KORVO_TEST_OUT_DIR);
-        return a;
+    static CKorvoApp app;
+    static bool once = [] {
+        app.m_strStartupDir = CString(KORVO_TEST_OUT_DIR);
+        return true;
     }();
-    return *app;
+    (void)once;
+    return app;
 }
-
-// Before any fixture constructs its player: the player reads the start-up folder then.
-[[maybe_unused]] CKorvoApp& g_testApp = TestApp();
 
 BOOL CTestFrame::SetVideoWindow(BOOL bHasVideo, BOOL bHasAudio, HWND& hwndVideo, HWND& hwndOwner, RECT& rcClient) {
     m_videoWindowCalls.emplace_back(bHasVideo, bHasAudio);

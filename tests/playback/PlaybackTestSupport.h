@@ -51,6 +51,7 @@ protected:
     bool RunUntil(const std::function<bool()>& done, int ms);
     int GraphEventsPosted() const;
 
+    CKorvoApp& m_app = TestApp();  // first: the player reads the start-up folder
     CMessageBoxRecorder m_boxes;
     CLavPlayer m_player;
     CTestFrame m_frame{m_player};

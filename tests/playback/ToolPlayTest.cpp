@@ -22,8 +22,9 @@ ToolRun RunTool(const std::string& args) {
     if (!mkdtemp(tmpl)) return run;
     std::ofstream(std::string(tmpl) + "/korvo.conf")
         << "video_sink=fakesink sync=true\naudio_sink=fakesink sync=true\n";
-    std::string cmd =
-        std::string("cd ") + tmpl + " && timeout 30 " KORVO_TEST_OUT_DIR "/korvo-tool play " + args + " 2>&1";
+    std::string cmd = std::string("cd ") + tmpl +
+                      " && ASAN_OPTIONS=fast_unwind_on_malloc=0 timeout 30 " KORVO_TEST_OUT_DIR "/korvo-tool play " +
+                      args + " 2>&1";
     if (FILE* p = popen(cmd.c_str(), "r")) {
         char buf[256];
         while (fgets(buf, sizeof buf, p)) run.output += buf;

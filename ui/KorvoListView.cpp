@@ -12,6 +12,7 @@
 #include "ui/MainFrame.h"
 #include "ui/PaneIcons.h"
 #include "ui/PlayerAccess.h"
+#include "ui/dialogs/DialogCommands.h"
 
 namespace {
 wxString Wx(const CString& s) { return wxString::FromUTF8(s.ToUtf8()); }
@@ -461,10 +462,43 @@ void CKorvoListView::OnContextMenu(const wxPoint& clientPt, bool fromKeyboard) {
         if (pDoc->m_bShowingFavorites) return;
         wxMenu menu;
         menu.Append(103, "Delete");
-        if (pList->GetPopupMenuSelectionFromUser(menu, clientPt) == 103) DeleteSelection();
+        if (pList->GetPopupMenuSelectionFromUser(menu, clientPt) != 103) return;
+        bool topicSelected = false;
+        for (long r = -1; (r = pList->GetNextItem(r, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED)) != -1;)
+            topicSelected = topicSelected || r >= n;
+        if (topicSelected)
+            AfxMessageBox(u"Cannot delete topics in list. Delete in Contents.");
+        else
+            DeleteSelection();
         return;
     }
-    if (row < 0 || row >= n) return;  // empty space and topic rows: nothing to offer here yet
+    if (row >= n) return;  // a topic row: no menu
+    const CTopic& current = pDoc->m_CurrentTopic;
+    if (row < 0) {
+        m_nCurItem = -1;
+        DeselectAll();
+        if (pDoc->m_bShowingFavorites) return;
+        wxMenu menu;
+        if (IsFileType(current.m_nType))
+            menu.Append(114, "Add Files...");
+        else
+            menu.Append(107, "Add New MediaItem...");
+        menu.Append(112, "Add New Topic...");
+        const int choice = pList->GetPopupMenuSelectionFromUser(menu, clientPt);
+        if (choice == 107) {
+            SaveListState(1, 0, 0);
+            CMediaItem item;
+            item.m_nType = current.m_nType;
+            item.m_TopicNames = current.m_Path.GetNames();
+            korvocmd::NewOrEditMediaItem(pDoc, current.m_Path, item, TRUE, this);
+        } else if (choice == 112) {
+            korvocmd::NewOrEditTopic(pDoc, current.m_Path, current.m_nType, TRUE, this);
+        } else if (choice == 114) {
+            SaveListState(0, 1, 0);
+            korvocmd::AddFiles(pDoc, current.m_Path, current.m_nType, this);
+        }
+        return;
+    }
     m_nCurItem = row;
     const CMediaItem item = m_RowItems[row];
     const CString tail = item.m_strUrl.Right(7);
@@ -474,7 +508,10 @@ void CKorvoListView::OnContextMenu(const wxPoint& clientPt, bool fromKeyboard) {
         if (!item.m_bFavorite) return;
         menu.Append(105, "Remove From Favorites");
     } else {
+        if (isPls) menu.Append(116, "Import .pls Playlist...");
+        if (isM3u) menu.Append(116, "Import .m3u Playlist...");
         if (item.m_bFavorite) menu.Append(105, "Remove From Favorites");
+        menu.Append(102, "Edit...");
         menu.Append(103, "Delete");
         if (!isPls && !isM3u && !item.m_bFavorite) menu.Append(106, "Add To Favorites");
         menu.Append(104, "Copy as text to Clipboard");
@@ -484,6 +521,8 @@ void CKorvoListView::OnContextMenu(const wxPoint& clientPt, bool fromKeyboard) {
     SaveListState(0, 0, 0);
     const CNodeArray path = pDoc->m_bShowingFavorites ? FavoritePath(m_nCurItem) : pDoc->m_CurrentTopic.m_Path;
     switch (choice) {
+        case 102: korvocmd::NewOrEditMediaItem(pDoc, path, item, FALSE, this); break;
+        case 116: korvocmd::ImportPlaylistItem(pDoc, path, item, this); break;
         case 105: pDoc->SetFavorite(path, item, 0, 0); break;
         case 106: pDoc->SetFavorite(path, item, 1, 0); break;
         case 103:

@@ -8,6 +8,7 @@
 #include "platform/core/MessageBox.h"
 #include "platform/win/FontWx.h"
 #include "ui/PaneIcons.h"
+#include "ui/dialogs/DialogCommands.h"
 
 namespace {
 // Item data: the topic's index among its siblings (0 for Favorites and placeholders).
@@ -269,10 +270,24 @@ void CKorvoTreeView::OnContextMenu(const wxPoint& screenPos, bool) {
     wxTreeCtrl* pTree = GetTreeCtrl();
     const wxTreeItemId item = pTree->GetSelection();
     CNodeArray path;
-    if (item.IsOk() && (!GetItemPath(item, path) || pTree->GetItemText(item) == "Favorites")) return;
+    bool isRoot = true;
+    if (item.IsOk()) {
+        if (!GetItemPath(item, path) || pTree->GetItemText(item) == "Favorites") return;
+        isRoot = pTree->GetItemParent(item) == pTree->GetRootItem();
+    }
     wxMenu menu;
-    if (item.IsOk()) menu.Append(109, "Delete...");
+    if (item.IsOk()) {
+        menu.Append(108, "Edit...");
+        menu.Append(109, "Delete...");
+        menu.Append(117, "Export Topic...");
+    }
+    if (isRoot) menu.Append(111, "Add New Root Topic...");
     menu.Append(110, "Cancel (Esc)");
-    const int choice = pTree->GetPopupMenuSelectionFromUser(menu, pTree->ScreenToClient(screenPos));
-    if (choice == 109) DeleteSelectedTopic(item);
+    switch (pTree->GetPopupMenuSelectionFromUser(menu, pTree->ScreenToClient(screenPos))) {
+        case 111: korvocmd::NewOrEditTopic(pDoc, CNodeArray(), 0, TRUE, this); break;
+        case 108: korvocmd::NewOrEditTopic(pDoc, path, 0, FALSE, this); break;
+        case 109: DeleteSelectedTopic(item); break;
+        case 117: korvocmd::ExportTopic(pDoc, path, this); break;
+        default: break;
+    }
 }

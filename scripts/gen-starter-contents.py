@@ -26,7 +26,9 @@ def main(src, dst):
             a = el.attrib
             url = a.get("url", "")
             name = " ".join(a.get("name", "").split())
-            if url.startswith("https://") and a.get("lastcheckok") == "1" and name and "," not in name:
+            # direct streams only: a playlist URL is not something the player opens itself
+            direct = not url.lower().split("?")[0].endswith((".pls", ".m3u", ".asx"))
+            if url.startswith("https://") and direct and a.get("lastcheckok") == "1" and name and "," not in name:
                 tags = [t.strip().lower() for t in a.get("tags", "").split(",")]
                 stations.append((int(a.get("votes", "0") or 0), name, url, tags))
             el.clear()

@@ -181,8 +181,22 @@ int Import(const std::vector<std::string>& args) {
     if (!doc.WriteContentsFile(Arg(files[2]))) return boxes.Finish(false);
     return boxes.Finish(true);
 }
+
+// The settings file a new user starts with: the document's own defaults.
+int InitUser(const std::vector<std::string>& args) {
+    if (args.size() != 1) return ToolFail("usage: korvo-tool init-user OUT.dat");
+    CKorvoApp app;
+    CKorvoDoc doc;
+    CBoxCollector boxes;
+    if (!doc.WriteUserFile(Arg(args[0]))) {
+        boxes.Add("The settings file " + args[0] + " could not be written.");
+        return boxes.Finish(false);
+    }
+    return boxes.Finish(true);
+}
 }  // namespace
 
+KORVO_TOOL_COMMAND(init_user, "init-user", "init-user OUT.dat", InitUser);
 KORVO_TOOL_COMMAND(tree, "tree", "tree FILE.dat", Tree);
 KORVO_TOOL_COMMAND(export_contents, "export",
                    "export (--dat|--mrf|--m3u) [--unicode] [--aliases] [--exclude-disc] IN.dat OUT", Export);

@@ -3,6 +3,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "radio/RadioBrowseDb.h"
 
 void CRadioBrowseDb::ClearSearch() {
@@ -35,23 +39,46 @@ inline char16_t Upper(char16_t c) {
     return KToUpper(c);
 }
 
+// The next position from i up to last (inclusive) where (c | fold) == target, or last + 1.
+// For an ASCII letter fold is 0x20 and target its lower case: exactly its two cases match.
+size_t NextCandidate(const char16_t* t, size_t i, size_t last, char16_t fold, char16_t target) {
+#if defined(__SSE2__)
+    const __m128i foldv = _mm_set1_epi16(static_cast<short>(fold));
+    const __m128i targetv = _mm_set1_epi16(static_cast<short>(target));
+    for (; i + 8 <= last + 1; i += 8) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i));
+        int m = _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_or_si128(v, foldv), targetv));
+        if (m) return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(m))) / 2;
+    }
+#endif
+    for (; i <= last; ++i)
+        if (static_cast<char16_t>(t[i] | fold) == target) return i;
+    return last + 1;
+}
+
 // FindNoCase(text, part) >= 0 for a part already upper-cased, without copying the text.
 bool ContainsUpper(std::u16string_view text, std::u16string_view upperPart) {
     if (upperPart.empty()) return true;
     if (upperPart.size() > text.size()) return false;
     const char16_t first = upperPart[0];
-    // The candidates for the first letter: itself and, for A-Z, its lower-case form.
-    const char16_t firstLower = (first >= u'A' && first <= u'Z') ? static_cast<char16_t>(first + 32) : first;
-    const bool asciiFirst = first < 0x80;
     const size_t last = text.size() - upperPart.size();
     const char16_t* t = text.data();
-    for (size_t i = 0; i <= last; ++i) {
-        char16_t c = t[i];
-        if (asciiFirst) {
-            if (c != first && c != firstLower) continue;
-        } else if (Upper(c) != first) {
-            continue;
+    // No character outside ASCII upper-cases into ASCII, so an ASCII first letter is found by
+    // its two forms alone.
+    if (first < 0x80) {
+        const bool letter = first >= u'A' && first <= u'Z';
+        const char16_t fold = letter ? 0x20 : 0;
+        const char16_t target = letter ? static_cast<char16_t>(first + 32) : first;
+        for (size_t i = NextCandidate(t, 0, last, fold, target); i <= last;
+             i = NextCandidate(t, i + 1, last, fold, target)) {
+            size_t k = 1;
+            while (k < upperPart.size() && Upper(t[i + k]) == upperPart[k]) ++k;
+            if (k == upperPart.size()) return true;
         }
+        return false;
+    }
+    for (size_t i = 0; i <= last; ++i) {
+        if (Upper(t[i]) != first) continue;
         size_t k = 1;
         while (k < upperPart.size() && Upper(t[i + k]) == upperPart[k]) ++k;
         if (k == upperPart.size()) return true;

@@ -116,8 +116,13 @@ void Generate(const fs::path& path, int nStations) {
             else
                 tags += "tag" + std::to_string(r.Skewed(8000));
         }
+        // A state lies in one country, as in the real list (about 4,000 pairs).
         std::string state;
-        if (r.Below(3) != 0) state = "State " + std::to_string(r.Skewed(3000));
+        if (r.Below(3) != 0) {
+            unsigned st = r.Skewed(4000);
+            state = "State " + std::to_string(st);
+            if (!cc.empty()) cc = st % 4 == 0 ? "DE" : countries[st % countries.size()];
+        }
         unsigned lang = r.Below(10);
         std::string url = "https://stream" + std::to_string(i) + ".example.org/live" + (r.Below(40) ? "" : ".m3u");
         line += "<station changeuuid=\"" + Uuid(r) + "\" stationuuid=\"" + Uuid(r) + "\" serveruuid=\"" + Uuid(r) +

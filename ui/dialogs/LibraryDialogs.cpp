@@ -186,5 +186,5 @@ BOOL CRbTagDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     SetWindowText(m_strTitle);
     if (wxWindow* pEdit = GetDlgItemWx(1075)) pEdit->SetFocus();
-    return FALSE;
+    return TRUE;  // the layer takes FALSE as a failed start
 }

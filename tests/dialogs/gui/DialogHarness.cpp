@@ -8,7 +8,10 @@
 #include <wx/dialog.h>
 #include <wx/textctrl.h>
 
+#include <wx/timer.h>
+
 #include <atomic>
+#include <chrono>
 #include <fstream>
 #include <sstream>
 
@@ -45,8 +48,8 @@ CDialog* ActiveDialog() {
     return found;
 }
 
-void OnNextDialog(std::function<void(CDialog*)> script) {
-    wxTheApp->CallAfter([script] {
+void OnNextDialog(std::function<void(CDialog*)> script, bool bContinues) {
+    wxTheApp->CallAfter([script, bContinues] {
         CDialog* pDlg = ActiveDialog();
         if (!pDlg) {
             ADD_FAILURE() << "no dialog is open";
@@ -54,11 +57,41 @@ void OnNextDialog(std::function<void(CDialog*)> script) {
         }
         const HWND hWnd = pDlg->GetSafeHwnd();
         script(pDlg);
-        if (CWnd::FromHandle(hWnd) == pDlg && pDlg->GetDialogWx() && pDlg->GetDialogWx()->IsModal()) {
+        if (!bContinues && CWnd::FromHandle(hWnd) == pDlg && pDlg->GetDialogWx() && pDlg->GetDialogWx()->IsModal()) {
             ADD_FAILURE() << "the script left the dialog open";
             pDlg->GetDialogWx()->EndModal(IDCANCEL);
         }
     });
+}
+
+namespace {
+class CPollTimer : public wxTimer {
+public:
+    CPollTimer(std::function<bool(CDialog*)> step, int timeoutMs)
+        : m_step(std::move(step)),
+          m_deadline(std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs)) {}
+    void Notify() override {
+        CDialog* pDlg = ActiveDialog();
+        if (!pDlg) {
+            ADD_FAILURE() << "no dialog is open";
+        } else if (!m_step(pDlg)) {
+            if (std::chrono::steady_clock::now() < m_deadline) return;
+            ADD_FAILURE() << "the dialog did not reach the expected state in time";
+            pDlg->GetDialogWx()->EndModal(IDCANCEL);
+        }
+        Stop();
+        wxTheApp->CallAfter([this] { delete this; });
+    }
+
+private:
+    std::function<bool(CDialog*)> m_step;
+    std::chrono::steady_clock::time_point m_deadline;
+};
+}  // namespace
+
+void PollDialog(std::function<bool(CDialog*)> step, int timeoutMs) {
+    auto* pTimer = new CPollTimer(std::move(step), timeoutMs);
+    pTimer->Start(20);
 }
 
 static wxWindow* Find(CDialog* pDlg, int nID) {

@@ -30,8 +30,12 @@ public:
 
 namespace fs = std::filesystem;
 
-/// Runs the script on the modal dialog that is open once the loop runs (the innermost).
-void OnNextDialog(std::function<void(CDialog*)> script);
+/// Runs the script on the modal dialog that is open once the loop runs (the innermost). The
+/// script must close the dialog, unless bContinues (it has handed on to PollDialog).
+void OnNextDialog(std::function<void(CDialog*)> script, bool bContinues = false);
+/// Runs step on the open dialog every 20 ms until it returns true (it may close the dialog);
+/// after timeoutMs the test fails and the dialog is cancelled.
+void PollDialog(std::function<bool(CDialog*)> step, int timeoutMs = 60000);
 /// The innermost open modal dialog of ours, or null.
 CDialog* ActiveDialog();
 

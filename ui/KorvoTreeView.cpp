@@ -3,9 +3,16 @@
 #include <wx/menu.h>
 #include <wx/treectrl.h>
 
+#include <filesystem>
+#include <system_error>
+
+#include "app/HintText.h"
 #include "app/KorvoApp.h"
 #include "app/KorvoDoc.h"
+#include "platform/core/File.h"
 #include "platform/core/MessageBox.h"
+#include "platform/core/Paths.h"
+#include "platform/win/Drives.h"
 #include "platform/win/FontWx.h"
 #include "ui/PaneIcons.h"
 #include "ui/dialogs/DialogCommands.h"
@@ -21,6 +28,28 @@ public:
 wxString Wx(const CString& s) { return wxString::FromUTF8(s.ToUtf8()); }
 CString Ks(const wxString& s) { return CString::FromUtf8(s.utf8_string()); }
 bool IsFileType(int nType) { return nType == 3 || nType == 4; }
+
+// The sub-folders of a folder in the order the file system gives them; false when unreadable.
+bool ListSubfolders(const CString& folder, std::vector<CString>& names, bool firstOnly) {
+    std::error_code ec;
+    std::filesystem::directory_iterator it(NativePath(folder), ec), end;
+    if (ec) return false;
+    for (; it != end; it.increment(ec)) {
+        if (ec) break;
+        std::error_code typeError;
+        if (!it->is_directory(typeError)) continue;
+        names.push_back(CString::FromUtf8(it->path().filename().string()));
+        if (firstOnly) break;
+    }
+    return true;
+}
+
+// The file-system folder of a drive path: the mount path, then the folder names.
+CString FolderOf(const CNodeArray& path) {
+    CString folder = path[0].m_strName;
+    for (INT_PTR i = 1; i < path.GetSize(); ++i) folder = PathJoin(folder, path[i].m_strName);
+    return folder;
+}
 }  // namespace
 
 IMPLEMENT_DYNCREATE(CKorvoTreeView)
@@ -98,8 +127,105 @@ BOOL CKorvoTreeView::FillTree() {
         AppendTopicItem(root, topic.GetName(), static_cast<int>(i), IsFileType(topic.m_nType) ? 2 : 1,
                         !topic.m_Children.IsEmpty());
     }
-    m_DriveNames.RemoveAll();
+    AddDrives();
     return TRUE;
+}
+
+int CKorvoTreeView::AddDrives() {
+    m_DriveNames.RemoveAll();
+    int added = 0;
+    for (const CDriveInfo& drive : GetDrives())
+        if (AddDrive(drive.strName)) {
+            m_DriveNames.Add(drive.strName);
+            ++added;
+        }
+    return added;
+}
+
+BOOL CKorvoTreeView::AddDrive(const CString& name) {
+    const UINT type = GetDriveType(name);
+    if (type != DRIVE_REMOVABLE && type != DRIVE_CDROM) return FALSE;  // fixed disks are never shown
+    wxTreeCtrl* pTree = GetTreeCtrl();
+    const int image = type == DRIVE_CDROM ? 3 : 4;
+    const wxTreeItemId item = pTree->AppendItem(pTree->GetRootItem(), Wx(name), image, image, new CItemIndex(0));
+    AddPlaceholderIfSubfolders(item, name);
+    return TRUE;
+}
+
+bool CKorvoTreeView::AddPlaceholderIfSubfolders(const wxTreeItemId& item, const CString& folder) {
+    std::vector<CString> names;
+    if (!ListSubfolders(folder, names, true) || names.empty()) return false;
+    GetTreeCtrl()->AppendItem(item, "temp", 0, 0, new CItemIndex(0));
+    return true;
+}
+
+int CKorvoTreeView::AddSubfolders(const wxTreeItemId& item, const CString& folder) {
+    wxTreeCtrl* pTree = GetTreeCtrl();
+    std::vector<CString> names;
+    if (!ListSubfolders(folder, names, false)) {
+        // a drive without a readable medium keeps its expand button
+        if (pTree->GetItemParent(item) == pTree->GetRootItem())
+            pTree->AppendItem(item, "temp", 0, 0, new CItemIndex(0));
+        return 0;
+    }
+    for (const CString& name : names) {
+        const wxTreeItemId child = pTree->AppendItem(item, Wx(name), 2, 2, new CItemIndex(0));
+        AddPlaceholderIfSubfolders(child, PathJoin(folder, name));
+    }
+    return static_cast<int>(names.size());
+}
+
+BOOL CKorvoTreeView::IsDriveName(const CString& name) const {
+    for (INT_PTR i = 0; i < m_DriveNames.GetSize(); ++i)
+        if (m_DriveNames[i] == name) return TRUE;
+    return FALSE;
+}
+
+BOOL CKorvoTreeView::IsDrivePath(const CNodeArray& path) const {
+    return !path.IsEmpty() && IsDriveName(path[0].m_strName);
+}
+
+void CKorvoTreeView::RefreshDriveItem(const CString& name, BOOL bArrived) {
+    CKorvoDoc* pDoc = GetKorvoDoc();
+    if (!pDoc) return;
+    wxTreeCtrl* pTree = GetTreeCtrl();
+    wxTreeItemId item;
+    wxTreeItemIdValue cookie;
+    for (auto it = pTree->GetFirstChild(pTree->GetRootItem(), cookie); it.IsOk();
+         it = pTree->GetNextChild(pTree->GetRootItem(), cookie))
+        if (Ks(pTree->GetItemText(it)) == name) {
+            item = it;
+            break;
+        }
+    if (!item.IsOk()) {
+        if (bArrived) {
+            AddDrive(name);
+            m_DriveNames.Add(name);
+        }
+        return;
+    }
+    if (bArrived) {
+        pTree->DeleteChildren(item);
+        pTree->AppendItem(item, "temp", 0, 0, new CItemIndex(0));
+        pTree->Collapse(item);
+        return;
+    }
+    if (GetDriveType(name) == DRIVE_NO_ROOT_DIR) {
+        pTree->Delete(item);
+        for (INT_PTR i = 0; i < m_DriveNames.GetSize(); ++i)
+            if (m_DriveNames[i] == name) {
+                m_DriveNames.RemoveAt(i);
+                break;
+            }
+        return;
+    }
+    // the medium went, the drive stays: empty it, and list a folder of it again
+    pTree->DeleteChildren(item);
+    const CNodeArray& shown = pDoc->m_CurrentTopic.m_Path;
+    if (pDoc->m_bShowingFolder && !shown.IsEmpty() && shown[0].m_strName == name) {
+        CNodeArray path;
+        if (GetItemPath(item, path) && IsDrivePath(path)) pDoc->ListFolder(path.GetPathText());
+    }
 }
 
 BOOL CKorvoTreeView::GetItemPath(const wxTreeItemId& item, CNodeArray& path) const {
@@ -125,7 +251,10 @@ void CKorvoTreeView::OnSelChanged(wxTreeEvent& event) {
     }
     CNodeArray path;
     if (!GetItemPath(event.GetItem(), path)) return;
-    pDoc->ShowTopic(path);
+    if (IsDrivePath(path))
+        pDoc->ListFolder(path.GetPathText());
+    else
+        pDoc->ShowTopic(path);
 }
 
 void CKorvoTreeView::OnItemExpanding(wxTreeEvent& event) {
@@ -135,6 +264,13 @@ void CKorvoTreeView::OnItemExpanding(wxTreeEvent& event) {
     const wxTreeItemId item = event.GetItem();
     CNodeArray path;
     if (!GetItemPath(item, path)) return;
+    if (IsDrivePath(path)) {
+        wxTreeItemIdValue first;
+        const wxTreeItemId placeholder = pTree->GetFirstChild(item, first);
+        if (placeholder.IsOk()) pTree->Delete(placeholder);
+        if (AddSubfolders(item, FolderOf(path)) == 0) event.Veto();
+        return;
+    }
     CTopic topic;
     if (!pDoc->m_Contents.GetTopicCopy(path, topic) || topic.m_Children.IsEmpty()) return;
     wxTreeItemIdValue cookie;
@@ -206,11 +342,16 @@ wxTreeItemId CKorvoTreeView::SelectName(const CString& name) {
     return SelectNameBelow(GetTreeCtrl()->GetRootItem(), name);
 }
 
-void CKorvoTreeView::OnUpdate(CView*, LPARAM lHint, CObject*) {
+void CKorvoTreeView::OnUpdate(CView*, LPARAM lHint, CObject* pHint) {
     CKorvoDoc* pDoc = GetKorvoDoc();
     if (!pDoc) return;
     if (lHint == HINT_TREE_FONT) {
         ApplyFont();
+        return;
+    }
+    if (lHint == HINT_DRIVE_ARRIVED || lHint == HINT_DRIVE_REMOVED) {
+        if (auto* pName = dynamic_cast<CHintText*>(pHint))
+            RefreshDriveItem(pName->m_strText, lHint == HINT_DRIVE_ARRIVED);
         return;
     }
     if (lHint != HINT_TREE) return;
@@ -255,6 +396,11 @@ void CKorvoTreeView::OnKeyDown(int keyCode) {
         if (!pDoc || pDoc->m_CurrentTopic.m_Path.GetLastName() == u"Favorites") return;
         const wxTreeItemId item = GetTreeCtrl()->GetSelection();
         if (!item.IsOk() || GetTreeCtrl()->GetItemText(item) == "Favorites") return;
+        CNodeArray path;
+        if (GetItemPath(item, path) && IsDrivePath(path)) {
+            GetTreeCtrl()->SelectItem(item);
+            return;
+        }
         DeleteSelectedTopic(item);
     } else if (keyCode == WXK_TAB && pApp && HasFocus()) {
         if (pApp->m_hwndListView && pApp->m_hwndRightPane == pApp->m_hwndListView)
@@ -272,7 +418,7 @@ void CKorvoTreeView::OnContextMenu(const wxPoint& screenPos, bool) {
     CNodeArray path;
     bool isRoot = true;
     if (item.IsOk()) {
-        if (!GetItemPath(item, path) || pTree->GetItemText(item) == "Favorites") return;
+        if (!GetItemPath(item, path) || IsDrivePath(path) || pTree->GetItemText(item) == "Favorites") return;
         isRoot = pTree->GetItemParent(item) == pTree->GetRootItem();
     }
     wxMenu menu;

@@ -27,6 +27,14 @@ public:
     wxTreeItemId SelectPath(const CNodeArray& path);
     /// Depth-first search by name; collapses again what it opened in vain.
     wxTreeItemId SelectName(const CString& name);
+    /// The drives as root items after the topics; the number added.
+    int AddDrives();
+    BOOL AddDrive(const CString& name);
+    /// A drive arrived (a new item, or a fresh placeholder) or went (its item, or its folders).
+    void RefreshDriveItem(const CString& name, BOOL bArrived);
+    /// The path's first step names a drive.
+    BOOL IsDrivePath(const CNodeArray& path) const;
+    BOOL IsDriveName(const CString& name) const;
     wxTreeCtrl* GetTreeCtrl() const;
     CKorvoDoc* GetKorvoDoc() const;
 
@@ -51,5 +59,7 @@ private:
     void OnContextMenu(const wxPoint& screenPos, bool fromKeyboard);
     void DeleteSelectedTopic(const wxTreeItemId& item);
     wxTreeItemId SelectNameBelow(const wxTreeItemId& parent, const CString& name);
+    bool AddPlaceholderIfSubfolders(const wxTreeItemId& item, const CString& folder);
+    int AddSubfolders(const wxTreeItemId& item, const CString& folder);
     void ApplyFont();
 };

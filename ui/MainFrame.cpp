@@ -8,6 +8,7 @@
 #include "app/KorvoDoc.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
+#include "platform/win/Drives.h"
 #include "platform/win/WinApp.h"
 #include "ui/KorvoListView.h"
 #include "ui/KorvoSplitterView.h"
@@ -44,6 +45,7 @@ ON_MESSAGE(UM_TOGGLE_MUTE, OnToggleMute)
 ON_MESSAGE(UM_SHOW_LEFT_PANE, OnShowLeftPane)
 ON_MESSAGE(UM_STATIONS_FAILED, OnStationsFailed)
 ON_MESSAGE(UM_STATIONS_BUILT, OnStationsBuilt)
+ON_MESSAGE(WM_DEVICECHANGE, OnDeviceChange)
 ON_WM_TIMER()
 ON_COMMAND(ID_NOTHING, OnNoOp)
 END_MESSAGE_MAP()
@@ -99,7 +101,13 @@ int CMainFrame::OnCreate(CCreateContext* pContext) {
         pDoc->m_fnStopPlayback = [hWnd] {
             if (auto* pFrame = dynamic_cast<CMainFrame*>(CWnd::FromHandle(hWnd))) pFrame->StopPlayback(FALSE);
         };
+        // any removed volume stops a disc that plays
+        pDoc->m_fnStopDiscPlayback = [hWnd] {
+            auto* pFrame = dynamic_cast<CMainFrame*>(CWnd::FromHandle(hWnd));
+            if (pFrame && (pFrame->m_player.m_bDvdGraph || pFrame->m_player.m_bCdGraph)) pFrame->StopPlayback(FALSE);
+        };
     }
+    StartDriveMonitor(m_hWnd);
     return 0;
 }
 
@@ -319,6 +327,27 @@ LRESULT CMainFrame::OnStationsFailed(WPARAM, LPARAM) {
 LRESULT CMainFrame::OnStationsBuilt(WPARAM, LPARAM) {
     if (CKorvoApp* pApp = GetKorvoApp(); pApp && pApp->m_pDoc) pApp->m_pDoc->OnRbUpdateSucceeded();
     return 0;
+}
+
+LRESULT CMainFrame::OnDeviceChange(WPARAM wParam, LPARAM lParam) {
+    CKorvoApp* pApp = GetKorvoApp();
+    CKorvoDoc* pDoc = pApp ? pApp->m_pDoc : nullptr;
+    if (!pDoc || (wParam != DBT_DEVICEARRIVAL && wParam != DBT_DEVICEREMOVECOMPLETE) || lParam == 0) return 0;
+    const auto* pHeader = reinterpret_cast<const DEV_BROADCAST_VOLUME*>(lParam);
+    if (pHeader->dbcv_devicetype != DBT_DEVTYP_VOLUME || pHeader->dbcv_size != sizeof(DEV_BROADCAST_NAMED_VOLUME))
+        return 0;
+    const auto* pVolume = static_cast<const DEV_BROADCAST_NAMED_VOLUME*>(pHeader);
+    if (pVolume->strName.IsEmpty()) return 0;
+    pDoc->OnDriveChange(pVolume->strName, wParam == DBT_DEVICEARRIVAL);
+    return 0;
+}
+
+void CMainFrame::OnWxDestroyed() {
+    StopDriveMonitor();
+    if (CKorvoApp* pApp = GetKorvoApp(); pApp && pApp->m_pDoc) {
+        pApp->m_pDoc->m_fnStopPlayback = nullptr;
+        pApp->m_pDoc->m_fnStopDiscPlayback = nullptr;
+    }
 }
 
 LRESULT CMainFrame::OnShowLeftPane(WPARAM wParam, LPARAM lParam) {

@@ -53,6 +53,8 @@ public:
     LRESULT OnShowLeftPane(WPARAM wParam, LPARAM lParam);
     LRESULT OnStationsFailed(WPARAM wParam, LPARAM lParam);
     LRESULT OnStationsBuilt(WPARAM wParam, LPARAM lParam);
+    /// A drive arrived or went (a DEV_BROADCAST_NAMED_VOLUME); the document tells the views.
+    LRESULT OnDeviceChange(WPARAM wParam, LPARAM lParam);
     void OnTimer(UINT_PTR nIDEvent);
     void OnNoOp() {}
 
@@ -63,4 +65,5 @@ protected:
     BOOL OnDocumentCommand(CDocument* pDoc, UINT nID) override;
     BOOL OnCloseQuery() override;
     void OnActivate(bool bActive) override;
+    void OnWxDestroyed() override;
 };

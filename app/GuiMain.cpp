@@ -2,6 +2,8 @@
 
 #include <wx/init.h>
 
+#include <cstdlib>
+
 #include "ui/KorvoGuiApp.h"
 
 namespace {
@@ -11,4 +13,8 @@ CKorvoGuiApp theApp;
 
 wxIMPLEMENT_APP_NO_MAIN(CWxApp);
 
-int main(int argc, char** argv) { return wxEntry(argc, argv); }
+int main(int argc, char** argv) {
+    // Video is embedded into an X11 window; on a Wayland desktop the program runs on XWayland.
+    setenv("GDK_BACKEND", "x11", 0);
+    return wxEntry(argc, argv);
+}

@@ -36,6 +36,7 @@ void OnClick(CDialog* pDlg, int nID, std::function<void()> fn) {
 void EnableVerticalScrolling(CDialog* pDlg) {
     auto* pScroll = dynamic_cast<wxScrolledWindow*>(pDlg->GetDialogWx()->FindWindow("scroll"));
     if (!pScroll) return;
+    pDlg->GetDialogWx()->Layout();  // the content window fills the dialog
     // The content keeps the size it had at start; a lower window scrolls over the rest.
     wxSize full(0, 0);
     for (wxWindow* pChild : pScroll->GetChildren()) {
@@ -46,6 +47,9 @@ void EnableVerticalScrolling(CDialog* pDlg) {
     full.IncTo(pScroll->GetClientSize());
     pScroll->SetVirtualSize(full);
     pScroll->SetScrollRate(0, std::max(1, full.y / 100));
+    // The window may be made lower than its content; the scroll bar covers the rest.
+    pScroll->SetMinSize(wxSize(-1, 1));
+    pDlg->GetDialogWx()->SetMinSize(wxSize(-1, 1));
 }
 
 // ---- Export

@@ -1,6 +1,10 @@
 // The Export and Import dialogs on real windows: each row of their box tables, each message
 // of OK and Browse, and an export and an import of every format through the menu commands.
 
+#include <wx/app.h>
+#include <wx/dialog.h>
+#include <wx/scrolwin.h>
+
 #include "DialogHarness.h"
 #include "app/KorvoApp.h"
 #include "app/KorvoDoc.h"
@@ -318,4 +322,32 @@ TEST_F(ExportImport, PlaylistItemImportedWithAndWithoutDeletingIt) {
     OnNextDialog([](CDialog* d) { Click(d, 1); });
     korvocmd::ImportPlaylistItem(m_doc.get(), path, item);
     EXPECT_EQ(boxes.Texts(), (std::vector<std::string>{"No radio stations in Playlist."}));
+}
+
+TEST_F(ExportImport, ImportDialogScrollsOnceLowerThanAtStart) {
+    CImportDlg dlg;
+    OnNextDialog([](CDialog* d) {
+        auto* pScroll = dynamic_cast<wxScrolledWindow*>(d->GetDialogWx()->FindWindow("scroll"));
+        ASSERT_NE(pScroll, nullptr);
+        int x = 0, y = 0;
+        pScroll->GetViewStart(&x, &y);
+        EXPECT_EQ(y, 0);
+        const wxSize full = d->GetDialogWx()->GetSize();
+        d->GetDialogWx()->SetSize(full.x, full.y / 2);
+        for (int i = 0; i < 50 && d->GetDialogWx()->GetSize().y > full.y / 2; ++i) {
+            wxMilliSleep(10);
+            wxTheApp->Yield(true);
+        }
+        d->GetDialogWx()->Layout();
+        EXPECT_LT(pScroll->GetClientSize().y, pScroll->GetVirtualSize().y);
+        const int okBefore = d->GetDialogWx()->FindWindow(wxID_OK)->GetPosition().y;
+        pScroll->Scroll(0, 1000000);  // never past the end
+        pScroll->GetViewStart(&x, &y);
+        EXPECT_GT(y, 0);
+        const int okAfter = d->GetDialogWx()->FindWindow(wxID_OK)->GetPosition().y;
+        EXPECT_LT(okAfter, okBefore);
+        EXPECT_LE(okAfter + d->GetDialogWx()->FindWindow(wxID_OK)->GetSize().y, pScroll->GetClientSize().y + 1);
+        Click(d, 2);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
 }

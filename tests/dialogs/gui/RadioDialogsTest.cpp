@@ -337,6 +337,18 @@ TEST_F(RadioDialogs, SearchCriteriaListsSortingAndImport) {
         Click(d, 1067);
         EXPECT_EQ(Text(d, 1071), "1 Stations imported to Radio Hits Topic.");
         EXPECT_TRUE(Column(d, 0).empty());
+        // F1 opens our page on the station search.
+        std::vector<std::string> opened;
+        korvocmd::SetBrowserLauncher([&](const CString& url) {
+            opened.push_back(url.ToUtf8());
+            return true;
+        });
+        wxHelpEvent help(wxEVT_HELP, d->GetDialogWx()->GetId());
+        help.SetEventObject(d->GetDialogWx());
+        d->GetDialogWx()->GetEventHandler()->ProcessEvent(help);
+        korvocmd::SetBrowserLauncher(nullptr);
+        EXPECT_EQ(opened,
+                  (std::vector<std::string>{"file://" + korvocmd::HelpFolder().ToUtf8() + "/RadioStationDB.html"}));
         Click(d, 2);  // Done
     });
     korvocmd::SearchRadioStations(m_doc.get());

@@ -51,6 +51,14 @@ BOOL CRadioBrowseUpdateDlg::OnInitDialog() {
         m_progress->SetValue(0);
     }
     if (m_btnCancel) m_btnCancel->Disable();
+    // Esc asks to cancel like the Cancel button, even while that is disabled; the toolkit
+    // would otherwise press Close.
+    GetDialogWx()->Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+        if (event.GetKeyCode() == WXK_ESCAPE)
+            OnCancel();
+        else
+            event.Skip();
+    });
     UpdateData(FALSE);
     return TRUE;
 }

@@ -172,6 +172,45 @@ TEST_F(RadioDialogs, TheCloseBoxDuringTheDownloadOnlyCancels) {
     EXPECT_TRUE(m_doc->m_rbDb.m_stations.IsEmpty());
 }
 
+TEST_F(RadioDialogs, WithoutAMainWindowCancelRestoresTheButtonsAndEscNeverCloses) {
+    m_app->m_hMainWnd = nullptr;
+    m_doc->m_strRbServerUrl = u"https://127.0.0.1:1";
+    std::string running, restored, afterEsc, log;
+    OnNextDialog(
+        [&](CDialog* d) {
+            Click(d, 1056);  // nothing can start
+            running = Buttons(d);
+            wxKeyEvent esc(wxEVT_CHAR_HOOK);
+            esc.m_keyCode = WXK_ESCAPE;
+            esc.SetEventObject(d->GetDialogWx());
+            d->GetDialogWx()->GetEventHandler()->ProcessEvent(esc);  // Cancel is enabled: it is pressed
+            PollDialog([&](CDialog* dd) {
+                if (!Enabled(dd, 1056)) return false;
+                restored = Buttons(dd);
+                // Idle: Esc and the close box still only ask to cancel.
+                wxKeyEvent again(wxEVT_CHAR_HOOK);
+                again.m_keyCode = WXK_ESCAPE;
+                again.SetEventObject(dd->GetDialogWx());
+                dd->GetDialogWx()->GetEventHandler()->ProcessEvent(again);
+                dd->GetDialogWx()->Close();
+                EXPECT_TRUE(dd->GetDialogWx()->IsModal());
+                afterEsc = Buttons(dd);
+                log = Text(dd, 1061);
+                Click(dd, 1);
+                return true;
+            });
+        },
+        true);
+    korvocmd::UpdateRadioDatabase(m_doc.get());
+    EXPECT_EQ(running, "-C-");
+    EXPECT_EQ(restored, "U-X");
+    EXPECT_EQ(afterEsc, "U-X");
+    const std::vector<std::string> lines = Lines(log);
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines[3], "Attempting to cancel update.");
+    EXPECT_EQ(m_doc->m_hRbThread, nullptr);
+}
+
 namespace {
 // A small station database: three countries, states, two used languages, tags.
 void MakeFixture(CRadioBrowseDb& db) {

@@ -326,6 +326,10 @@ TEST_F(RadioDialogs, SearchCriteriaListsSortingAndImport) {
         dlgtest::SetText(d, 1072, "100");
         Click(d, 1066);
         EXPECT_EQ(Text(d, 1071), "Showing 3 of 3 Stations found");
+        Click(d, 1070);  // only the rows go; the results and the label stay
+        EXPECT_TRUE(Column(d, 0).empty());
+        EXPECT_EQ(Text(d, 1071), "Showing 3 of 3 Stations found");
+        EXPECT_EQ(m_doc->m_rbDb.m_results.GetSize(), 3);
 
         // Tags: two tags match a station having either.
         Click(d, 1069);

@@ -2,32 +2,20 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 
 #include "platform/core/Archive.h"
 #include "platform/core/File.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Sync.h"
+#include "tests/support/TestSupport.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        path = fs::temp_directory_path() /
-               ("korvo-core-" + std::to_string(::getpid()) + "-" + std::to_string(reinterpret_cast<uintptr_t>(this)));
-        fs::create_directories(path);
-    }
-    ~TempDir() { fs::remove_all(path); }
-    CString Str(const char* name) const { return CString::FromUtf8((path / name).string()); }
-};
-
-std::string ReadBytes(const CString& name) {
-    std::ifstream in(NativePath(name), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using korvo_test::ReadBytes;
+using korvo_test::TempDir;
+using korvo_test::WriteBytes;
 
 std::string ArchiveBytes(const CString& s, const TempDir& dir) {
     CString name = dir.Str("s.bin");
@@ -41,7 +29,7 @@ std::string ArchiveBytes(const CString& s, const TempDir& dir) {
 
 CString ReadArchiveFromBytes(const std::string& bytes, const TempDir& dir) {
     CString name = dir.Str("r.bin");
-    std::ofstream(NativePath(name), std::ios::binary) << bytes;
+    WriteBytes(name, bytes);
     CFile f(name, CFile::modeRead);
     CArchive ar(&f, CArchive::load);
     CString s;
@@ -107,7 +95,7 @@ TEST(CFile, OpenFailureFillsExceptionAndMessage) {
 TEST(CAtomicFile, TargetChangesOnlyOnCommit) {
     TempDir dir;
     CString name = dir.Str("KorvoContents.dat");
-    std::ofstream(NativePath(name), std::ios::binary) << "old";
+    WriteBytes(name, "old");
     {
         CAtomicFile f;
         ASSERT_TRUE(f.Open(name));
@@ -127,7 +115,7 @@ TEST(CAtomicFile, TargetChangesOnlyOnCommit) {
 TEST(CStdioFile, ReadsLinesOfEitherEnding) {
     TempDir dir;
     CString name = dir.Str("t.txt");
-    std::ofstream(NativePath(name), std::ios::binary) << "one\r\ntwo\nthr\xe9";
+    WriteBytes(name, "one\r\ntwo\nthr\xe9");
     CStdioFile f(name, CFile::modeRead | CFile::typeText);
     CString line;
     std::vector<CString> lines;
@@ -141,9 +129,9 @@ TEST(CStdioFile, ReadsLinesOfEitherEnding) {
 TEST(Paths, CopyRefusesToOverwrite) {
     TempDir dir;
     CString a = dir.Str("a"), b = dir.Str("b");
-    std::ofstream(NativePath(a)) << "A";
+    WriteBytes(a, "A");
     EXPECT_TRUE(CopyFileTo(a, b, true));
-    std::ofstream(NativePath(a)) << "changed";
+    WriteBytes(a, "changed");
     EXPECT_FALSE(CopyFileTo(a, b, true));
     EXPECT_EQ(ReadBytes(b), "A");
     EXPECT_FALSE(CopyFileTo(dir.Str("none"), dir.Str("c"), true));

@@ -3,7 +3,7 @@
 #include "files/MediaRecordFormat.h"
 #include "files/MediaRecordReader.h"
 #include "platform/core/MessageBox.h"
-#include "tests/files/TestUtil.h"
+#include "tests/support/TestSupport.h"
 
 using namespace korvo_test;
 

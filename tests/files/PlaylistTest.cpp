@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "files/Playlist.h"
-#include "tests/files/TestUtil.h"
+#include "tests/support/TestSupport.h"
 
 using namespace korvo_test;
 
@@ -32,8 +32,6 @@ const PlaylistDownloader kNoDownload = [](const CString&, const CString&, CStrin
     ADD_FAILURE() << "a local playlist is never downloaded";
     return FALSE;
 };
-
-CString Folder(const TempDir& dir) { return CString::FromUtf8(dir.path.string()); }
 
 CMediaItem Stream(int type, const char16_t* name, const char16_t* url) {
     CMediaItem item;
@@ -96,7 +94,7 @@ TEST(Playlist, RealWorldPlaylistsImport) {
         WriteBytes(name, c.bytes);
         CMediaArray items;
         CString message;
-        EXPECT_EQ(ReadPlaylistItems(c.pls, name, u"Radio", extensions, Folder(dir), kNoDownload, items, message),
+        EXPECT_EQ(ReadPlaylistItems(c.pls, name, u"Radio", extensions, dir.Str(), kNoDownload, items, message),
                   c.items.empty() ? FALSE : TRUE);
         EXPECT_EQ(Describe(items), c.items);
         EXPECT_TRUE(message.IsEmpty());
@@ -118,21 +116,21 @@ TEST(Playlist, ReadAddsUnderTopic) {
 
     int count = -1;
     CString message;
-    EXPECT_FALSE(ReadM3u(tree, extensions, Folder(dir), kNoDownload, name, CString(), &count, message));
+    EXPECT_FALSE(ReadM3u(tree, extensions, dir.Str(), kNoDownload, name, CString(), &count, message));
     EXPECT_EQ(count, -1) << "an empty topic name does nothing at all";
 
-    ASSERT_TRUE(ReadM3u(tree, extensions, Folder(dir), kNoDownload, name, u"Imported Media", &count, message));
+    ASSERT_TRUE(ReadM3u(tree, extensions, dir.Str(), kNoDownload, name, u"Imported Media", &count, message));
     EXPECT_EQ(count, 2);
     ASSERT_EQ(tree.m_Topics.GetSize(), 2);
     EXPECT_EQ(tree.m_Topics[1].GetName(), u"Imported Media");
     EXPECT_EQ(tree.m_Topics[1].m_nType, MT_AUDU);
     EXPECT_EQ(tree.m_LastTopic.GetName(), u"Imported Media");
     // the same file again: the topic is reused and every item is there twice
-    ASSERT_TRUE(ReadM3u(tree, extensions, Folder(dir), kNoDownload, name, u"Imported Media", &count, message));
+    ASSERT_TRUE(ReadM3u(tree, extensions, dir.Str(), kNoDownload, name, u"Imported Media", &count, message));
     EXPECT_EQ(tree.m_Topics.GetSize(), 2);
     EXPECT_EQ(tree.m_Topics[1].m_Media.GetSize(), 4);
 
-    EXPECT_FALSE(ReadPls(tree, extensions, Folder(dir), kNoDownload, dir.Str("missing.pls"), u"X", &count, message));
+    EXPECT_FALSE(ReadPls(tree, extensions, dir.Str(), kNoDownload, dir.Str("missing.pls"), u"X", &count, message));
     EXPECT_EQ(count, 0);
     EXPECT_TRUE(message.IsEmpty());
 }
@@ -155,24 +153,24 @@ TEST(Playlist, UrlSourcesAreDownloadedIntoTheScratchFile) {
     int count = 0;
     CString message;
     ASSERT_TRUE(
-        ReadPls(tree, extensions, Folder(dir), download, u"https://lists.example/a.pls?x=1", u"Web", &count, message));
+        ReadPls(tree, extensions, dir.Str(), download, u"https://lists.example/a.pls?x=1", u"Web", &count, message));
     EXPECT_EQ(count, 1);
     EXPECT_EQ(tree.m_Topics[0].m_Media[0].m_strName, u"Downloaded");
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0], "https://lists.example/a.pls?x=1 " + scratch + " 102400");
 
-    EXPECT_FALSE(ReadPls(tree, extensions, Folder(dir), download, u"http://broken/", u"Web", &count, message));
+    EXPECT_FALSE(ReadPls(tree, extensions, dir.Str(), download, u"http://broken/", u"Web", &count, message));
     EXPECT_EQ(message.ToUtf8(),
               "CKorvoDoc ReadPls - GetInternetData failed: Download Failed: Error Couldn't connect to "
               "server\n");
-    EXPECT_FALSE(ReadM3u(tree, extensions, Folder(dir), download, u"http://broken/", u"Web", &count, message));
+    EXPECT_FALSE(ReadM3u(tree, extensions, dir.Str(), download, u"http://broken/", u"Web", &count, message));
     EXPECT_EQ(message.ToUtf8(),
               "CKorvoDoc ReadM3u - GetInternetData failed: Download Failed: Error Couldn't connect to "
               "server\n");
     // the scheme test is case-sensitive: a capitalised URL is opened as a path and fails quietly
     calls.clear();
     EXPECT_FALSE(
-        ReadPls(tree, extensions, Folder(dir), download, u"HTTP://lists.example/a.pls", u"Web", &count, message));
+        ReadPls(tree, extensions, dir.Str(), download, u"HTTP://lists.example/a.pls", u"Web", &count, message));
     EXPECT_TRUE(calls.empty());
     EXPECT_TRUE(message.IsEmpty());
     EXPECT_EQ(tree.m_Topics[0].m_Media.GetSize(), 1);
@@ -232,7 +230,7 @@ TEST(Playlist, WriteM3uBytes) {
     // the written playlist reads back
     CMediaArray items;
     CString message;
-    ASSERT_TRUE(ReadPlaylistItems(FALSE, name, u"Back", Extensions(), Folder(dir), kNoDownload, items, message));
+    ASSERT_TRUE(ReadPlaylistItems(FALSE, name, u"Back", Extensions(), dir.Str(), kNoDownload, items, message));
     EXPECT_EQ(Describe(items), (std::vector<std::string>{"AUDU|Jazz FM|http://jazz.example/live.mp3",
                                                          "AUDU|News|https://tv.example/hls"}));
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "files/StdioFileEx.h"
-#include "tests/files/TestUtil.h"
+#include "tests/support/TestSupport.h"
 
 using namespace korvo_test;
 

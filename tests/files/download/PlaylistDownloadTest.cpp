@@ -13,7 +13,7 @@
 #include "files/Playlist.h"
 #include "net/Curlinet.h"
 #include "platform/core/MessageBox.h"
-#include "tests/files/TestUtil.h"
+#include "tests/support/TestSupport.h"
 
 using namespace korvo_test;
 

@@ -191,9 +191,9 @@ TEST(LibraryDialogChecksTest, TypeNamesMapBothWays) {
 }
 
 TEST(AboutTextTest, LinesAndVersion) {
-    const CString text = AboutText(u"1.0.0.0");
-    EXPECT_EQ(text.Left(22).ToUtf8(), "Korvo version:  1.0.0.");
-    EXPECT_EQ(AboutText(u"").Left(17).ToUtf8(), "Korvo version:  \r");
+    const CString text = AboutText(u"1.0.0.0", u"https://korvo.example");
+    EXPECT_EQ(text.Left(53).ToUtf8(), "Korvo version:  1.0.0.0\r\n   https://korvo.example\r\n\r\n");
+    EXPECT_EQ(AboutText(u"", u"w").Left(17).ToUtf8(), "Korvo version:  \r");
     int lines = 1;
     for (int i = 0; i < text.GetLength(); ++i) lines += text[i] == u'\n';
     EXPECT_EQ(lines, 17);

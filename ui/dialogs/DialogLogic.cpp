@@ -190,11 +190,10 @@ CString ValidateNewTopic(const CString& name, int nType) {
     return CString();
 }
 
-CString AboutText(const CString& version) {
+CString AboutText(const CString& version, const CString& webAddress) {
     CString text;
-    text.Format(u"Korvo version:  %s", version);
+    text.Format(u"Korvo version:  %s\r\n   %s", version, webAddress);
     const char16_t* rest[] = {
-        u"   https://korvo-player.org",
         u"",
         u"Open source software used by this program:",
         u"",

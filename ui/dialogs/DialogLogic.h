@@ -59,8 +59,9 @@ CString ValidateMediaItem(const CString& name, const CString& url, int nType);
 /// New Topic's OK checks, in order; empty to accept.
 CString ValidateNewTopic(const CString& name, int nType);
 
-/// The About text for a version (empty when unknown), lines joined by CR LF.
-CString AboutText(const CString& version);
+/// The About text for a version (empty when unknown) and the project's web address, lines
+/// joined by CR LF.
+CString AboutText(const CString& version, const CString& webAddress);
 
 /// The search dialog's result label after a search.
 CString SearchResultsLabel(int nFound, int nMax, int nStations);

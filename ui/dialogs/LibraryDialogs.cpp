@@ -6,7 +6,9 @@
 
 #include "app/KorvoApp.h"
 #include "app/KorvoDoc.h"
+#include "net/NetSettings.h"
 #include "platform/core/MessageBox.h"
+#include "platform/core/Settings.h"
 #include "ui/dialogs/DialogLogic.h"
 #include "ui/dialogs/DlgUtil.h"
 
@@ -20,7 +22,8 @@ BOOL CAboutDlg::OnInitDialog() {
     SetWindowText(u"About Korvo");
     CString version;
     if (CKorvoApp* pApp = GetKorvoApp(); pApp && pApp->m_pDoc) pApp->GetFileVersionString(version);
-    m_strText = dlglogic::AboutText(version);
+    RegisterNetDefaults();
+    m_strText = dlglogic::AboutText(version, CKorvoSettings::Instance().Get(kSettingWebAddress));
     return CDialog::OnInitDialog();
 }
 

@@ -2,26 +2,28 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <thread>
 
 #include "app/KorvoApp.h"
 #include "platform/core/File.h"
 #include "platform/core/MessageBox.h"
+#include "tests/support/TestSupport.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+using korvo_test::ReadFile;
+using korvo_test::WriteFile;
+
 // A program folder with the default files and an empty XDG data home, both temporary;
 // the app is constructed inside the program folder as the launcher does.
 class AppFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        root = fs::temp_directory_path() / ("korvo-app-" + std::to_string(::getpid()));
-        fs::remove_all(root);
+        root = korvo_test::MakeUniqueTempDir("korvo-app");
         fs::create_directories(root / "prog");
         fs::create_directories(root / "xdg");
-        for (const char16_t* name : kDefaultDataFiles) Write(root / "prog" / CString(name).ToUtf8(), "default");
+        for (const char16_t* name : kDefaultDataFiles) WriteFile(root / "prog" / CString(name).ToUtf8(), "default");
         oldCwd = fs::current_path();
         fs::current_path(root / "prog");
         setenv("XDG_DATA_HOME", (root / "xdg").c_str(), 1);
@@ -30,11 +32,6 @@ protected:
         fs::current_path(oldCwd);
         unsetenv("XDG_DATA_HOME");
         fs::remove_all(root);
-    }
-    static void Write(const fs::path& p, const std::string& s) { std::ofstream(p, std::ios::binary) << s; }
-    static std::string Read(const fs::path& p) {
-        std::ifstream in(p, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
     }
     fs::path root, oldCwd;
 };
@@ -48,12 +45,12 @@ TEST_F(AppFixture, FirstStartSeedsAllFourThenNeverOverwrites) {
     app.SeedDataFolder(folder);
     EXPECT_EQ(folder, CString::FromUtf8((root / "xdg" / "Korvo").string()));
     for (const char16_t* name : kDefaultDataFiles)
-        EXPECT_EQ(Read(root / "xdg" / "Korvo" / CString(name).ToUtf8()), "default");
+        EXPECT_EQ(ReadFile(root / "xdg" / "Korvo" / CString(name).ToUtf8()), "default");
     EXPECT_TRUE(rec.Boxes().empty());
 
-    Write(root / "xdg" / "Korvo" / "KorvoContents.dat", "mine");
+    WriteFile(root / "xdg" / "Korvo" / "KorvoContents.dat", "mine");
     app.SeedDataFolder(folder);
-    EXPECT_EQ(Read(root / "xdg" / "Korvo" / "KorvoContents.dat"), "mine");
+    EXPECT_EQ(ReadFile(root / "xdg" / "Korvo" / "KorvoContents.dat"), "mine");
     EXPECT_TRUE(rec.Boxes().empty());
 }
 
@@ -70,7 +67,7 @@ TEST_F(AppFixture, MissingDefaultFallsBackToProgramFolder) {
 }
 
 TEST_F(AppFixture, UnusableDataHomeReportsInstallProblem) {
-    Write(root / "blocker", "x");  // a file where the folder should be
+    WriteFile(root / "blocker", "x");  // a file where the folder should be
     setenv("XDG_DATA_HOME", (root / "blocker").c_str(), 1);
     CKorvoApp app;
     CMessageBoxRecorder rec;

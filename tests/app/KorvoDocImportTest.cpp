@@ -1,46 +1,19 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "app/KorvoDoc.h"
 #include "platform/core/MessageBox.h"
+#include "tests/support/MediaItems.h"
+#include "tests/support/TestSupport.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        path = fs::temp_directory_path() /
-               ("korvo-imp-" + std::to_string(::getpid()) + "-" + std::to_string(reinterpret_cast<uintptr_t>(this)));
-        fs::remove_all(path);
-        fs::create_directories(path);
-    }
-    ~TempDir() { fs::remove_all(path); }
-    CString Str(const std::string& name) const { return CString::FromUtf8((path / name).string()); }
-    std::string P(const std::string& name) const { return (path / name).string(); }
-    void Write(const std::string& name, const std::string& bytes) const {
-        std::ofstream(path / name, std::ios::binary) << bytes;
-    }
-    std::string Read(const std::string& name) const {
-        std::ifstream in(path / name, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-};
-
-CMediaItem Item(int type, const char* name, const char* url, std::vector<const char*> topics, int fav = 0) {
-    CMediaItem m;
-    m.m_nType = type;
-    m.m_strName = name;
-    m.m_strUrl = url;
-    for (auto* t : topics) m.m_TopicNames.Add(CString(t));
-    m.m_bFavorite = fav;
-    return m;
-}
+using korvo_test::Item;
+using korvo_test::TempDir;
 
 void Fill(CKorvoDoc& doc) {
     doc.m_Contents.AddMediaItemByNames(Item(MT_AUDU, "Jazz FM", "http://jazz/a.mp3", {"Radio", "Jazz"}, 1), FALSE);

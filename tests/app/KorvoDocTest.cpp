@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -10,30 +8,14 @@
 #include "app/KorvoApp.h"
 #include "app/KorvoDoc.h"
 #include "platform/core/MessageBox.h"
+#include "tests/support/MediaItems.h"
+#include "tests/support/TestSupport.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        path = fs::temp_directory_path() /
-               ("korvo-doc-" + std::to_string(::getpid()) + "-" + std::to_string(reinterpret_cast<uintptr_t>(this)));
-        fs::remove_all(path);
-        fs::create_directories(path);
-    }
-    ~TempDir() { fs::remove_all(path); }
-    CString Str(const std::string& name = "") const {
-        return CString::FromUtf8(name.empty() ? path.string() : (path / name).string());
-    }
-    void Write(const std::string& name, const std::string& bytes) const {
-        std::ofstream(path / name, std::ios::binary) << bytes;
-    }
-    std::string Read(const std::string& name) const {
-        std::ifstream in(path / name, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-};
+using korvo_test::Item;
+using korvo_test::TempDir;
 
 // Byte builders for hand-made files.
 std::string I32(int v) {
@@ -57,16 +39,6 @@ std::string Str16(const std::u16string& s) {
     return out;
 }
 std::string Str8(const std::string& s) { return std::string(1, static_cast<char>(s.size())) + s; }
-
-CMediaItem Item(int type, const char* name, const char* url, std::vector<const char*> topics = {}, int fav = 0) {
-    CMediaItem m;
-    m.m_nType = type;
-    m.m_strName = name;
-    m.m_strUrl = url;
-    for (auto* t : topics) m.m_TopicNames.Add(CString(t));
-    m.m_bFavorite = fav;
-    return m;
-}
 
 CNodeArray Path(std::initializer_list<std::pair<const char*, int>> steps) {
     CNodeArray p;

@@ -1,26 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "model/ContentsTree.h"
 #include "model/ExtensionArray.h"
 #include "model/TopicStrAliasAr.h"
+#include "tests/support/MediaItems.h"
+#include "tests/support/TestSupport.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-CMediaItem Item(int type, const char* name, const char* url, std::vector<const char*> topics = {}, int fav = 0) {
-    CMediaItem m;
-    m.m_nType = type;
-    m.m_strName = name;
-    m.m_strUrl = url;
-    for (auto* t : topics) m.m_TopicNames.Add(CString(t));
-    m.m_bFavorite = fav;
-    return m;
-}
+using korvo_test::Item;
+using korvo_test::TempDir;
 
 std::string U8(const CString& s) { return s.ToUtf8(); }
 
@@ -77,19 +71,6 @@ CContentsTree Sample() {
     return tree;
 }
 
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        path = fs::temp_directory_path() /
-               ("korvo-model-" + std::to_string(::getpid()) + "-" + std::to_string(reinterpret_cast<uintptr_t>(this)));
-        fs::create_directories(path);
-    }
-    ~TempDir() { fs::remove_all(path); }
-    CString Str() const { return CString::FromUtf8(path.string()); }
-    void Write(const char* name, const std::string& bytes) const {
-        std::ofstream(path / name, std::ios::binary) << bytes;
-    }
-};
 }  // namespace
 
 TEST(MediaItem, ValidityEqualityAndNames) {

@@ -2,10 +2,10 @@
 // its streams at once and offers one output pin per stream kind; the pins carry the demuxed,
 // parsed streams of the first video and the first audio stream.
 
-#include <gst/pbutils/pbutils.h>
-
 #include <algorithm>
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include "filters/FilterIds.h"
 #include "platform/dshow/GstFilter.h"
@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr GstClockTime kDiscoverTimeout = 20 * GST_SECOND;
+constexpr gint64 kProbeTimeoutUs = 20 * G_TIME_SPAN_SECOND;
 
 enum class StreamKind { Video, Audio, Other };
 
@@ -72,23 +72,8 @@ public:
             if (!exists) return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
         }
 
-        GstDiscoverer* disc = gst_discoverer_new(kDiscoverTimeout, nullptr);
-        if (!disc) return E_FAIL;
-        GstDiscovererInfo* info = gst_discoverer_discover_uri(disc, uri.c_str(), nullptr);
-        g_object_unref(disc);
-        if (!info) return VFW_E_UNKNOWN_FILE_TYPE;
-        GstDiscovererResult result = gst_discoverer_info_get_result(info);
         std::string videoCaps, audioCaps;
-        if (result == GST_DISCOVERER_OK || result == GST_DISCOVERER_MISSING_PLUGINS) {
-            videoCaps = FirstStreamCaps(gst_discoverer_info_get_video_streams(info));
-            audioCaps = FirstStreamCaps(gst_discoverer_info_get_audio_streams(info));
-            GstClockTime d = gst_discoverer_info_get_duration(info);
-            m_duration = GST_CLOCK_TIME_IS_VALID(d) ? static_cast<LONGLONG>(d / 100) : 0;
-            m_seekable = gst_discoverer_info_get_seekable(info) ? TRUE : FALSE;
-            m_live = gst_discoverer_info_get_live(info) ? TRUE : FALSE;
-        }
-        gst_discoverer_info_unref(info);
-        if (result != GST_DISCOVERER_OK && result != GST_DISCOVERER_MISSING_PLUGINS) return VFW_E_UNKNOWN_FILE_TYPE;
+        if (!Probe(uri, videoCaps, audioCaps)) return VFW_E_UNKNOWN_FILE_TYPE;
 
         BuildBin(uri, videoCaps, audioCaps);
         m_loaded = true;
@@ -145,15 +130,150 @@ private:
             if (p) gst_object_unref(p);
     }
 
-    static std::string FirstStreamCaps(GList* streams) {
-        std::string text;
-        if (streams) {
-            GstCaps* caps = gst_discoverer_stream_info_get_caps(GST_DISCOVERER_STREAM_INFO(streams->data));
-            text = CapsText(caps);
-            if (caps) gst_caps_unref(caps);
+    // Learns the streams without decoding: the source and the splitter run in a pipeline of
+    // their own into fake sinks until every stream has shown its caps.
+    struct ProbeState {
+        GstElement* pipeline = nullptr;
+        std::mutex mutex;  // streaming threads add sinks
+        std::vector<GstElement*> sinks;
+        int parsers = 0;
+        // Streams announced in stream collections: by the splitters, and by adaptive demuxers
+        // (HLS) whose streams reach the splitters one by one.
+        guint parsedStreams = 0;
+        guint announcedStreams = 0;
+        bool announced = false;
+    };
+
+    static void OnProbeParsedPad(GstElement*, GstPad* pad, gpointer data) {
+        auto* st = static_cast<ProbeState*>(data);
+        GstElement* sink = gst_element_factory_make("fakesink", nullptr);
+        g_object_set(sink, "sync", FALSE, "async", FALSE, nullptr);
+        gst_bin_add(GST_BIN(st->pipeline), sink);
+        gst_element_sync_state_with_parent(sink);
+        GstPad* sp = gst_element_get_static_pad(sink, "sink");
+        gst_pad_link(pad, sp);
+        gst_object_unref(sp);
+        std::lock_guard<std::mutex> lock(st->mutex);
+        st->sinks.push_back(sink);
+    }
+
+    static void OnProbeSourcePad(GstElement*, GstPad* pad, gpointer data) {
+        auto* st = static_cast<ProbeState*>(data);
+        GstElement* parse = gst_element_factory_make("parsebin", nullptr);
+        g_signal_connect(parse, "pad-added", G_CALLBACK(&CLavSplitterSource::OnProbeParsedPad), st);
+        {
+            std::lock_guard<std::mutex> lock(st->mutex);
+            ++st->parsers;
         }
-        gst_discoverer_stream_info_list_free(streams);
-        return text;
+        gst_bin_add(GST_BIN(st->pipeline), parse);
+        gst_element_sync_state_with_parent(parse);
+        GstPad* sp = gst_element_get_static_pad(parse, "sink");
+        gst_pad_link(pad, sp);
+        gst_object_unref(sp);
+    }
+
+    /// True when the streams announced (or, without announcements, all found so far) have
+    /// caps; fills the first video and audio caps.
+    static bool ProbeComplete(ProbeState& st, bool announcedOnly, std::string& videoCaps, std::string& audioCaps) {
+        std::lock_guard<std::mutex> lock(st.mutex);
+        if (st.parsers == 0 || st.sinks.empty()) return false;
+        if (announcedOnly && (!st.announced || st.sinks.size() < std::max(st.parsedStreams, st.announcedStreams)))
+            return false;
+        std::string video, audio;
+        for (GstElement* sink : st.sinks) {
+            GstPad* sp = gst_element_get_static_pad(sink, "sink");
+            GstCaps* caps = gst_pad_get_current_caps(sp);
+            gst_object_unref(sp);
+            if (!caps) return false;
+            StreamKind kind = KindOfCaps(caps);
+            if (kind == StreamKind::Video && video.empty()) video = CapsText(caps);
+            if (kind == StreamKind::Audio && audio.empty()) audio = CapsText(caps);
+            gst_caps_unref(caps);
+        }
+        videoCaps = video;
+        audioCaps = audio;
+        return true;
+    }
+
+    bool Probe(const std::string& uri, std::string& videoCaps, std::string& audioCaps) {
+        ProbeState st;
+        st.pipeline = GST_ELEMENT(gst_object_ref_sink(gst_pipeline_new("lav-probe")));
+        GstElement* src = gst_element_factory_make("urisourcebin", nullptr);
+        g_object_set(src, "uri", uri.c_str(), nullptr);
+        g_signal_connect(src, "pad-added", G_CALLBACK(&CLavSplitterSource::OnProbeSourcePad), &st);
+        gst_bin_add(GST_BIN(st.pipeline), src);
+        GstBus* bus = gst_element_get_bus(st.pipeline);
+        GstStateChangeReturn ret = gst_element_set_state(st.pipeline, GST_STATE_PLAYING);
+        bool ok = false;
+        gint64 settledAt = -1;
+        gint64 deadline = g_get_monotonic_time() + kProbeTimeoutUs;
+        while (ret != GST_STATE_CHANGE_FAILURE && g_get_monotonic_time() < deadline) {
+            GstMessage* m = gst_bus_timed_pop(bus, 2 * GST_MSECOND);
+            bool failed = false;
+            if (m) {
+                switch (GST_MESSAGE_TYPE(m)) {
+                    case GST_MESSAGE_ERROR: failed = true; break;
+                    case GST_MESSAGE_ASYNC_DONE:
+                        if (settledAt < 0) settledAt = g_get_monotonic_time();
+                        break;
+                    case GST_MESSAGE_STATE_CHANGED:
+                        if (GST_MESSAGE_SRC(m) == GST_OBJECT(st.pipeline)) {
+                            GstState oldState, newState;
+                            gst_message_parse_state_changed(m, &oldState, &newState, nullptr);
+                            if (newState == GST_STATE_PLAYING && settledAt < 0) settledAt = g_get_monotonic_time();
+                        }
+                        break;
+                    case GST_MESSAGE_STREAM_COLLECTION: {
+                        GstStreamCollection* collection = nullptr;
+                        gst_message_parse_stream_collection(m, &collection);
+                        guint n = collection ? gst_stream_collection_get_size(collection) : 0;
+                        if (collection) gst_object_unref(collection);
+                        GstElementFactory* f = GST_IS_ELEMENT(GST_MESSAGE_SRC(m))
+                                                   ? gst_element_get_factory(GST_ELEMENT(GST_MESSAGE_SRC(m)))
+                                                   : nullptr;
+                        bool fromSplitter = f && g_strcmp0(GST_OBJECT_NAME(f), "parsebin") == 0;
+                        std::lock_guard<std::mutex> lock(st.mutex);
+                        if (fromSplitter)
+                            st.parsedStreams += n;
+                        else
+                            st.announcedStreams = std::max(st.announcedStreams, n);
+                        st.announced = true;
+                        break;
+                    }
+                    default: break;
+                }
+                gst_message_unref(m);
+            }
+            if (failed) break;
+            if (settledAt < 0) continue;
+            // Without announcements, a quarter of a second without new streams will do.
+            bool patient = g_get_monotonic_time() - settledAt > 250 * G_TIME_SPAN_MILLISECOND;
+            if (ProbeComplete(st, !patient, videoCaps, audioCaps)) {
+                ok = true;
+                break;
+            }
+        }
+        // Some splitters (MP3) estimate the duration only after a few frames.
+        for (int i = 0; ok && i < 150; ++i) {
+            gint64 d = 0;
+            if (gst_element_query_duration(st.pipeline, GST_FORMAT_TIME, &d) && d > 0) break;
+            if (ret == GST_STATE_CHANGE_NO_PREROLL) break;
+            g_usleep(2000);
+        }
+        if (ok) {
+            m_live = ret == GST_STATE_CHANGE_NO_PREROLL ? TRUE : FALSE;
+            gint64 d = 0;
+            m_duration = gst_element_query_duration(st.pipeline, GST_FORMAT_TIME, &d) && d > 0 ? d / 100 : 0;
+            GstQuery* q = gst_query_new_seeking(GST_FORMAT_TIME);
+            gboolean seekable = FALSE;
+            if (gst_element_query(st.pipeline, q)) gst_query_parse_seeking(q, nullptr, &seekable, nullptr, nullptr);
+            gst_query_unref(q);
+            m_seekable = seekable ? TRUE : FALSE;
+        }
+        gst_object_unref(bus);
+        gst_element_set_state(st.pipeline, GST_STATE_NULL);
+        gst_object_unref(st.pipeline);
+        return ok;
     }
 
     void BuildBin(const std::string& uri, const std::string& videoCaps, const std::string& audioCaps) {

@@ -2,9 +2,9 @@
 // input; a failed read leaves the tree as it was; what reads back writes back identically.
 
 #include "app/KorvoDoc.h"
-#include "tests/fuzz/contents/FuzzCommon.h"
+#include "tests/fuzz/FuzzSupport.h"
 
-using namespace korvo_fuzz_contents;
+using namespace korvo_fuzz;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SilenceMessageBoxes();

@@ -1,9 +1,9 @@
 // The user settings reader on arbitrary bytes: no crash; what reads back writes back the same.
 
 #include "app/KorvoDoc.h"
-#include "tests/fuzz/contents/FuzzCommon.h"
+#include "tests/fuzz/FuzzSupport.h"
 
-using namespace korvo_fuzz_contents;
+using namespace korvo_fuzz;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SilenceMessageBoxes();

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "files/MediaRecordFormat.h"
-#include "tests/fuzz/files/FuzzInput.h"
+#include "tests/fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CString name = korvo_fuzz::WriteInput("records", data, size);

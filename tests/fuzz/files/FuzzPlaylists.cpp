@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "files/Playlist.h"
-#include "tests/fuzz/files/FuzzInput.h"
+#include "tests/fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CString name = korvo_fuzz::WriteInput("playlist", data, size);

@@ -1,13 +1,13 @@
 // The server-list parser on arbitrary answers: every entry is "https://", four characters and
 // the API domain, entries are distinct, and the count is what was returned.
 
-#include "FuzzRadio.h"
 #include "radio/RadioBrowseDb.h"
+#include "tests/fuzz/FuzzSupport.h"
 
-using namespace korvo_fuzz_radio;
+using namespace korvo_fuzz;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    CString path = WriteInput("servers", data, size);
+    CString path = WriteInput("radio-servers", data, size);
     const CString domain = u"api.radio-browser.info";
     CString err;
     CStringArray servers;

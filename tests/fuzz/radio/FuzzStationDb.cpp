@@ -1,14 +1,14 @@
 // The station database reader on arbitrary files: never more than the file can hold, and what
 // it accepts is written and read back unchanged.
 
-#include "FuzzRadio.h"
 #include "radio/RadioBrowseDb.h"
+#include "tests/fuzz/FuzzSupport.h"
 
-using namespace korvo_fuzz_radio;
+using namespace korvo_fuzz;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SilenceMessageBoxes();
-    CString path = WriteInput("db", data, size);
+    CString path = WriteInput("radio-db", data, size);
     CRadioBrowseDb db;
     CString err;
     CRadioBrowseDb::LoadResult r = db.LoadFromFile(path, &err);

@@ -1,11 +1,11 @@
 // The station-list scanner on arbitrary bytes: fed whole and in uneven pieces it must give the
 // same stations, each with a name and a URL and no control characters.
 
-#include "FuzzRadio.h"
 #include "radio/RadioBrowseDb.h"
 #include "radio/StationScanner.h"
+#include "tests/fuzz/FuzzSupport.h"
 
-using namespace korvo_fuzz_radio;
+using namespace korvo_fuzz;
 
 namespace {
 bool Same(const CStation& a, const CStation& b) {

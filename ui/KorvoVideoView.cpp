@@ -55,11 +55,18 @@ bool CKorvoVideoView::IsPlayerActive() const {
 
 void CKorvoVideoView::OnPaint() {
     wxPaintDC dc(GetWx());
-    const bool active = IsPlayerActive();
-    if (active) GetPlayer()->ShowVideo(TRUE);
+    if (!IsPlayerActive()) {
+        dc.SetBackground(*wxBLACK_BRUSH);
+        dc.Clear();
+        return;
+    }
+    // While a picture plays only the bands around it need painting, and only after a resize
+    // or an erase; the sink redraws the picture itself.
+    if (!GetDocument() || !m_bErasePending) return;
+    GetPlayer()->ShowVideo(TRUE);
     dc.SetBackground(*wxBLACK_BRUSH);
     dc.Clear();
-    if (active) GetPlayer()->ShowVideo(FALSE);
+    GetPlayer()->ShowVideo(FALSE);
     m_bErasePending = FALSE;
 }
 

@@ -1,6 +1,8 @@
-// The X11 window id behind a handle, for embedding video. wxGTK windows are not native
-// GDK windows by default; the overlay needs one of its own.
+// The X11 window id behind a handle, for embedding video. A video sink draws into a plain X
+// child window that we keep covering the wx window: the GDK window of a GTK 3 widget, even
+// made native, does not show what another X client draws into it.
 
+#include <X11/Xlib.h>
 #include <gdk/gdk.h>
 #include <gtk/gtk.h>
 #ifdef GDK_WINDOWING_X11
@@ -9,10 +11,18 @@
 #include <wx/app.h>
 #include <wx/window.h>
 
+#include <map>
+
 #include "platform/win/Wnd.h"
+
+namespace {
+std::map<HWND, unsigned long> g_children;  // user-interface thread only
+}
 
 std::uintptr_t WxNativeWindowId(HWND hWnd) {
     if (!wxIsMainThread()) return 0;
+    auto known = g_children.find(hWnd);
+    if (known != g_children.end()) return known->second;
     CWnd* pWnd = CWnd::FromHandle(hWnd);
     if (!pWnd || !pWnd->GetWx()) return 0;
     wxWindow* pWx = pWnd->GetWx();
@@ -25,7 +35,25 @@ std::uintptr_t WxNativeWindowId(HWND hWnd) {
 #ifdef GDK_WINDOWING_X11
     if (!GDK_IS_X11_WINDOW(window)) return 0;  // a Wayland session without XWayland backend
     if (!gdk_window_ensure_native(window)) return 0;
-    return static_cast<std::uintptr_t>(gdk_x11_window_get_xid(window));
+    Display* display = GDK_WINDOW_XDISPLAY(window);
+    const wxSize size = pWx->GetClientSize();
+    const Window child = XCreateSimpleWindow(display, gdk_x11_window_get_xid(window), 0, 0, std::max(1, size.x),
+                                             std::max(1, size.y), 0, 0, BlackPixel(display, DefaultScreen(display)));
+    // The child selects no input: mouse and keys go on to the wx window below it.
+    XMapWindow(display, child);
+    XFlush(display);
+    g_children[hWnd] = child;
+    pWx->Bind(wxEVT_SIZE, [display, child](wxSizeEvent& event) {
+        event.Skip();
+        XResizeWindow(display, child, std::max(1, event.GetSize().x), std::max(1, event.GetSize().y));
+        XFlush(display);
+    });
+    // X destroys the child with its parent; only our note of it has to go.
+    pWx->Bind(wxEVT_DESTROY, [hWnd](wxWindowDestroyEvent& event) {
+        event.Skip();
+        g_children.erase(hWnd);
+    });
+    return child;
 #else
     return 0;
 #endif

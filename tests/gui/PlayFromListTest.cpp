@@ -14,8 +14,38 @@
 #include "ui/KorvoListView.h"
 #include "ui/KorvoSplitterView.h"
 
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <gdk/gdkx.h>
+
+#include <algorithm>
+
 #ifdef KORVO_TEST_MEDIA
 namespace {
+// What the X server shows in a window: how many sampled pixels carry the test pattern's
+// saturated colours (yellow, cyan, magenta, blue), which neither a black pane nor a list has.
+struct PictureStats {
+    int saturated = 0;
+    int total = 0;
+};
+PictureStats LookAt(std::uintptr_t xid) {
+    PictureStats stats;
+    Display* display = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+    XWindowAttributes attrs;
+    if (!XGetWindowAttributes(display, static_cast<Window>(xid), &attrs) || attrs.width <= 0) return stats;
+    XImage* image = XGetImage(display, static_cast<Window>(xid), 0, 0, attrs.width, attrs.height, AllPlanes, ZPixmap);
+    if (!image) return stats;
+    for (int y = 0; y < attrs.height; y += 4)
+        for (int x = 0; x < attrs.width; x += 4, ++stats.total) {
+            const unsigned long p = XGetPixel(image, x, y);
+            const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+            const int hi = std::max({r, g, b}), lo = std::min({r, g, b});
+            if (hi > 150 && hi - lo > 120) ++stats.saturated;
+        }
+    XDestroyImage(image);
+    return stats;
+}
+
 std::string Media(const char* name) { return std::string(KORVO_TEST_MEDIA) + "/" + name; }
 
 class PlayFromList : public ShellFixture {
@@ -58,6 +88,15 @@ TEST_F(PlayFromList, VideoSwapsInTheVideoViewAndTheEndBringsTheListBack) {
     ASSERT_TRUE(PumpUntil([&] { return Bar().m_btnPause->IsEnabled() && Bar().m_btnStop->IsEnabled(); }));
     ASSERT_TRUE(PumpUntil([&] { return Bar().m_nProgressPos > 0; }, 5000));
     EXPECT_NE(Bar().m_stcProgress->GetLabel(), "Progress");
+    // the picture is inside the right pane: the test pattern's bars, not a black window
+    const PictureStats seen = LookAt(GetNativeWindowId(app->m_hwndVideoView));
+    // KORVO_SHOT_DIR=folder keeps a picture of the screen while the video plays
+    if (const char* dir = getenv("KORVO_SHOT_DIR")) {
+        PumpFor(300);
+        const std::string cmd = std::string("import -window root -crop 1000x700+0+0 '") + dir + "/playing.png'";
+        EXPECT_EQ(system(cmd.c_str()), 0);
+    }
+    EXPECT_GT(seen.saturated, seen.total / 4) << seen.saturated << " of " << seen.total;
     // the end of the media: title, list and its selection come back
     ASSERT_TRUE(PumpUntil([&] { return Frame()->m_player.m_nState == PS_CLOSED; }, 15000));
     ASSERT_TRUE(PumpUntil([&] { return app->m_hwndListView != nullptr; }));

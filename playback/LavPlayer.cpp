@@ -226,13 +226,16 @@ BOOL CLavPlayer::PlayFileLav(const CString& strPath, CPlayerFrame* pFrame) {
 
 BOOL CLavPlayer::CleanPlayback() {
     BOOL bResult = TRUE;
+    BOOL bStopped = TRUE;
     if (m_pControl && FAILED(m_pControl->Stop())) {
         if (m_hwndOwner) MessageBox(m_hwndOwner, u"ERROR CleanPlayback - Stop failed.", u"Korvo", MB_OK);
         bResult = FALSE;
+        bStopped = FALSE;
     }
     if (m_pEvent) {
+        // Returns at once on a stopped graph; one that would not stop must not hang us here.
         LONG evCode = 0;
-        m_pEvent->WaitForCompletion(static_cast<LONG>(INFINITE), &evCode);
+        m_pEvent->WaitForCompletion(bStopped ? static_cast<LONG>(INFINITE) : 0, &evCode);
     }
     if (m_pVideoWindow) {
         if (FAILED(m_pVideoWindow->put_Visible(OAFALSE))) {

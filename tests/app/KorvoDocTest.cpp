@@ -14,31 +14,11 @@
 namespace fs = std::filesystem;
 
 namespace {
+using korvo_test::I32;
 using korvo_test::Item;
+using korvo_test::Str16;
+using korvo_test::Str8;
 using korvo_test::TempDir;
-
-// Byte builders for hand-made files.
-std::string I32(int v) {
-    std::string s(4, '\0');
-    for (int i = 0; i < 4; ++i) s[i] = static_cast<char>((static_cast<unsigned>(v) >> (8 * i)) & 0xFF);
-    return s;
-}
-std::string Str16(const std::u16string& s) {
-    std::string out = "\xFF\xFE\xFF";
-    if (s.size() < 255) {
-        out += static_cast<char>(s.size());
-    } else {
-        out += '\xFF';
-        out += static_cast<char>(s.size() & 0xFF);
-        out += static_cast<char>(s.size() >> 8);
-    }
-    for (char16_t c : s) {
-        out += static_cast<char>(c & 0xFF);
-        out += static_cast<char>(c >> 8);
-    }
-    return out;
-}
-std::string Str8(const std::string& s) { return std::string(1, static_cast<char>(s.size())) + s; }
 
 CNodeArray Path(std::initializer_list<std::pair<const char*, int>> steps) {
     CNodeArray p;

@@ -65,4 +65,24 @@ std::string Utf16Le(std::u16string_view s) {
     return out;
 }
 
+std::string I32(int v) {
+    std::string s(4, '\0');
+    for (int i = 0; i < 4; ++i) s[i] = static_cast<char>((static_cast<unsigned>(v) >> (8 * i)) & 0xFF);
+    return s;
+}
+
+std::string Str16(const std::u16string& s) {
+    std::string out = "\xFF\xFE\xFF";
+    if (s.size() < 255) {
+        out += static_cast<char>(s.size());
+    } else {
+        out += '\xFF';
+        out += static_cast<char>(s.size() & 0xFF);
+        out += static_cast<char>(s.size() >> 8);
+    }
+    return out + Utf16Le(s);
+}
+
+std::string Str8(const std::string& s) { return std::string(1, static_cast<char>(s.size())) + s; }
+
 }  // namespace korvo_test

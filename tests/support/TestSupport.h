@@ -48,4 +48,13 @@ void WriteBytes(const CString& name, const std::string& bytes);
 /// UTF-16LE bytes of a text, without a mark.
 std::string Utf16Le(std::u16string_view s);
 
+// Byte builders for hand-made archive files (little-endian, as CArchive writes them).
+/// A 32-bit integer.
+std::string I32(int v);
+/// An archive string in its Unicode form: FF FE FF, the length (one byte, or FF and a WORD),
+/// then UTF-16LE. Lengths up to 0xFFFE.
+std::string Str16(const std::u16string& s);
+/// An archive string in its 8-bit form: a length byte and the bytes (shorter than 255).
+std::string Str8(const std::string& s);
+
 }  // namespace korvo_test

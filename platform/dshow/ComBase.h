@@ -11,8 +11,6 @@
 
 using HRESULT = std::int32_t;
 using ULONG = std::uint32_t;
-using LONGLONG = std::int64_t;
-using ULONGLONG = std::uint64_t;
 using REFERENCE_TIME = LONGLONG;
 using LONG_PTR = std::intptr_t;
 using OLECHAR = char16_t;

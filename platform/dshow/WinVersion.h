@@ -3,7 +3,6 @@
 
 #include "platform/dshow/ComBase.h"
 
-using WCHAR = char16_t;
 
 struct OSVERSIONINFOW {
     DWORD dwOSVersionInfoSize;

@@ -6,6 +6,7 @@
 #include <wx/frame.h>
 #include <wx/listctrl.h>
 #include <wx/stattext.h>
+#include <wx/uiaction.h>
 
 #include "GuiTestSupport.h"
 #include "ShellFixture.h"
@@ -117,12 +118,30 @@ TEST_F(PlayFromList, AudioKeepsTheListAndStopEndsIt) {
     EXPECT_EQ(app->m_hwndVideoView, nullptr);
     EXPECT_EQ(app->m_hwndListView, listView->m_hWnd) << "the same list pane";
     EXPECT_EQ(Title(), "Tone");
-    // Pause and Mute from the bar, as the user clicks them
-    Bar().OnPause();
+    // Pause with the mouse: paused, "Play", and the focus goes to the right pane
+    PumpFor(50);
+    wxUIActionSimulator sim;
+    wxButton* pause = Bar().m_btnPause;
+    sim.MouseMove(pause->GetScreenPosition() + wxPoint(pause->GetSize().x / 2, pause->GetSize().y / 2));
+    Pump();
+    sim.MouseClick();
     ASSERT_TRUE(PumpUntil([&] { return Frame()->m_player.m_nState == PS_PAUSED; }));
-    ASSERT_TRUE(PumpUntil([&] { return Bar().m_btnPause->GetLabel() == "Play"; }));
-    Bar().OnPause();
+    ASSERT_TRUE(PumpUntil([&] { return pause->GetLabel() == "Play"; }));
+    EXPECT_EQ(GetFocus(), app->m_hwndListView);
+    // with Enter it runs again and the focus stays on the button
+    pause->SetFocus();
+    Pump();
+    sim.Char(WXK_RETURN);
     ASSERT_TRUE(PumpUntil([&] { return Frame()->m_player.m_nState == PS_RUNNING; }));
+    ASSERT_TRUE(PumpUntil([&] { return pause->GetLabel() == "Pause"; }));
+    EXPECT_EQ(wxWindow::FindFocus(), pause);
+    // while paused the volume request snaps the slider back to the stored percent
+    Frame()->m_player.TogglePause();
+    Bar().SendMessage(UM_BAR_VOLUME, 0, 77);  // as if the user had dragged the slider
+    Frame()->SendMessage(UM_SET_VOLUME, 0, 90);
+    ASSERT_TRUE(PumpUntil([&] { return Bar().m_stcVolume->GetLabel() == "50 %"; }));
+    EXPECT_EQ(Frame()->m_player.m_nVolume, 50);
+    Frame()->m_player.TogglePause();
     Bar().OnMute();
     ASSERT_TRUE(PumpUntil([&] { return Bar().m_btnMute->GetLabel() == "Unmute"; }));
     EXPECT_TRUE(Frame()->m_player.m_bMuted);

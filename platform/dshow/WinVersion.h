@@ -3,7 +3,6 @@
 
 #include "platform/dshow/ComBase.h"
 
-
 struct OSVERSIONINFOW {
     DWORD dwOSVersionInfoSize;
     DWORD dwMajorVersion;

@@ -65,6 +65,12 @@ int CKorvoListView::OnCreate(CCreateContext*) {
         CKorvoListView* p = self();
         if (!p || !p->OnKeyDown(e.GetKeyCode(), e.IsAutoRepeat())) e.Skip();
     });
+    // Tab is taken by the dialog navigation before the rows' key handling sees it.
+    pList->Bind(wxEVT_CHAR_HOOK, [self](wxKeyEvent& e) {
+        e.Skip();
+        if (CKorvoListView* p = self(); p && e.GetKeyCode() == WXK_TAB && !e.HasAnyModifiers())
+            e.Skip(!p->OnKeyDown(WXK_TAB, false));
+    });
     pMain->Bind(wxEVT_MOUSEWHEEL, [self](wxMouseEvent& e) {
         CKorvoListView* p = self();
         if (!p || !p->OnMouseWheel(e.GetWheelRotation())) e.Skip();

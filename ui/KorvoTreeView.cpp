@@ -82,7 +82,15 @@ int CKorvoTreeView::OnCreate(CCreateContext*) {
     });
     pTree->Bind(wxEVT_TREE_KEY_DOWN, [self](wxTreeEvent& e) {
         e.Skip();
-        if (CKorvoTreeView* p = self()) p->OnKeyDown(e.GetKeyCode());
+        if (CKorvoTreeView* p = self(); p && e.GetKeyCode() != WXK_TAB) p->OnKeyDown(e.GetKeyCode());
+    });
+    // Tab never reaches the tree's own key handling: the dialog navigation takes it first.
+    pTree->Bind(wxEVT_CHAR_HOOK, [self](wxKeyEvent& e) {
+        e.Skip();
+        if (CKorvoTreeView* p = self(); p && e.GetKeyCode() == WXK_TAB && !e.HasAnyModifiers()) {
+            p->OnKeyDown(WXK_TAB);
+            e.Skip(false);
+        }
     });
     pTree->Bind(wxEVT_TREE_ITEM_MENU, [self](wxTreeEvent& e) {
         CKorvoTreeView* p = self();

@@ -468,3 +468,53 @@ TEST_F(ShellFixture, ExitPromptAfterAChange) {
     EXPECT_EQ(rec.Boxes()[0].nType, static_cast<UINT>(MB_YESNO | MB_ICONINFORMATION));
     EXPECT_EQ(GetMainFrame(), nullptr);
 }
+
+TEST_F(ShellFixture, TheNameHeadingSortsTheTopicBothWays) {
+    auto* listView = static_cast<CKorvoListView*>(CWnd::FromHandle(app->m_hwndListView));
+    wxListCtrl* list = listView->GetListCtrl();
+    auto clickName = [&] {
+        wxListEvent click(wxEVT_LIST_COL_CLICK, list->GetId());
+        click.SetEventObject(list);
+        click.m_col = 0;
+        list->GetEventHandler()->ProcessEvent(click);
+    };
+    // the favourites view is never sorted
+    clickName();
+    EXPECT_EQ(ListColumn(list, 0), (std::vector<std::string>{"Jazz FM", "Trip"}));
+    EXPECT_EQ(Doc()->m_bModified, 0);
+
+    CNodeArray radio;
+    radio.Add(CNodeItem(u"Radio", 0));
+    ASSERT_TRUE(Doc()->ShowTopic(radio));
+    clickName();  // "Talk" is not below "List": ascending
+    EXPECT_EQ(ListColumn(list, 0), (std::vector<std::string>{"List", "News", "Talk", "Jazz"}));
+    EXPECT_EQ(Doc()->m_bModified, 1) << "the Contents itself is sorted";
+    clickName();
+    EXPECT_EQ(ListColumn(list, 0), (std::vector<std::string>{"Talk", "News", "List", "Jazz"}));
+}
+
+TEST_F(ShellFixture, TabFromTheBarsLastControlGoesToThePanes) {
+    CControlsBar& bar = Bar();
+    bar.SendMessage(UM_BAR_STARTED);
+    wxUIActionSimulator sim;
+    sim.MouseMove(bar.m_sldVolume->GetScreenPosition() + wxPoint(5, 5));
+    bar.m_sldVolume->SetFocus();
+    Pump();
+    sim.Char(WXK_TAB);
+    ASSERT_TRUE(PumpUntil([&] { return GetFocus() == app->m_hwndTreeView; }));
+    // with the left pane hidden the list is next
+    app->m_pSplitterView->SendMessage(UM_SHOW_LEFT_PANE, 1, 1);
+    bar.m_sldVolume->SetFocus();
+    Pump();
+    sim.Char(WXK_TAB);
+    ASSERT_TRUE(PumpUntil([&] { return GetFocus() == app->m_hwndListView; }));
+    // Tab in the tree goes to the list
+    ::SetFocus(app->m_hwndTreeView);
+    app->m_pSplitterView->SendMessage(UM_SHOW_LEFT_PANE, 1, 0);
+    Pump();
+    sim.Char(WXK_TAB);
+    ASSERT_TRUE(PumpUntil([&] { return GetFocus() == app->m_hwndListView; }));
+    // and Tab in the list goes to the controls bar
+    sim.Char(WXK_TAB);
+    ASSERT_TRUE(PumpUntil([&] { return GetFocus() == app->m_hwndControlsBar; }));
+}

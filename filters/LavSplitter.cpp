@@ -1,6 +1,7 @@
 // LAVSplitter_1.ax: LAV Splitter Source opens a file or URL (file, http(s), rtsp, HLS), learns
 // its streams at once and offers one output pin per stream kind; the pins carry the demuxed,
-// parsed streams of the first video and the first audio stream.
+// parsed streams of the first video and the first audio stream. LAV Splitter does the same for
+// the byte stream of a source filter connected to its input.
 
 #include <algorithm>
 #include <mutex>
@@ -48,48 +49,15 @@ std::string UriOf(const std::string& name) {
     return out;
 }
 
-class CLavSplitterSource : public CGstFilter, public IFileSourceFilter, public ILAVFSettings, public IKorvoGstSource {
+/// What both splitters share: learning the streams, one output pin per stream kind, and
+/// routing the splitter's streams to those pins.
+class CLavSplitterCore : public CGstFilter, public ILAVFSettings, public IKorvoGstSource {
 public:
-    CLavSplitterSource() : CGstFilter(CLSID_LAVSplitterSource, "lav-splitter-source") {}
+    CLavSplitterCore(const CLSID& clsid, const char* name) : CGstFilter(clsid, name) {}
 
     HRESULT QueryInterface(REFIID riid, void** ppv) override { return CGstFilter::QueryInterface(riid, ppv); }
     ULONG AddRef() override { return CGstFilter::AddRef(); }
     ULONG Release() override { return CGstFilter::Release(); }
-
-    // IFileSourceFilter
-    HRESULT Load(LPCOLESTR pszFileName, const AM_MEDIA_TYPE*) override {
-        if (!pszFileName) return E_POINTER;
-        if (m_loaded) return E_UNEXPECTED;
-        m_fileName = pszFileName;
-        std::string name = Utf8OfOle(pszFileName);
-        if (name.empty()) return E_INVALIDARG;
-        std::string uri = UriOf(name);
-        if (uri.empty() || !gst_uri_is_valid(uri.c_str())) return E_INVALIDARG;
-        if (g_str_has_prefix(uri.c_str(), "file:")) {
-            gchar* local = g_filename_from_uri(uri.c_str(), nullptr, nullptr);
-            bool exists = local && g_file_test(local, G_FILE_TEST_IS_REGULAR);
-            g_free(local);
-            if (!exists) return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
-        }
-
-        std::string videoCaps, audioCaps;
-        if (!Probe(uri, videoCaps, audioCaps)) return VFW_E_UNKNOWN_FILE_TYPE;
-
-        BuildBin(uri, videoCaps, audioCaps);
-        m_loaded = true;
-        return S_OK;
-    }
-
-    HRESULT GetCurFile(OLECHAR** ppszFileName, AM_MEDIA_TYPE* pmt) override {
-        if (!ppszFileName) return E_POINTER;
-        *ppszFileName = nullptr;
-        if (!m_loaded) return E_FAIL;
-        auto* p = static_cast<OLECHAR*>(CoTaskMemAlloc((m_fileName.size() + 1) * sizeof(OLECHAR)));
-        std::memcpy(p, m_fileName.c_str(), (m_fileName.size() + 1) * sizeof(OLECHAR));
-        *ppszFileName = p;
-        if (pmt) *pmt = AM_MEDIA_TYPE{};
-        return S_OK;
-    }
 
     // ILAVFSettings
     HRESULT SetRuntimeConfig(BOOL b) override {
@@ -110,9 +78,7 @@ public:
 
 protected:
     HRESULT QueryExtra(REFIID riid, void** ppv) override {
-        if (riid == IID_IFileSourceFilter)
-            *ppv = static_cast<IFileSourceFilter*>(this);
-        else if (riid == IID_ILAVFSettings)
+        if (riid == IID_ILAVFSettings)
             *ppv = static_cast<ILAVFSettings*>(this);
         else if (riid == IID_IKorvoGstSource)
             *ppv = static_cast<IKorvoGstSource*>(this);
@@ -124,8 +90,7 @@ protected:
         return S_OK;
     }
 
-private:
-    ~CLavSplitterSource() override {
+    ~CLavSplitterCore() override {
         for (GstPad* p : {m_videoSink, m_audioSink})
             if (p) gst_object_unref(p);
     }
@@ -160,7 +125,7 @@ private:
     static void OnProbeSourcePad(GstElement*, GstPad* pad, gpointer data) {
         auto* st = static_cast<ProbeState*>(data);
         GstElement* parse = gst_element_factory_make("parsebin", nullptr);
-        g_signal_connect(parse, "pad-added", G_CALLBACK(&CLavSplitterSource::OnProbeParsedPad), st);
+        g_signal_connect(parse, "pad-added", G_CALLBACK(&CLavSplitterCore::OnProbeParsedPad), st);
         {
             std::lock_guard<std::mutex> lock(st->mutex);
             ++st->parsers;
@@ -200,7 +165,7 @@ private:
         st.pipeline = GST_ELEMENT(gst_object_ref_sink(gst_pipeline_new("lav-probe")));
         GstElement* src = gst_element_factory_make("urisourcebin", nullptr);
         g_object_set(src, "uri", uri.c_str(), nullptr);
-        g_signal_connect(src, "pad-added", G_CALLBACK(&CLavSplitterSource::OnProbeSourcePad), &st);
+        g_signal_connect(src, "pad-added", G_CALLBACK(&CLavSplitterCore::OnProbeSourcePad), &st);
         gst_bin_add(GST_BIN(st.pipeline), src);
         GstBus* bus = gst_element_get_bus(st.pipeline);
         GstStateChangeReturn ret = gst_element_set_state(st.pipeline, GST_STATE_PLAYING);
@@ -276,15 +241,21 @@ private:
         return ok;
     }
 
-    void BuildBin(const std::string& uri, const std::string& videoCaps, const std::string& audioCaps) {
-        GstElement* src = gst_element_factory_make("urisourcebin", "source");
-        g_object_set(src, "uri", uri.c_str(), nullptr);
-        g_signal_connect(src, "pad-added", G_CALLBACK(&CLavSplitterSource::OnSourcePad), this);
+    /// The queues and the output pins for the streams found.
+    void BuildStreams(const std::string& videoCaps, const std::string& audioCaps) {
         // One queue per stream, so badly interleaved files cannot starve a decoder.
         GstElement* mq = gst_element_factory_make("multiqueue", "streams");
-        gst_bin_add_many(GST_BIN(m_bin), src, mq, nullptr);
+        gst_bin_add(GST_BIN(m_bin), mq);
         if (!videoCaps.empty()) m_videoSink = AddStreamPin(mq, u"Video", "video", MEDIATYPE_Video, videoCaps);
         if (!audioCaps.empty()) m_audioSink = AddStreamPin(mq, u"Audio", "audio", MEDIATYPE_Audio, audioCaps);
+    }
+
+    /// A splitter for one of the source's pads.
+    GstElement* AddParser() {
+        GstElement* parse = gst_element_factory_make("parsebin", nullptr);
+        g_signal_connect(parse, "pad-added", G_CALLBACK(&CLavSplitterCore::OnParsedPad), this);
+        gst_bin_add(GST_BIN(m_bin), parse);
+        return parse;
     }
 
     GstPad* AddStreamPin(GstElement* mq, const char16_t* pinName, const char* padName, const GUID& major,
@@ -301,19 +272,8 @@ private:
         return sink;
     }
 
-    static void OnSourcePad(GstElement*, GstPad* pad, gpointer data) {
-        auto* self = static_cast<CLavSplitterSource*>(data);
-        GstElement* parse = gst_element_factory_make("parsebin", nullptr);
-        g_signal_connect(parse, "pad-added", G_CALLBACK(&CLavSplitterSource::OnParsedPad), self);
-        gst_bin_add(GST_BIN(self->m_bin), parse);
-        gst_element_sync_state_with_parent(parse);
-        GstPad* sink = gst_element_get_static_pad(parse, "sink");
-        gst_pad_link(pad, sink);
-        gst_object_unref(sink);
-    }
-
     static void OnParsedPad(GstElement*, GstPad* pad, gpointer data) {
-        auto* self = static_cast<CLavSplitterSource*>(data);
+        auto* self = static_cast<CLavSplitterCore*>(data);
         GstCaps* caps = gst_pad_get_current_caps(pad);
         if (caps) {
             self->Route(pad, caps);
@@ -321,7 +281,7 @@ private:
             return;
         }
         // Caps not known yet: decide when they arrive.
-        gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, &CLavSplitterSource::OnCapsEvent, self, nullptr);
+        gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, &CLavSplitterCore::OnCapsEvent, self, nullptr);
     }
 
     static GstPadProbeReturn OnCapsEvent(GstPad* pad, GstPadProbeInfo* info, gpointer data) {
@@ -329,7 +289,7 @@ private:
         if (GST_EVENT_TYPE(ev) != GST_EVENT_CAPS) return GST_PAD_PROBE_OK;
         GstCaps* caps = nullptr;
         gst_event_parse_caps(ev, &caps);
-        static_cast<CLavSplitterSource*>(data)->Route(pad, caps);
+        static_cast<CLavSplitterCore*>(data)->Route(pad, caps);
         return GST_PAD_PROBE_REMOVE;
     }
 
@@ -361,7 +321,6 @@ private:
     }
 
     bool m_loaded = false;
-    std::u16string m_fileName;
     BOOL m_runtimeConfig = FALSE;
     LONGLONG m_duration = 0;
     BOOL m_seekable = FALSE;
@@ -373,11 +332,125 @@ private:
     bool m_audioTaken = false;
 };
 
+/// LAV Splitter Source: opens a file or URL itself.
+class CLavSplitterSource : public CLavSplitterCore, public IFileSourceFilter {
+public:
+    CLavSplitterSource() : CLavSplitterCore(CLSID_LAVSplitterSource, "lav-splitter-source") {}
+
+    HRESULT QueryInterface(REFIID riid, void** ppv) override { return CGstFilter::QueryInterface(riid, ppv); }
+    ULONG AddRef() override { return CGstFilter::AddRef(); }
+    ULONG Release() override { return CGstFilter::Release(); }
+
+    // IFileSourceFilter
+    HRESULT Load(LPCOLESTR pszFileName, const AM_MEDIA_TYPE*) override {
+        if (!pszFileName) return E_POINTER;
+        if (m_loaded) return E_UNEXPECTED;
+        m_fileName = pszFileName;
+        std::string name = Utf8OfOle(pszFileName);
+        if (name.empty()) return E_INVALIDARG;
+        std::string uri = UriOf(name);
+        if (uri.empty() || !gst_uri_is_valid(uri.c_str())) return E_INVALIDARG;
+        if (g_str_has_prefix(uri.c_str(), "file:")) {
+            gchar* local = g_filename_from_uri(uri.c_str(), nullptr, nullptr);
+            bool exists = local && g_file_test(local, G_FILE_TEST_IS_REGULAR);
+            g_free(local);
+            if (!exists) return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
+        }
+
+        std::string videoCaps, audioCaps;
+        if (!Probe(uri, videoCaps, audioCaps)) return VFW_E_UNKNOWN_FILE_TYPE;
+
+        GstElement* src = gst_element_factory_make("urisourcebin", "source");
+        g_object_set(src, "uri", uri.c_str(), nullptr);
+        g_signal_connect(src, "pad-added", G_CALLBACK(&CLavSplitterSource::OnSourcePad), this);
+        gst_bin_add(GST_BIN(m_bin), src);
+        BuildStreams(videoCaps, audioCaps);
+        m_loaded = true;
+        return S_OK;
+    }
+
+    HRESULT GetCurFile(OLECHAR** ppszFileName, AM_MEDIA_TYPE* pmt) override {
+        if (!ppszFileName) return E_POINTER;
+        *ppszFileName = nullptr;
+        if (!m_loaded) return E_FAIL;
+        auto* p = static_cast<OLECHAR*>(CoTaskMemAlloc((m_fileName.size() + 1) * sizeof(OLECHAR)));
+        std::memcpy(p, m_fileName.c_str(), (m_fileName.size() + 1) * sizeof(OLECHAR));
+        *ppszFileName = p;
+        if (pmt) *pmt = AM_MEDIA_TYPE{};
+        return S_OK;
+    }
+
+protected:
+    HRESULT QueryExtra(REFIID riid, void** ppv) override {
+        if (riid == IID_IFileSourceFilter) {
+            *ppv = static_cast<IFileSourceFilter*>(this);
+            AddRef();
+            return S_OK;
+        }
+        return CLavSplitterCore::QueryExtra(riid, ppv);
+    }
+
+private:
+    static void OnSourcePad(GstElement*, GstPad* pad, gpointer data) {
+        auto* self = static_cast<CLavSplitterSource*>(data);
+        GstElement* parse = self->AddParser();
+        gst_element_sync_state_with_parent(parse);
+        GstPad* sink = gst_element_get_static_pad(parse, "sink");
+        gst_pad_link(pad, sink);
+        gst_object_unref(sink);
+    }
+
+    std::u16string m_fileName;
+};
+
+/// LAV Splitter: splits the byte stream of an upstream source filter (the CD source). The
+/// output pins appear when its input is connected; the source tells where its bytes come from.
+class CLavSplitter : public CLavSplitterCore {
+public:
+    CLavSplitter() : CLavSplitterCore(CLSID_LAVSplitter, "lav-splitter") {
+        GstElement* parse = AddParser();
+        GstPad* sink = gst_element_get_static_pad(parse, "sink");
+        AM_MEDIA_TYPE mt = MakeCapsMediaType(MEDIATYPE_Stream, std::string());
+        AddPin(PINDIR_INPUT, u"Input", "in", sink, mt);
+        FreeMediaType(mt);
+        gst_object_unref(sink);
+    }
+
+    HRESULT CheckConnection(CGstPin* pPin, IPin* pConnector, const AM_MEDIA_TYPE* pmt) override {
+        HRESULT hr = CheckInputType(pPin, pmt);
+        if (FAILED(hr)) return hr;
+        if (m_loaded) return VFW_E_ALREADY_CONNECTED;
+        std::string uri = UpstreamUri(pConnector);
+        if (uri.empty()) return VFW_E_TYPE_NOT_ACCEPTED;
+        std::string videoCaps, audioCaps;
+        if (!Probe(uri, videoCaps, audioCaps)) return VFW_E_TYPE_NOT_ACCEPTED;
+        BuildStreams(videoCaps, audioCaps);
+        m_loaded = true;
+        return S_OK;
+    }
+
+private:
+    static std::string UpstreamUri(IPin* pConnector) {
+        PIN_INFO info{};
+        if (!pConnector || FAILED(pConnector->QueryPinInfo(&info)) || !info.pFilter) return {};
+        std::string uri;
+        IKorvoGstUriSource* pSource = nullptr;
+        if (SUCCEEDED(info.pFilter->QueryInterface(IID_IKorvoGstUriSource, reinterpret_cast<void**>(&pSource)))) {
+            char buffer[4096] = {};
+            if (SUCCEEDED(pSource->GetSourceUri(buffer, sizeof buffer))) uri = buffer;
+            pSource->Release();
+        }
+        info.pFilter->Release();
+        return uri;
+    }
+};
+
 }  // namespace
 
 KORVO_FILTER_EXPORT HRESULT DllGetClassObject(REFCLSID clsid, REFIID riid, void** ppv) {
     if (!ppv) return E_POINTER;
     *ppv = nullptr;
     if (clsid == CLSID_LAVSplitterSource) return GetGstClassFactory<CLavSplitterSource>(riid, ppv);
+    if (clsid == CLSID_LAVSplitter) return GetGstClassFactory<CLavSplitter>(riid, ppv);
     return CLASS_E_CLASSNOTAVAILABLE;
 }

@@ -242,7 +242,7 @@ HRESULT CGstPin::ReceiveConnection(IPin* pConnector, const AM_MEDIA_TYPE* pmt) {
     if (!pConnector || !pmt) return E_POINTER;
     if (m_dir != PINDIR_INPUT) return E_UNEXPECTED;
     if (m_pConnected) return VFW_E_ALREADY_CONNECTED;
-    HRESULT hr = m_pFilter->CheckInputType(this, pmt);
+    HRESULT hr = m_pFilter->CheckConnection(this, pConnector, pmt);
     if (FAILED(hr)) return hr;
     m_pConnected = pConnector;
     m_pConnected->AddRef();
@@ -433,6 +433,10 @@ HRESULT CGstFilter::QueryVendorInfo(OLECHAR** pVendorInfo) {
 
 HRESULT CGstFilter::CheckInputType(CGstPin* pPin, const AM_MEDIA_TYPE* pmt) {
     return pmt->majortype == pPin->MediaType().majortype ? S_OK : VFW_E_TYPE_NOT_ACCEPTED;
+}
+
+HRESULT CGstFilter::CheckConnection(CGstPin* pPin, IPin*, const AM_MEDIA_TYPE* pmt) {
+    return CheckInputType(pPin, pmt);
 }
 
 void CGstFilter::OnInputConnected(CGstPin*, const AM_MEDIA_TYPE*) {}

@@ -49,6 +49,17 @@ std::string CapsOfMediaType(const AM_MEDIA_TYPE& mt);
 std::string Utf8OfOle(LPCOLESTR text);
 std::u16string OleOfUtf8(const std::string& text);
 
+/// Where a byte-stream source's data comes from, as a URI a splitter can open on its own
+/// (to learn the streams before the graph runs).
+constexpr IID IID_IKorvoGstUriSource = {0x6B6F7276, 0x0004, 0x4753, {0x54, 0x55, 0x72, 0x69, 0x53, 0x72, 0x63, 0x31}};
+struct IKorvoGstUriSource : IUnknown {
+    /// NUL-terminated UTF-8 into buffer; E_OUTOFMEMORY when it does not fit.
+    virtual HRESULT GetSourceUri(char* buffer, ULONG cb) = 0;
+
+protected:
+    ~IKorvoGstUriSource() = default;
+};
+
 class CGstFilter;
 
 /// A pin on a ghost pad of its filter's bin. Its reference count is its filter's.
@@ -119,6 +130,8 @@ public:
 
     /// Whether an input pin takes this type; the default compares the major type.
     virtual HRESULT CheckInputType(CGstPin* pPin, const AM_MEDIA_TYPE* pmt);
+    /// Whether an input pin takes a connection from pConnector; the default checks the type.
+    virtual HRESULT CheckConnection(CGstPin* pPin, IPin* pConnector, const AM_MEDIA_TYPE* pmt);
     /// Called after an input pin accepted a connection.
     virtual void OnInputConnected(CGstPin* pPin, const AM_MEDIA_TYPE* pmt);
     IFilterGraph* Graph() const { return m_pGraph; }

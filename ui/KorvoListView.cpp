@@ -65,6 +65,16 @@ int CKorvoListView::OnCreate(CCreateContext*) {
         CKorvoListView* p = self();
         if (!p || !p->OnKeyDown(e.GetKeyCode(), e.IsAutoRepeat())) e.Skip();
     });
+    pMain->Bind(wxEVT_SET_FOCUS, [self](wxFocusEvent& e) {
+        e.Skip();
+        CKorvoListView* p = self();
+        // arriving from another window with nothing selected: the first row becomes current
+        if (!p || e.GetWindow() == p->GetListCtrl() || p->GetSelectedCount() > 0 ||
+            p->GetListCtrl()->GetItemCount() == 0)
+            return;
+        p->SelectRow(0, true);
+        p->m_nCurItem = p->m_RowItems.IsEmpty() ? -1 : 0;
+    });
     // Tab is taken by the dialog navigation before the rows' key handling sees it.
     pList->Bind(wxEVT_CHAR_HOOK, [self](wxKeyEvent& e) {
         e.Skip();

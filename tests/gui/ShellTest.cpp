@@ -2,6 +2,7 @@
 // the splitter's left pane, the controls bar's rules and layout, the exit prompt.
 
 #include <wx/button.h>
+#include <wx/clipbrd.h>
 #include <wx/frame.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
@@ -517,4 +518,44 @@ TEST_F(ShellFixture, TabFromTheBarsLastControlGoesToThePanes) {
     // and Tab in the list goes to the controls bar
     sim.Char(WXK_TAB);
     ASSERT_TRUE(PumpUntil([&] { return GetFocus() == app->m_hwndControlsBar; }));
+}
+
+TEST_F(ShellFixture, CopyAsTextPutsTheRecordLayoutOnTheClipboard) {
+    const CMediaItem item = MakeItem(MT_AUDU, "Jazz FM", "http://127.0.0.1:9/jazz.mp3", {"Radio", "Jazz"}, 1);
+    EXPECT_EQ(CKorvoListView::ItemClipboardText(item).ToUtf8(),
+              "0\r\nAUDU\r\n6\r\nRadio,Jazz\r\n7\r\nyes\r\n10\r\nJazz FM\r\n11\r\nhttp://127.0.0.1:9/jazz.mp3\r\n");
+    ASSERT_TRUE(CKorvoListView::CopyItemToClipboard(item));
+    wxClipboardLocker lock;
+    ASSERT_TRUE(!!lock);
+    wxTextDataObject text;
+    ASSERT_TRUE(wxTheClipboard->GetData(text));
+    EXPECT_EQ(text.GetText().utf8_string(), CKorvoListView::ItemClipboardText(item).ToUtf8());
+}
+
+TEST_F(ShellFixture, TheControlsBarFloatsAndDocksAgain) {
+    CControlsBar& bar = Bar();
+    wxWindow* frameWx = Frame()->GetFrameWx();
+    bar.Float(true);
+    Pump();
+    EXPECT_TRUE(bar.IsFloating());
+    EXPECT_NE(bar.GetWx()->GetParent(), frameWx);
+    EXPECT_TRUE(bar.m_btnHideLeft->IsShown());
+    // the right pane takes the bar's place at the top
+    EXPECT_EQ(app->m_pSplitterView->GetWx()->GetPosition().y, 0);
+    bar.Float(false);
+    Pump();
+    EXPECT_FALSE(bar.IsFloating());
+    EXPECT_EQ(bar.GetWx()->GetParent(), frameWx);
+    EXPECT_EQ(app->m_pSplitterView->GetWx()->GetPosition().y, bar.GetWx()->GetSize().y);
+}
+
+TEST_F(ShellFixture, FocusArrivingInAnEmptySelectionTakesTheFirstRow) {
+    auto* listView = static_cast<CKorvoListView*>(CWnd::FromHandle(app->m_hwndListView));
+    listView->GetListCtrl()->SetItemState(0, 0, wxLIST_STATE_SELECTED);
+    ::SetFocus(app->m_hwndTreeView);
+    Pump();
+    ::SetFocus(app->m_hwndListView);
+    ASSERT_TRUE(PumpUntil([&] { return listView->GetSelectedCount() == 1; }));
+    EXPECT_EQ(listView->GetFirstSelected(), 0);
+    EXPECT_EQ(listView->m_nCurItem, 0);
 }

@@ -391,7 +391,9 @@ public:
         std::uintptr_t xid = Owner ? GetNativeWindowId(reinterpret_cast<HWND>(Owner)) : 0;
         std::uintptr_t old = m_xid.exchange(xid);
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_overlay && xid != old) {
+        // Handing a sink 0 would make some open a window of their own; without an owner the
+        // graph is stopped and about to go anyway.
+        if (m_overlay && xid != old && xid != 0) {
             gst_video_overlay_set_window_handle(m_overlay, xid);
             ApplyRectLocked();
         }

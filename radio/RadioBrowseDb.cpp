@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <vector>
 
 #include "app/KorvoApp.h"
@@ -12,6 +13,8 @@
 
 namespace {
 std::atomic<DWORD> g_statusPause{250};
+// Progress and cancel polls follow the elements, not the reads, so the block size is free.
+constexpr size_t kReadBlock = 64 * 1024;
 }  // namespace
 
 CRadioBrowseDb::CRadioBrowseDb() = default;
@@ -19,37 +22,43 @@ CRadioBrowseDb::CRadioBrowseDb() = default;
 void CRadioBrowseDb::SetStatusPause(DWORD nMilliseconds) { g_statusPause = nMilliseconds; }
 
 namespace {
-template <typename Char>
-int AttributeOf(std::basic_string_view<Char> n) {
-    // Compared as in the table of CStation; the length picks the candidates.
-    auto is = [&n](const char* k) {
-        size_t len = std::char_traits<char>::length(k);
-        if (n.size() != len) return false;
-        for (size_t i = 0; i < len; ++i)
-            if (n[i] != static_cast<Char>(k[i])) return false;
-        return true;
-    };
-    switch (n.size()) {
-        case 3: return is("url") ? CRadioBrowseDb::attrUrl : CRadioBrowseDb::attrNone;
-        case 4:
-            if (is("name")) return CRadioBrowseDb::attrName;
-            return is("tags") ? CRadioBrowseDb::attrTags : CRadioBrowseDb::attrNone;
-        case 5:
-            if (is("state")) return CRadioBrowseDb::attrState;
-            return is("votes") ? CRadioBrowseDb::attrVotes : CRadioBrowseDb::attrNone;
-        case 7: return is("country") ? CRadioBrowseDb::attrCountry : CRadioBrowseDb::attrNone;
-        case 8: return is("language") ? CRadioBrowseDb::attrLanguage : CRadioBrowseDb::attrNone;
-        case 10: return is("clickcount") ? CRadioBrowseDb::attrClickCount : CRadioBrowseDb::attrNone;
-        case 11: return is("countrycode") ? CRadioBrowseDb::attrCountryCode : CRadioBrowseDb::attrNone;
-        case 12: return is("url_resolved") ? CRadioBrowseDb::attrUrlResolved : CRadioBrowseDb::attrNone;
-        case 13: return is("languagecodes") ? CRadioBrowseDb::attrLanguageCodes : CRadioBrowseDb::attrNone;
-        default: return CRadioBrowseDb::attrNone;
-    }
+// The whole name compared with one stored name of the same length.
+template <size_t N>
+bool Is(std::string_view n, const char (&name)[N]) {
+    return std::memcmp(n.data(), name, N - 1) == 0;
 }
 }  // namespace
 
-int CRadioBrowseDb::FindStationAttribute(std::u16string_view name) { return AttributeOf(name); }
-int CRadioBrowseDb::FindStationAttribute(std::string_view name) { return AttributeOf(name); }
+int CRadioBrowseDb::FindStationAttribute(std::string_view n) {
+    // Compared as in the table of CStation; the length picks the candidates.
+    switch (n.size()) {
+        case 3: return Is(n, "url") ? attrUrl : attrNone;
+        case 4:
+            if (Is(n, "name")) return attrName;
+            return Is(n, "tags") ? attrTags : attrNone;
+        case 5:
+            if (Is(n, "state")) return attrState;
+            return Is(n, "votes") ? attrVotes : attrNone;
+        case 7: return Is(n, "country") ? attrCountry : attrNone;
+        case 8: return Is(n, "language") ? attrLanguage : attrNone;
+        case 10: return Is(n, "clickcount") ? attrClickCount : attrNone;
+        case 11: return Is(n, "countrycode") ? attrCountryCode : attrNone;
+        case 12: return Is(n, "url_resolved") ? attrUrlResolved : attrNone;
+        case 13: return Is(n, "languagecodes") ? attrLanguageCodes : attrNone;
+        default: return attrNone;
+    }
+}
+
+int CRadioBrowseDb::FindStationAttribute(std::u16string_view name) {
+    // Every stored name is short ASCII.
+    char narrow[16];
+    if (name.size() > sizeof narrow) return attrNone;
+    for (size_t i = 0; i < name.size(); ++i) {
+        if (name[i] >= 0x80) return attrNone;
+        narrow[i] = static_cast<char>(name[i]);
+    }
+    return FindStationAttribute(std::string_view(narrow, name.size()));
+}
 
 void CRadioBrowseDb::SetStationAttribute(const CString& strName, const CString& strValue) {
     int a = FindStationAttribute(std::u16string_view(strName.str()));
@@ -77,13 +86,32 @@ void CRadioBrowseDb::StoreStationAttribute(int nAttribute, CString&& strValue) {
     }
 }
 
+void CRadioBrowseDb::StoreStationValue(int nAttribute, std::string_view bytes) {
+    switch (nAttribute) {
+        case attrVotes:
+        case attrClickCount: {
+            int n = IsPlainAttributeValue(bytes) ? WtoiClamped(bytes) : WtoiClamped(DecodeAttributeValue(bytes));
+            (nAttribute == attrVotes ? m_station.m_nVotes : m_station.m_nClicks) = n;
+            return;
+        }
+        case attrCountry:
+            if (!m_station.m_strCountryCode.IsEmpty()) return;
+            break;
+        case attrLanguage:
+            if (!m_station.m_strLanguage.IsEmpty()) return;
+            break;
+        default: break;
+    }
+    StoreStationAttribute(nAttribute, DecodeAttributeValue(bytes));
+}
+
 BOOL CRadioBrowseDb::EndOfElement(bool bCandidate, int& nCount) {
     if (bCandidate && !m_station.m_strName.IsEmpty() && !m_station.m_strUrl.IsEmpty()) {
         // A playlist URL cannot be played as a stream: mark it in the name.
-        const CString& url = m_station.m_strUrl;
-        int from = url.GetLength() - 7;
-        CString tail = url.Mid(from < 0 ? 0 : from);
-        if (tail.Find(u".m3u8") < 0 && (tail.Find(u".pls") >= 0 || tail.Find(u".m3u") >= 0))
+        std::u16string_view tail = m_station.m_strUrl.str();
+        if (tail.size() > 7) tail.remove_prefix(tail.size() - 7);
+        auto has = [&tail](std::u16string_view s) { return tail.find(s) != std::u16string_view::npos; };
+        if (!has(u".m3u8") && (has(u".pls") || has(u".m3u")))
             m_station.m_strName = u"!!Playlist: " + m_station.m_strName;
         m_stations.vec().push_back(std::move(m_station));
         m_station.Clear();
@@ -134,7 +162,7 @@ int CRadioBrowseDb::LoadDb(const CString& strPath, CString* pstrError) {
         m_stations.vec().reserve(static_cast<size_t>(std::min<ULONGLONG>(file.GetLength() / 1024, 200000)));
     } catch (const CFileException&) {}
     CStationScanner scanner(*this);
-    std::vector<BYTE> block(4096);
+    std::vector<BYTE> block(kReadBlock);
     try {
         for (;;) {
             UINT n = file.Read(block.data(), static_cast<UINT>(block.size()));

@@ -63,6 +63,8 @@ public:
     static int FindStationAttribute(std::string_view name);
     /// SetStationAttribute for a known attribute.
     void StoreStationAttribute(int nAttribute, CString&& strValue);
+    /// The same for the raw bytes of a value, decoded only when the value is stored.
+    void StoreStationValue(int nAttribute, std::string_view bytes);
     /// The scanner found the end of an element: a candidate (longer than 10 bytes) adds m_station
     /// when it has a name and a URL. FALSE when a cancellation was requested.
     BOOL EndOfElement(bool bCandidate, int& nCount);

@@ -1,82 +1,152 @@
 #include "radio/StationScanner.h"
 
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "radio/RadioBrowseDb.h"
-#include "radio/StationText.h"
+
+// The bytes are looked at 64 at a time: one pass marks the quotation marks and the other bytes
+// that mean something outside quotes, and the scanner then visits only the marked bytes, in
+// order. The bytes between two marks are attribute-name or value bytes and are taken as a piece.
 
 namespace {
-// Bytes that mean something outside quotes; all others are part of an attribute name.
-enum : BYTE { kText = 0, kQuote, kBlank, kEquals, kOpen, kClose };
-struct ByteClasses {
-    BYTE c[256] = {};
-    constexpr ByteClasses() {
-        c[static_cast<BYTE>('"')] = kQuote;
-        c[static_cast<BYTE>(' ')] = kBlank;
-        c[static_cast<BYTE>('=')] = kEquals;
-        c[static_cast<BYTE>('<')] = kOpen;
-        c[static_cast<BYTE>('>')] = kClose;
-    }
+constexpr size_t kChunk = 64;
+
+struct Marks {
+    uint64_t quotes = 0;  // bit i: byte i is a quotation mark
+    uint64_t others = 0;  // bit i: byte i is a blank, '=', '<' or '>'
 };
-constexpr ByteClasses kClasses;
-// Longer than any attribute the database stores: such a name is only marked as unknown.
-constexpr size_t kMaxName = 32;
+
+// Marks of the 64 bytes at p.
+Marks MarkChunk(const BYTE* p) {
+    Marks m;
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8('"'), blank = _mm_set1_epi8(' '), equals = _mm_set1_epi8('='),
+                  open = _mm_set1_epi8('<'), close = _mm_set1_epi8('>');
+    for (int i = 0; i < 4; ++i) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+        __m128i other = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, blank), _mm_cmpeq_epi8(v, equals)),
+                                     _mm_or_si128(_mm_cmpeq_epi8(v, open), _mm_cmpeq_epi8(v, close)));
+        m.quotes |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, quote))))
+                    << (16 * i);
+        m.others |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(other))) << (16 * i);
+    }
+#else
+    for (size_t i = 0; i < kChunk; ++i) {
+        BYTE b = p[i];
+        if (b == '"') m.quotes |= uint64_t{1} << i;
+        if (b == ' ' || b == '=' || b == '<' || b == '>') m.others |= uint64_t{1} << i;
+    }
+#endif
+    return m;
+}
+
+// Bit i of the result: an odd number of bits 0..i of x is set.
+uint64_t PrefixXor(uint64_t x) {
+    x ^= x << 1;
+    x ^= x << 2;
+    x ^= x << 4;
+    x ^= x << 8;
+    x ^= x << 16;
+    x ^= x << 32;
+    return x;
+}
 }  // namespace
 
+void CStationScanner::AddNamePiece(std::string_view piece) {
+    if (m_nNameLength == 0 && m_nameInBlock.empty()) {
+        m_nameInBlock = piece;
+        return;
+    }
+    AppendName(m_nameInBlock);
+    m_nameInBlock = {};
+    AppendName(piece);
+}
+
+std::string_view CStationScanner::Name() const {
+    return m_nNameLength ? std::string_view(m_name, m_nNameLength) : m_nameInBlock;
+}
+
+void CStationScanner::AppendName(std::string_view piece) {
+    if (m_nNameLength + piece.size() <= kMaxName) {
+        std::memcpy(m_name + m_nNameLength, piece.data(), piece.size());
+        m_nNameLength += piece.size();
+    } else {
+        m_name[0] = '\x01';
+        m_nNameLength = 1;
+    }
+}
+
 BOOL CStationScanner::Feed(const BYTE* pData, size_t nBytes) {
-    const BYTE* p = pData;
-    const BYTE* end = pData + nBytes;
-    while (p < end) {
-        if (m_bInQuote) {
-            // The value runs to the next quotation mark, possibly beyond this block. Values of
-            // attributes the database does not store are skipped, not collected.
-            const void* q = std::memchr(p, '"', static_cast<size_t>(end - p));
-            const BYTE* stop = q ? static_cast<const BYTE*>(q) : end;
-            if (m_nAttribute != CRadioBrowseDb::attrNone)
-                m_value.append(reinterpret_cast<const char*>(p), static_cast<size_t>(stop - p));
-            m_nPos += stop - p;
-            p = stop;
-            if (!q) break;
-            ++m_nPos;
-            ++p;
-            // An attribute with an empty value is never stored.
-            if (m_nAttribute != CRadioBrowseDb::attrNone && !m_value.empty())
-                m_db.StoreStationAttribute(m_nAttribute, DecodeAttributeValue(m_value));
-            m_value.clear();
-            m_bInQuote = false;
-            continue;
+    size_t from = 0;  // start of the name or value bytes not yet taken
+    for (size_t chunk = 0; chunk < nBytes; chunk += kChunk) {
+        Marks marks;
+        size_t n = nBytes - chunk;
+        if (n >= kChunk) {
+            marks = MarkChunk(pData + chunk);
+        } else {
+            BYTE last[kChunk] = {};  // NUL means nothing to the scanner
+            std::memcpy(last, pData + chunk, n);
+            marks = MarkChunk(last);
         }
-        // A run of name bytes, appended at once.
-        const BYTE* run = p;
-        while (p < end && kClasses.c[*p] == kText) ++p;
-        if (p != run) {
-            size_t n = static_cast<size_t>(p - run);
-            m_nPos += static_cast<long long>(n);
-            if (m_name.size() + n <= kMaxName)
-                m_name.append(reinterpret_cast<const char*>(run), n);
-            else
-                m_name.assign(1, '\x01');
-            if (p == end) break;
-        }
-        BYTE b = *p++;
-        ++m_nPos;
-        switch (kClasses.c[b]) {
-            case kQuote:
-                m_bInQuote = true;
+        // Outside quotes every mark counts; inside them only the closing quotation mark.
+        uint64_t inside = PrefixXor(marks.quotes) ^ (m_bInQuote ? ~uint64_t{0} : 0);
+        uint64_t visit = marks.quotes | (marks.others & ~inside);
+        for (; visit; visit &= visit - 1) {
+            const size_t k = chunk + static_cast<size_t>(__builtin_ctzll(visit));
+            std::string_view piece(reinterpret_cast<const char*>(pData + from), k - from);
+            from = k + 1;
+            if (m_bInQuote) {
+                // The closing quotation mark. Values of attributes the database does not store
+                // are not collected; most values lie within one block and are decoded where they are.
+                m_bInQuote = false;
+                if (m_nAttribute == CRadioBrowseDb::attrNone) continue;
+                if (!m_value.empty()) {
+                    m_value.append(piece);
+                    piece = m_value;
+                }
+                // An attribute with an empty value is never stored.
+                if (!piece.empty()) m_db.StoreStationValue(m_nAttribute, piece);
                 m_value.clear();
-                m_nAttribute = CRadioBrowseDb::FindStationAttribute(std::string_view(m_name));
-                break;
-            case kBlank: m_name.clear(); break;
-            case kOpen: m_nTagStart = m_nPos; break;
-            case kClose: {
-                long long len = m_nPos - m_nTagStart;
-                m_nTagStart = 0;
-                if (!m_db.EndOfElement(len > 9, m_nCount)) return FALSE;
-                break;
+                continue;
             }
-            default: break;  // '=' is not part of the name
+            if (!piece.empty()) AddNamePiece(piece);
+            switch (pData[k]) {
+                case '"':
+                    m_bInQuote = true;
+                    m_value.clear();
+                    m_nAttribute = CRadioBrowseDb::FindStationAttribute(Name());
+                    break;
+                case ' ':
+                    m_nNameLength = 0;
+                    m_nameInBlock = {};
+                    break;
+                case '<': m_nTagStart = m_nPos + static_cast<long long>(k) + 1; break;
+                case '>': {
+                    long long len = m_nPos + static_cast<long long>(k) + 1 - m_nTagStart;
+                    m_nTagStart = 0;
+                    if (!m_db.EndOfElement(len > 9, m_nCount)) return FALSE;
+                    break;
+                }
+                default: break;  // '=' is not part of the name
+            }
         }
     }
+    // What follows the last mark continues in the next block.
+    std::string_view rest(reinterpret_cast<const char*>(pData + from), nBytes - from);
+    if (m_bInQuote) {
+        if (m_nAttribute != CRadioBrowseDb::attrNone) m_value.append(rest);
+    } else if (!rest.empty()) {
+        AddNamePiece(rest);
+    }
+    // The block goes away: keep a copy of the name.
+    AppendName(m_nameInBlock);
+    m_nameInBlock = {};
+    m_nPos += static_cast<long long>(nBytes);
     return TRUE;
 }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "platform/core/Types.h"
 
@@ -18,12 +19,23 @@ public:
     int GetCount() const { return m_nCount; }
 
 private:
+    void AddNamePiece(std::string_view piece);
+    void AppendName(std::string_view piece);
+    std::string_view Name() const;
+
+    // Longer than any attribute the database stores: a longer name is only marked as unknown.
+    static constexpr size_t kMaxName = 32;
+
     CRadioBrowseDb& m_db;
     bool m_bInQuote = false;
-    std::string m_name;     // attribute name bytes since the last blank outside quotes
-    std::string m_value;    // value bytes inside the quotes
+    // The attribute name: the bytes since the last blank outside quotes. A name that is one
+    // piece of the current block is only looked at there; the others are copied.
+    std::string_view m_nameInBlock;
+    char m_name[kMaxName] = {};
+    size_t m_nNameLength = 0;
+    std::string m_value;    // the start of a value that began in an earlier block
     int m_nAttribute = -1;  // which stored attribute the open quotes belong to, or none
     long long m_nTagStart = 0;
-    long long m_nPos = 0;
+    long long m_nPos = 0;  // bytes fed before the current block
     int m_nCount = 0;
 };

@@ -2,6 +2,10 @@
 
 #include <climits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 bool IsControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
 
@@ -60,16 +64,59 @@ size_t DecodeReference(const std::u16string& in, size_t i, std::u16string& out) 
 }
 }  // namespace
 
-CString DecodeAttributeValue(std::string_view bytes) {
-    bool plain = true;
-    for (char ch : bytes) {
-        auto b = static_cast<unsigned char>(ch);
-        if (b >= 0x80 || b == '&' || b < 0x20 || b == 0x7F) {
-            plain = false;
-            break;
-        }
+namespace {
+inline bool IsPlainByte(unsigned char b) { return b >= 0x20 && b < 0x7F && b != '&'; }
+
+// Widens the bytes into out while they are plain; the number of bytes done.
+size_t WidenPlain(std::string_view bytes, char16_t* out) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const size_t n = bytes.size();
+    size_t i = 0;
+#if defined(__SSE2__)
+    // Signed, bytes from 0x80 up compare below the blank as well.
+    const __m128i blank = _mm_set1_epi8(0x20), del = _mm_set1_epi8(0x7F), amp = _mm_set1_epi8('&');
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= n; i += 16) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        __m128i bad =
+            _mm_or_si128(_mm_cmplt_epi8(v, blank), _mm_or_si128(_mm_cmpeq_epi8(v, del), _mm_cmpeq_epi8(v, amp)));
+        if (_mm_movemask_epi8(bad)) break;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(v, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(v, zero));
     }
-    if (plain) return CString(std::u16string(bytes.begin(), bytes.end()));
+#endif
+    for (; i < n && IsPlainByte(p[i]); ++i) out[i] = p[i];
+    return i;
+}
+
+template <typename Char>
+int Wtoi(std::basic_string_view<Char> s) {
+    size_t i = 0;
+    while (i < s.size() && (s[i] == ' ' || (s[i] >= '\t' && s[i] <= '\r'))) ++i;
+    bool neg = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) neg = s[i++] == '-';
+    long long v = 0;
+    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) {
+        v = v * 10 + (s[i] - '0');
+        if (v > static_cast<long long>(INT_MAX) + 1) break;
+    }
+    if (neg) v = -v;
+    if (v > INT_MAX) return INT_MAX;
+    if (v < INT_MIN) return INT_MIN;
+    return static_cast<int>(v);
+}
+}  // namespace
+
+bool IsPlainAttributeValue(std::string_view bytes) {
+    for (char ch : bytes)
+        if (!IsPlainByte(static_cast<unsigned char>(ch))) return false;
+    return true;
+}
+
+CString DecodeAttributeValue(std::string_view bytes) {
+    // Most values are plain ASCII: widened as they are, without a second pass.
+    std::u16string plain(bytes.size(), u'\0');
+    if (WidenPlain(bytes, plain.data()) == bytes.size()) return CString(std::move(plain));
 
     std::u16string text = WideFromNarrowText(bytes);
     std::u16string out;
@@ -89,19 +136,6 @@ CString DecodeAttributeValue(std::string_view bytes) {
     return CString(std::move(out));
 }
 
-int WtoiClamped(const CString& text) {
-    const std::u16string& s = text.str();
-    size_t i = 0;
-    while (i < s.size() && (s[i] == u' ' || (s[i] >= u'\t' && s[i] <= u'\r'))) ++i;
-    bool neg = false;
-    if (i < s.size() && (s[i] == u'+' || s[i] == u'-')) neg = s[i++] == u'-';
-    long long v = 0;
-    for (; i < s.size() && s[i] >= u'0' && s[i] <= u'9'; ++i) {
-        v = v * 10 + (s[i] - u'0');
-        if (v > static_cast<long long>(INT_MAX) + 1) break;
-    }
-    if (neg) v = -v;
-    if (v > INT_MAX) return INT_MAX;
-    if (v < INT_MIN) return INT_MIN;
-    return static_cast<int>(v);
-}
+int WtoiClamped(const CString& text) { return Wtoi(std::u16string_view(text.str())); }
+
+int WtoiClamped(std::string_view text) { return Wtoi(text); }

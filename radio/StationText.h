@@ -10,5 +10,10 @@
 /// so that they cannot break a list row. Unknown or malformed references stay as written.
 CString DecodeAttributeValue(std::string_view bytes);
 
+/// TRUE when DecodeAttributeValue gives the bytes back unchanged: printable ASCII, no '&'.
+bool IsPlainAttributeValue(std::string_view bytes);
+
 /// The C library's _wtoi: optional blanks and sign, then digits; clamps on overflow, 0 without digits.
 int WtoiClamped(const CString& text);
+/// The same over single-byte text.
+int WtoiClamped(std::string_view text);

@@ -4,6 +4,7 @@
 
 #include "app/KorvoDoc.h"
 #include "platform/core/MessageBox.h"
+#include "platform/dshow/ComBase.h"
 #include "ui/KorvoSplitterView.h"
 #include "ui/MainFrame.h"
 
@@ -11,6 +12,11 @@ CKorvoGuiApp::CKorvoGuiApp() = default;
 CKorvoGuiApp::~CKorvoGuiApp() = default;
 
 BOOL CKorvoGuiApp::InitInstance() {
+    if (FAILED(CoInitialize(nullptr))) {
+        AfxMessageBox(u"ERROR CKorvoApp::InitInstance Couldn't initialize COM");
+        return FALSE;
+    }
+    m_bComReady = true;
     m_pDocTemplate = std::make_unique<CSingleDocTemplate>(
         128, [] { return new CKorvoDoc; }, [] { return new CMainFrame; }, RUNTIME_CLASS(CKorvoSplitterView));
     m_pDocTemplate->SetDocString(u"Korvo\n\nKorvo\n\n\nKorvo.Document\nKorvo Document");
@@ -27,5 +33,7 @@ BOOL CKorvoGuiApp::InitInstance() {
 int CKorvoGuiApp::ExitInstance() {
     if (m_pDocTemplate) m_pDocTemplate->CloseAll();
     m_pDocTemplate.reset();
+    if (m_bComReady) CoUninitialize();
+    m_bComReady = false;
     return 0;
 }

@@ -18,4 +18,5 @@ public:
 
 private:
     std::unique_ptr<CSingleDocTemplate> m_pDocTemplate;
+    bool m_bComReady = false;
 };

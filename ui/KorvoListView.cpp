@@ -99,7 +99,14 @@ int CKorvoListView::OnCreate(CCreateContext*) {
     pList->Bind(wxEVT_SIZE, [self](wxSizeEvent& e) {
         e.Skip();
         CKorvoListView* p = self();
-        if (p && p->GetWx()->IsShown() && e.GetSize() != wxSize(0, 0)) p->PostMessage(UM_LIST_FIT_COLUMNS);
+        if (!p || !p->GetWx()->IsShown() || e.GetSize() == wxSize(0, 0)) return;
+        // while something plays, the list may be the window the player fits its video into
+        if (CLavPlayer* pPlayer = GetPlayer(); pPlayer && pPlayer->m_nState != PS_CLOSED) {
+            CRect rect;
+            p->GetClientRect(&rect);
+            pPlayer->SetVideoRect(RECT{rect.left, rect.top, rect.right, rect.bottom});
+        }
+        p->PostMessage(UM_LIST_FIT_COLUMNS);
     });
     return 0;
 }

@@ -160,8 +160,10 @@ BOOL CMainFrame::OnDocumentCommand(CDocument* pDocument, UINT nID) {
 // ---- playback
 
 CString CMainFrame::TitleForPath(const CString& path, const CString& format, const CString& bare) {
-    const int slash = path.ReverseFind(u'\\');
-    if (slash == 0 && path.Find(u'\\', 1) < 0) return bare;
+    // A local path splits at its last separator ("/" here, "\\" as well); a URL shows in full.
+    int slash = path.ReverseFind(u'\\');
+    if (path.Find(u"://") < 0) slash = std::max(slash, path.ReverseFind(u'/'));
+    if (slash == 0) return bare;
     CString title;
     title.Format(format, slash < 0 ? path : path.Mid(slash + 1));
     return title;

@@ -559,3 +559,15 @@ TEST_F(ShellFixture, FocusArrivingInAnEmptySelectionTakesTheFirstRow) {
     EXPECT_EQ(listView->GetFirstSelected(), 0);
     EXPECT_EQ(listView->m_nCurItem, 0);
 }
+
+TEST(MainFrameTitle, TitleForAPathWithoutAMediaName) {
+    const std::pair<const char*, const char*> rows[] = {
+        {"/home/me/music/a.mp3", "KORVO:  a.mp3"},
+        {"C:\\Music\\a.mp3", "KORVO:  a.mp3"},
+        {"http://h/x.mp3", "KORVO:  http://h/x.mp3"},
+        {"a.mp3", "KORVO:  a.mp3"},
+        {"\\a.mp3", "KORVO"},
+    };
+    for (const auto& [path, title] : rows)
+        EXPECT_EQ(CMainFrame::TitleForPath(CString(path), u"KORVO:  %s", u"KORVO").ToUtf8(), title) << path;
+}

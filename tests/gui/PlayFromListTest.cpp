@@ -17,6 +17,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 #include <gdk/gdkx.h>
 
 #include <algorithm>
@@ -142,6 +143,15 @@ TEST_F(PlayFromList, AudioKeepsTheListAndStopEndsIt) {
     ASSERT_TRUE(PumpUntil([&] { return Bar().m_stcVolume->GetLabel() == "50 %"; }));
     EXPECT_EQ(Frame()->m_player.m_nVolume, 50);
     Frame()->m_player.TogglePause();
+    // the wheel over the list steps the volume by 4 while it plays
+    sim.MouseMove(listView->GetListCtrl()->GetScreenPosition() + wxPoint(100, 100));
+    Pump();
+    Display* display = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+    XTestFakeButtonEvent(display, 4, True, CurrentTime);  // wheel up
+    XTestFakeButtonEvent(display, 4, False, CurrentTime);
+    XFlush(display);
+    ASSERT_TRUE(PumpUntil([&] { return Frame()->m_player.m_nVolume == 54; }));
+    ASSERT_TRUE(PumpUntil([&] { return Bar().m_stcVolume->GetLabel() == "54 %"; }));
     Bar().OnMute();
     ASSERT_TRUE(PumpUntil([&] { return Bar().m_btnMute->GetLabel() == "Unmute"; }));
     EXPECT_TRUE(Frame()->m_player.m_bMuted);

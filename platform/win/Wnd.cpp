@@ -105,7 +105,9 @@ CWnd* CWnd::FromWx(wxWindow* pWx) {
     std::lock_guard<std::mutex> lock(g_tableMutex);
     for (; pWx; pWx = pWx->GetParent()) {
         auto it = g_byWx.find(pWx);
-        if (it != g_byWx.end()) return g_byHandle[it->second];
+        if (it == g_byWx.end()) continue;
+        auto wnd = g_byHandle.find(it->second);
+        return wnd == g_byHandle.end() ? nullptr : wnd->second;
     }
     return nullptr;
 }

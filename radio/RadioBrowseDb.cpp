@@ -65,21 +65,28 @@ void CRadioBrowseDb::SetStationAttribute(const CString& strName, const CString& 
     if (a != attrNone) StoreStationAttribute(a, CString(strValue));
 }
 
+namespace {
+// The field takes the value with its own storage: a short code that replaces a longer text
+// then stays inside the string instead of in the text's old heap block, which keeps the
+// later passes over the stations in cache.
+void Store(CString& field, CString&& value) { std::swap(field, value); }
+}  // namespace
+
 void CRadioBrowseDb::StoreStationAttribute(int nAttribute, CString&& strValue) {
     switch (nAttribute) {
-        case attrName: m_station.m_strName = std::move(strValue); break;
+        case attrName: Store(m_station.m_strName, std::move(strValue)); break;
         case attrUrl:
-        case attrUrlResolved: m_station.m_strUrl = std::move(strValue); break;
-        case attrTags: m_station.m_strTags = std::move(strValue); break;
+        case attrUrlResolved: Store(m_station.m_strUrl, std::move(strValue)); break;
+        case attrTags: Store(m_station.m_strTags, std::move(strValue)); break;
         case attrCountry:
-            if (m_station.m_strCountryCode.IsEmpty()) m_station.m_strCountryCode = std::move(strValue);
+            if (m_station.m_strCountryCode.IsEmpty()) Store(m_station.m_strCountryCode, std::move(strValue));
             break;
-        case attrCountryCode: m_station.m_strCountryCode = std::move(strValue); break;
-        case attrState: m_station.m_strState = std::move(strValue); break;
+        case attrCountryCode: Store(m_station.m_strCountryCode, std::move(strValue)); break;
+        case attrState: Store(m_station.m_strState, std::move(strValue)); break;
         case attrLanguage:
-            if (m_station.m_strLanguage.IsEmpty()) m_station.m_strLanguage = std::move(strValue);
+            if (m_station.m_strLanguage.IsEmpty()) Store(m_station.m_strLanguage, std::move(strValue));
             break;
-        case attrLanguageCodes: m_station.m_strLanguage = std::move(strValue); break;
+        case attrLanguageCodes: Store(m_station.m_strLanguage, std::move(strValue)); break;
         case attrVotes: m_station.m_nVotes = WtoiClamped(strValue); break;
         case attrClickCount: m_station.m_nClicks = WtoiClamped(strValue); break;
         default: break;

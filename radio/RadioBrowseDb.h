@@ -4,7 +4,6 @@
 
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Archive.h"
@@ -14,6 +13,7 @@
 #include "radio/State.h"
 #include "radio/Station.h"
 #include "radio/Tag.h"
+#include "radio/TextIndex.h"
 
 /// Thresholds below which a freshly built database is taken to be corrupt.
 struct RB_PLAUSIBLE_MINIMA {
@@ -157,16 +157,10 @@ private:
     // Hash look-ups beside the tag and state arrays while they are built, so counting stays
     // linear in the number of stations; they mirror the arrays' contents exactly.
     // Each is valid while its size mark equals the array's size (-1: rebuild before use).
-    struct TextHash {
-        using is_transparent = void;
-        size_t operator()(std::u16string_view s) const { return std::hash<std::u16string_view>{}(s); }
-    };
-    using TextLookup = std::unordered_map<std::u16string, INT_PTR, TextHash, std::equal_to<>>;
     void AddTagText(std::u16string_view tag);
     int FindLanguageCodeIn(const CString& strLanguage, CString& strCode, const std::vector<CString>& upperNames);
-    TextLookup m_tagLookup;
-    TextLookup m_stateLookup;
-    std::u16string m_stateKey;  // reused while counting states
+    CTextIndex m_tagLookup;
+    CTextIndex m_stateLookup;
     INT_PTR m_nTagLookupSize = -1;
     INT_PTR m_nStateLookupSize = -1;
 };

@@ -9,29 +9,39 @@
 #include "radio/RadioBrowseDb.h"
 
 namespace {
-// Tag and state keys: the state key carries the name's length so that no two pairs collide.
-void StateKey(const CString& name, const CString& code, std::u16string& key) {
-    key.clear();
-    size_t n = name.str().size();
-    key += static_cast<char16_t>(n >> 16);
-    key += static_cast<char16_t>(n & 0xFFFF);
-    key += name.str();
-    key += code.str();
+// The index passes read one text of every station. Longer texts lie all over the heap, so the
+// text of a station a few places ahead is fetched while this one is worked on.
+template <class Stations, class Field, class Work>
+void ForEachStation(Stations& stations, Field field, Work work) {
+    constexpr size_t kAhead = 8;
+    auto& v = stations.vec();
+    for (size_t i = 0; i < v.size(); ++i) {
+        if (i + kAhead < v.size()) __builtin_prefetch(field(v[i + kAhead]).str().data());
+        work(v[i]);
+    }
 }
+
 // MarkUsed for every station's code, with the first entry of each code looked up by hash.
 template <class Array, class Field>
 int MarkCodes(Array& array, const CStationAr& stations, Field field, bool skipEmpty) {
-    std::unordered_map<std::u16string, INT_PTR> first;
-    for (INT_PTR i = 0; i < array.GetSize(); ++i) first.emplace(array[i].m_strCode.str(), i);
-    int marked = 0;
-    for (const CStation& s : stations) {
-        const CString& code = field(s);
-        if (skipEmpty && code.IsEmpty()) continue;
-        auto it = first.find(code.str());
-        if (it == first.end() || array[it->second].m_nUsed == 1) continue;
-        array[it->second].m_nUsed = 1;
-        ++marked;
+    auto& entries = array.vec();
+    CTextIndex first;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const std::u16string& code = entries[i].m_strCode.str();
+        uint64_t h = HashText(code);
+        if (first.Find(h, [&](INT_PTR p) { return entries[static_cast<size_t>(p)].m_strCode.str() == code; }) < 0)
+            first.Add(h, static_cast<INT_PTR>(i));
     }
+    int marked = 0;
+    ForEachStation(stations, field, [&](const CStation& s) {
+        const std::u16string& code = field(s).str();
+        if (skipEmpty && code.empty()) return;
+        INT_PTR p = first.Find(HashText(code),
+                               [&](INT_PTR q) { return entries[static_cast<size_t>(q)].m_strCode.str() == code; });
+        if (p < 0 || entries[static_cast<size_t>(p)].m_nUsed == 1) return;
+        entries[static_cast<size_t>(p)].m_nUsed = 1;
+        ++marked;
+    });
     return marked;
 }
 
@@ -138,25 +148,33 @@ void CRadioBrowseDb::SetStationLanguageCodes() {
     if (m_languages.IsEmpty() || m_stations.IsEmpty()) return;
     // Many stations share a language text; the answer depends on the text alone.
     struct Found {
+        std::u16string text;
         int result;
         CString code;
     };
-    std::unordered_map<std::u16string, Found> cache;
+    std::vector<Found> found;
+    CTextIndex index;
     std::vector<CString> upperNames;
     for (const CLanguageCode& l : m_languages) {
         upperNames.push_back(l.m_strName);
         upperNames.back().MakeUpper();
     }
-    for (CStation& s : m_stations) {
-        if (s.m_strLanguage.IsEmpty()) continue;
-        auto it = cache.find(s.m_strLanguage.str());
-        if (it == cache.end()) {
-            Found f{0, CString()};
+    auto language = [](const CStation& s) -> const CString& { return s.m_strLanguage; };
+    ForEachStation(m_stations, language, [&](CStation& s) {
+        const std::u16string& text = s.m_strLanguage.str();
+        if (text.empty()) return;
+        uint64_t h = HashText(text);
+        INT_PTR p = index.Find(h, [&](INT_PTR q) { return found[static_cast<size_t>(q)].text == text; });
+        if (p < 0) {
+            Found f{text, 0, CString()};
             f.result = FindLanguageCodeIn(s.m_strLanguage, f.code, upperNames);
-            it = cache.emplace(s.m_strLanguage.str(), f).first;
+            found.push_back(std::move(f));
+            p = static_cast<INT_PTR>(found.size() - 1);
+            index.Add(h, p);
         }
-        if (it->second.result == 1) s.m_strLanguage = it->second.code;
-    }
+        const Found& f = found[static_cast<size_t>(p)];
+        if (f.result == 1) s.m_strLanguage = f.code;
+    });
 }
 
 int CRadioBrowseDb::SetLanguageCodesUsed() {
@@ -168,41 +186,58 @@ int CRadioBrowseDb::SetLanguageCodesUsed() {
 void CRadioBrowseDb::AddTag(const CString& strTag) { AddTagText(strTag.str()); }
 
 void CRadioBrowseDb::AddTagText(std::u16string_view tag) {
+    auto& tags = m_tags.vec();
+    auto same = [&](INT_PTR p) { return std::u16string_view(tags[static_cast<size_t>(p)].m_strTag.str()) == tag; };
     if (m_nTagLookupSize != m_tags.GetSize()) {
-        m_tagLookup.clear();
-        for (INT_PTR i = 0; i < m_tags.GetSize(); ++i) m_tagLookup.emplace(m_tags[i].m_strTag.str(), i);
+        m_tagLookup.Clear();
+        for (size_t i = 0; i < tags.size(); ++i) {
+            const std::u16string& t = tags[i].m_strTag.str();
+            uint64_t h = HashText(t);
+            if (m_tagLookup.Find(h, [&](INT_PTR p) { return tags[static_cast<size_t>(p)].m_strTag.str() == t; }) < 0)
+                m_tagLookup.Add(h, static_cast<INT_PTR>(i));
+        }
     }
-    auto it = m_tagLookup.find(tag);
-    if (it != m_tagLookup.end()) {
-        ++m_tags[it->second].m_nCount;
+    uint64_t h = HashText(tag);
+    INT_PTR p = m_tagLookup.Find(h, same);
+    if (p >= 0) {
+        ++tags[static_cast<size_t>(p)].m_nCount;
     } else {
         CTag t;
         t.m_strTag = CString(tag);
         t.m_nCount = 1;
-        m_tagLookup.emplace(std::u16string(tag), m_tags.Add(t));
+        m_tagLookup.Add(h, m_tags.Add(t));
     }
     m_nTagLookupSize = m_tags.GetSize();
 }
 
 void CRadioBrowseDb::AddState(const CString& strState, const CString& strCountryCode) {
+    auto& states = m_states.vec();
+    auto key = [](const CString& name, const CString& code) { return HashText(code.str(), HashText(name.str())); };
+    auto same = [&](const CString& name, const CString& code) {
+        return [&states, &name, &code](INT_PTR p) {
+            const CState& st = states[static_cast<size_t>(p)];
+            return st.m_strName == name && st.m_strCountryCode == code;
+        };
+    };
     if (m_nStateLookupSize != m_states.GetSize()) {
-        m_stateLookup.clear();
-        std::u16string k;
-        for (INT_PTR i = 0; i < m_states.GetSize(); ++i) {
-            StateKey(m_states[i].m_strName, m_states[i].m_strCountryCode, k);
-            m_stateLookup.emplace(k, i);
+        m_stateLookup.Clear();
+        for (size_t i = 0; i < states.size(); ++i) {
+            const CState& st = states[i];
+            uint64_t h = key(st.m_strName, st.m_strCountryCode);
+            if (m_stateLookup.Find(h, same(st.m_strName, st.m_strCountryCode)) < 0)
+                m_stateLookup.Add(h, static_cast<INT_PTR>(i));
         }
     }
-    StateKey(strState, strCountryCode, m_stateKey);
-    auto it = m_stateLookup.find(std::u16string_view(m_stateKey));
-    if (it != m_stateLookup.end()) {
-        ++m_states[it->second].m_nCount;
+    uint64_t h = key(strState, strCountryCode);
+    INT_PTR p = m_stateLookup.Find(h, same(strState, strCountryCode));
+    if (p >= 0) {
+        ++states[static_cast<size_t>(p)].m_nCount;
     } else {
         CState st;
         st.m_strName = strState;
         st.m_strCountryCode = strCountryCode;
         st.m_nCount = 1;
-        m_stateLookup.emplace(m_stateKey, m_states.Add(st));
+        m_stateLookup.Add(h, m_states.Add(st));
     }
     m_nStateLookupSize = m_states.GetSize();
 }
@@ -210,8 +245,9 @@ void CRadioBrowseDb::AddState(const CString& strState, const CString& strCountry
 int CRadioBrowseDb::BuildTagArray(int nMinCount) {
     m_tags.RemoveAll();
     m_nTagLookupSize = -1;
-    for (const CStation& s : m_stations) {
-        if (s.m_strTags.IsEmpty()) continue;
+    auto tags = [](const CStation& s) -> const CString& { return s.m_strTags; };
+    ForEachStation(m_stations, tags, [this](const CStation& s) {
+        if (s.m_strTags.IsEmpty()) return;
         // Pieces between commas, each trimmed; the text after the last comma counts when not empty.
         std::u16string_view text = s.m_strTags.str();
         size_t start = 0;
@@ -224,7 +260,7 @@ int CRadioBrowseDb::BuildTagArray(int nMinCount) {
             AddTagText(TrimmedView(text.substr(start, comma - start)));
             start = comma + 1;
         }
-    }
+    });
     std::vector<std::pair<std::u16string, CTag>> kept;
     for (CTag& t : m_tags)
         if (t.m_nCount >= nMinCount) kept.emplace_back(Folded(t.m_strTag), std::move(t));
@@ -239,8 +275,10 @@ int CRadioBrowseDb::BuildStateArray(int nUnused) {
     (void)nUnused;
     m_states.RemoveAll();
     m_nStateLookupSize = -1;
-    for (const CStation& s : m_stations)
+    auto state = [](const CStation& s) -> const CString& { return s.m_strState; };
+    ForEachStation(m_stations, state, [this](const CStation& s) {
         if (!s.m_strState.IsEmpty() && !s.m_strCountryCode.IsEmpty()) AddState(s.m_strState, s.m_strCountryCode);
+    });
     std::vector<std::u16string> codes, names;
     codes.reserve(static_cast<size_t>(m_states.GetSize()));
     names.reserve(static_cast<size_t>(m_states.GetSize()));
@@ -264,8 +302,8 @@ int CRadioBrowseDb::BuildStateArray(int nUnused) {
 }
 
 void CRadioBrowseDb::ResetLookups() {
-    m_tagLookup.clear();
-    m_stateLookup.clear();
+    m_tagLookup.Clear();
+    m_stateLookup.Clear();
     m_nTagLookupSize = -1;
     m_nStateLookupSize = -1;
 }

@@ -56,10 +56,10 @@ TEST_F(StreamTest, LiveStreamHasNoDurationAndIgnoresSeeks) {
     EXPECT_FALSE(m_player.SeekTo(TRUE, 500, seconds));
     EXPECT_EQ(m_player.m_nState, PS_RUNNING);
     // It keeps playing past the length of the file it repeats.
-    EXPECT_FALSE(RunUntil([&] { return m_frame.m_nStops > 0; }, 2500));
     LONGLONG pos = 0;
-    ASSERT_EQ(m_player.m_pSeeking->GetCurrentPosition(&pos), S_OK);
-    EXPECT_GT(pos, 20000000);
+    EXPECT_TRUE(
+        RunUntil([&] { return m_player.m_pSeeking->GetCurrentPosition(&pos) == S_OK && pos > 25000000; }, 6000));
+    EXPECT_EQ(m_frame.m_nStops, 0);
     // Space in the video view mutes a stream: the toggle works on streams too.
     m_player.ToggleMute();
     EXPECT_TRUE(m_player.m_bMuted);

@@ -38,6 +38,62 @@ FILTER_STATE FilterStateOf(GstState s) {
     }
 }
 
+/// A snapshot of the graph's filters; holds a reference to each.
+class CEnumFiltersImpl : public IEnumFilters {
+public:
+    explicit CEnumFiltersImpl(std::vector<IBaseFilter*> filters, std::size_t pos = 0)
+        : m_filters(std::move(filters)), m_pos(pos) {
+        for (IBaseFilter* f : m_filters) f->AddRef();
+    }
+    HRESULT QueryInterface(REFIID riid, void** ppv) override {
+        if (!ppv) return E_POINTER;
+        if (riid == IID_IUnknown || riid == IID_IEnumFilters) {
+            *ppv = static_cast<IEnumFilters*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *ppv = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return m_ref.Add(); }
+    ULONG Release() override {
+        ULONG n = m_ref.Drop();
+        if (n == 0) delete this;
+        return n;
+    }
+    HRESULT Next(ULONG c, IBaseFilter** pp, ULONG* pFetched) override {
+        if (!pp) return E_POINTER;
+        ULONG fetched = 0;
+        while (fetched < c && m_pos < m_filters.size()) {
+            pp[fetched] = m_filters[m_pos++];
+            pp[fetched++]->AddRef();
+        }
+        if (pFetched) *pFetched = fetched;
+        return fetched == c ? S_OK : S_FALSE;
+    }
+    HRESULT Skip(ULONG c) override {
+        m_pos += c;
+        return m_pos <= m_filters.size() ? S_OK : S_FALSE;
+    }
+    HRESULT Reset() override {
+        m_pos = 0;
+        return S_OK;
+    }
+    HRESULT Clone(IEnumFilters** pp) override {
+        if (!pp) return E_POINTER;
+        *pp = new CEnumFiltersImpl(m_filters, m_pos);
+        return S_OK;
+    }
+
+private:
+    virtual ~CEnumFiltersImpl() {
+        for (IBaseFilter* f : m_filters) f->Release();
+    }
+    CRefCount m_ref;
+    std::vector<IBaseFilter*> m_filters;
+    std::size_t m_pos;
+};
+
 class CFilterGraph : public IGraphBuilder,
                      public IMediaControl,
                      public IMediaEventEx,
@@ -121,8 +177,11 @@ public:
     }
 
     HRESULT EnumFilters(IEnumFilters** ppEnum) override {
-        if (ppEnum) *ppEnum = nullptr;
-        return E_NOTIMPL;
+        if (!ppEnum) return E_POINTER;
+        std::vector<IBaseFilter*> filters;
+        for (auto& f : m_filters) filters.push_back(f.filter);
+        *ppEnum = new CEnumFiltersImpl(std::move(filters));
+        return S_OK;
     }
 
     HRESULT FindFilterByName(LPCOLESTR pName, IBaseFilter** ppFilter) override {

@@ -77,6 +77,20 @@ TEST_F(PlayerTest, EveryFormatRunsAndCompletes) {
 TEST_F(PlayerTest, CleanPlaybackReleasesEveryReference) {
     ASSERT_TRUE(m_player.PlayFileLav(Media("av.mp4"), &m_frame));
     m_player.SetVolume(20);
+    // The graph holds the three filters under their names.
+    IEnumFilters* pEnum = nullptr;
+    ASSERT_EQ(m_player.m_pGraph->EnumFilters(&pEnum), S_OK);
+    std::vector<std::string> names;
+    IBaseFilter* pFilter = nullptr;
+    while (pEnum->Next(1, &pFilter, nullptr) == S_OK) {
+        FILTER_INFO info{};
+        pFilter->QueryFilterInfo(&info);
+        names.push_back(CString(std::u16string(info.achName).c_str()).ToUtf8());
+        if (info.pGraph) info.pGraph->Release();
+        pFilter->Release();
+    }
+    pEnum->Release();
+    EXPECT_EQ(names, (std::vector<std::string>{"LAV Splitter Source", "LAV Video Decoder", "LAV Audio Decoder"}));
     IUnknown* held[] = {m_player.m_pGraph, m_player.m_pLavSrc, m_player.m_pLavVideo, m_player.m_pLavAudio};
     for (IUnknown* p : held) p->AddRef();
     EXPECT_TRUE(m_player.CleanPlayback());

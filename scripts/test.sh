@@ -11,7 +11,7 @@ bash scripts/check-format.sh
 cd "$BUILD"
 xvfb-run -a -s '-screen 0 1600x1200x24' ctest --output-on-failure -j "$(nproc)" --timeout 300
 # The playback engine once more under AddressSanitizer/UBSan (its own targets only).
-cd "$(dirname "$0")/.."
+cd "$OLDPWD"  # back from the build folder to the sources
 ASAN_BUILD=${KORVO_ASAN_BUILD_DIR:-build-asan}
 cmake -S . -B "$ASAN_BUILD" -G Ninja -DKORVO_WERROR=ON -DKORVO_SANITIZE=ON
 cmake --build "$ASAN_BUILD" -j "$(nproc)" --target test_playback korvo-tool

@@ -21,34 +21,6 @@ CRadioBrowseDb::CRadioBrowseDb() = default;
 
 void CRadioBrowseDb::SetStatusPause(DWORD nMilliseconds) { g_statusPause = nMilliseconds; }
 
-namespace {
-// The whole name compared with one stored name of the same length.
-template <size_t N>
-bool Is(std::string_view n, const char (&name)[N]) {
-    return std::memcmp(n.data(), name, N - 1) == 0;
-}
-}  // namespace
-
-int CRadioBrowseDb::FindStationAttribute(std::string_view n) {
-    // Compared as in the table of CStation; the length picks the candidates.
-    switch (n.size()) {
-        case 3: return Is(n, "url") ? attrUrl : attrNone;
-        case 4:
-            if (Is(n, "name")) return attrName;
-            return Is(n, "tags") ? attrTags : attrNone;
-        case 5:
-            if (Is(n, "state")) return attrState;
-            return Is(n, "votes") ? attrVotes : attrNone;
-        case 7: return Is(n, "country") ? attrCountry : attrNone;
-        case 8: return Is(n, "language") ? attrLanguage : attrNone;
-        case 10: return Is(n, "clickcount") ? attrClickCount : attrNone;
-        case 11: return Is(n, "countrycode") ? attrCountryCode : attrNone;
-        case 12: return Is(n, "url_resolved") ? attrUrlResolved : attrNone;
-        case 13: return Is(n, "languagecodes") ? attrLanguageCodes : attrNone;
-        default: return attrNone;
-    }
-}
-
 int CRadioBrowseDb::FindStationAttribute(std::u16string_view name) {
     // Every stored name is short ASCII.
     char narrow[16];

@@ -57,32 +57,31 @@ size_t NextCandidate(const char16_t* t, size_t i, size_t last, char16_t fold, ch
 }
 
 // FindNoCase(text, part) >= 0 for a part already upper-cased, without copying the text.
-bool ContainsUpper(std::u16string_view text, std::u16string_view upperPart) {
+inline bool ContainsUpper(std::u16string_view text, std::u16string_view upperPart) {
     if (upperPart.empty()) return true;
     if (upperPart.size() > text.size()) return false;
     const char16_t first = upperPart[0];
     const size_t last = text.size() - upperPart.size();
     const char16_t* t = text.data();
+    auto restMatches = [&](size_t i) {
+        size_t k = 1;
+        while (k < upperPart.size() && Upper(t[i + k]) == upperPart[k]) ++k;
+        return k == upperPart.size();
+    };
     // No character outside ASCII upper-cases into ASCII, so an ASCII first letter is found by
-    // its two forms alone.
-    if (first < 0x80) {
+    // its two forms alone, eight characters at a time in longer texts (short texts, such as
+    // codes, are cheaper to test one by one).
+    if (first < 0x80 && last >= 8) {
         const bool letter = first >= u'A' && first <= u'Z';
         const char16_t fold = letter ? 0x20 : 0;
         const char16_t target = letter ? static_cast<char16_t>(first + 32) : first;
         for (size_t i = NextCandidate(t, 0, last, fold, target); i <= last;
-             i = NextCandidate(t, i + 1, last, fold, target)) {
-            size_t k = 1;
-            while (k < upperPart.size() && Upper(t[i + k]) == upperPart[k]) ++k;
-            if (k == upperPart.size()) return true;
-        }
+             i = NextCandidate(t, i + 1, last, fold, target))
+            if (restMatches(i)) return true;
         return false;
     }
-    for (size_t i = 0; i <= last; ++i) {
-        if (Upper(t[i]) != first) continue;
-        size_t k = 1;
-        while (k < upperPart.size() && Upper(t[i + k]) == upperPart[k]) ++k;
-        if (k == upperPart.size()) return true;
-    }
+    for (size_t i = 0; i <= last; ++i)
+        if (Upper(t[i]) == first && restMatches(i)) return true;
     return false;
 }
 }  // namespace
@@ -104,6 +103,7 @@ int CRadioBrowseDb::Search() {
         tags.push_back(t);
         tags.back().MakeUpper();
     }
+    std::vector<const CStation*> found;
     for (const CStation& s : m_stations) {
         // Every criterion that is set must match: the cheap ones first, and the first miss ends it.
         if (m_bSearchBy[SEARCH_CLICKS] && s.m_nClicks < m_nMinClicks) continue;
@@ -123,8 +123,11 @@ int CRadioBrowseDb::Search() {
             }
             if (!any) continue;
         }
-        m_results.vec().push_back(s);
+        found.push_back(&s);
     }
+    // Copied at the end, into room made once.
+    m_results.vec().reserve(found.size());
+    for (const CStation* s : found) m_results.vec().push_back(*s);
     return static_cast<int>(m_results.GetSize());
 }
 

@@ -58,7 +58,39 @@ uint64_t PrefixXor(uint64_t x) {
 }
 }  // namespace
 
-void CStationScanner::AddNamePiece(std::string_view piece) {
+namespace {
+// The whole name compared with one stored name of the same length.
+template <size_t N>
+bool Is(std::string_view n, const char (&name)[N]) {
+    return std::memcmp(n.data(), name, N - 1) == 0;
+}
+
+// Which stored attribute a name is; here, beside the scanner, so that its calls are inlined.
+inline int AttributeOf(std::string_view n) {
+    using Db = CRadioBrowseDb;
+    // Compared as in the table of CStation; the length picks the candidates.
+    switch (n.size()) {
+        case 3: return Is(n, "url") ? Db::attrUrl : Db::attrNone;
+        case 4:
+            if (Is(n, "name")) return Db::attrName;
+            return Is(n, "tags") ? Db::attrTags : Db::attrNone;
+        case 5:
+            if (Is(n, "state")) return Db::attrState;
+            return Is(n, "votes") ? Db::attrVotes : Db::attrNone;
+        case 7: return Is(n, "country") ? Db::attrCountry : Db::attrNone;
+        case 8: return Is(n, "language") ? Db::attrLanguage : Db::attrNone;
+        case 10: return Is(n, "clickcount") ? Db::attrClickCount : Db::attrNone;
+        case 11: return Is(n, "countrycode") ? Db::attrCountryCode : Db::attrNone;
+        case 12: return Is(n, "url_resolved") ? Db::attrUrlResolved : Db::attrNone;
+        case 13: return Is(n, "languagecodes") ? Db::attrLanguageCodes : Db::attrNone;
+        default: return Db::attrNone;
+    }
+}
+}  // namespace
+
+int CRadioBrowseDb::FindStationAttribute(std::string_view name) { return AttributeOf(name); }
+
+inline void CStationScanner::AddNamePiece(std::string_view piece) {
     if (m_nNameLength == 0 && m_nameInBlock.empty()) {
         m_nameInBlock = piece;
         return;
@@ -83,6 +115,10 @@ void CStationScanner::AppendName(std::string_view piece) {
 }
 
 BOOL CStationScanner::Feed(const BYTE* pData, size_t nBytes) {
+    // The state lives in locals while the block is scanned (so it stays in registers), and goes
+    // back into the members at the end.
+    bool inQuote = m_bInQuote;
+    int attribute = m_nAttribute;
     size_t from = 0;  // start of the name or value bytes not yet taken
     for (size_t chunk = 0; chunk < nBytes; chunk += kChunk) {
         Marks marks;
@@ -95,32 +131,31 @@ BOOL CStationScanner::Feed(const BYTE* pData, size_t nBytes) {
             marks = MarkChunk(last);
         }
         // Outside quotes every mark counts; inside them only the closing quotation mark.
-        uint64_t inside = PrefixXor(marks.quotes) ^ (m_bInQuote ? ~uint64_t{0} : 0);
+        uint64_t inside = PrefixXor(marks.quotes) ^ (inQuote ? ~uint64_t{0} : 0);
         uint64_t visit = marks.quotes | (marks.others & ~inside);
         for (; visit; visit &= visit - 1) {
             const size_t k = chunk + static_cast<size_t>(__builtin_ctzll(visit));
             std::string_view piece(reinterpret_cast<const char*>(pData + from), k - from);
             from = k + 1;
-            if (m_bInQuote) {
+            if (inQuote) {
                 // The closing quotation mark. Values of attributes the database does not store
                 // are not collected; most values lie within one block and are decoded where they are.
-                m_bInQuote = false;
-                if (m_nAttribute == CRadioBrowseDb::attrNone) continue;
+                inQuote = false;
+                if (attribute == CRadioBrowseDb::attrNone) continue;
                 if (!m_value.empty()) {
                     m_value.append(piece);
                     piece = m_value;
                 }
                 // An attribute with an empty value is never stored.
-                if (!piece.empty()) m_db.StoreStationValue(m_nAttribute, piece);
+                if (!piece.empty()) m_db.StoreStationValue(attribute, piece);
                 m_value.clear();
                 continue;
             }
             if (!piece.empty()) AddNamePiece(piece);
             switch (pData[k]) {
                 case '"':
-                    m_bInQuote = true;
-                    m_value.clear();
-                    m_nAttribute = CRadioBrowseDb::FindStationAttribute(Name());
+                    inQuote = true;
+                    attribute = AttributeOf(Name());
                     break;
                 case ' ':
                     m_nNameLength = 0;
@@ -139,14 +174,16 @@ BOOL CStationScanner::Feed(const BYTE* pData, size_t nBytes) {
     }
     // What follows the last mark continues in the next block.
     std::string_view rest(reinterpret_cast<const char*>(pData + from), nBytes - from);
-    if (m_bInQuote) {
-        if (m_nAttribute != CRadioBrowseDb::attrNone) m_value.append(rest);
+    if (inQuote) {
+        if (attribute != CRadioBrowseDb::attrNone) m_value.append(rest);
     } else if (!rest.empty()) {
         AddNamePiece(rest);
     }
     // The block goes away: keep a copy of the name.
     AppendName(m_nameInBlock);
     m_nameInBlock = {};
+    m_bInQuote = inQuote;
+    m_nAttribute = attribute;
     m_nPos += static_cast<long long>(nBytes);
     return TRUE;
 }

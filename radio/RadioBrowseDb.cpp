@@ -41,7 +41,7 @@ namespace {
 // The field takes the value with its own storage: a short code that replaces a longer text
 // then stays inside the string instead of in the text's old heap block, which keeps the
 // later passes over the stations in cache.
-void Store(CString& field, CString&& value) { std::swap(field, value); }
+void Store(CString& field, CString&& value) { field.str().swap(value.str()); }
 }  // namespace
 
 void CRadioBrowseDb::StoreStationAttribute(int nAttribute, CString&& strValue) {

@@ -114,6 +114,46 @@ void CStationScanner::AppendName(std::string_view piece) {
     }
 }
 
+void CStationScanner::KeepValue(int nAttribute, std::string_view bytes) {
+    using Db = CRadioBrowseDb;
+    const CStation& station = m_db.m_station;
+    int field;
+    switch (nAttribute) {
+        case Db::attrName: field = fieldName; break;
+        case Db::attrUrl:
+        case Db::attrUrlResolved: field = fieldUrl; break;
+        case Db::attrCountry:
+            // Only into an empty field.
+            if (!m_pending[fieldCountryCode].empty() || !station.m_strCountryCode.IsEmpty()) return;
+            field = fieldCountryCode;
+            break;
+        case Db::attrCountryCode: field = fieldCountryCode; break;
+        case Db::attrState: field = fieldState; break;
+        case Db::attrLanguage:
+            if (!m_pending[fieldLanguage].empty() || !station.m_strLanguage.IsEmpty()) return;
+            field = fieldLanguage;
+            break;
+        case Db::attrLanguageCodes: field = fieldLanguage; break;
+        case Db::attrTags: field = fieldTags; break;
+        default:
+            // The numbers are stored at once.
+            m_db.StoreStationValue(nAttribute, bytes);
+            return;
+    }
+    m_pending[field].assign(bytes);
+}
+
+void CStationScanner::StorePendingValues() {
+    using Db = CRadioBrowseDb;
+    static constexpr int kStoredAs[kFields] = {Db::attrName,  Db::attrUrl,           Db::attrCountryCode,
+                                               Db::attrState, Db::attrLanguageCodes, Db::attrTags};
+    for (int f = 0; f < kFields; ++f) {
+        if (m_pending[f].empty()) continue;
+        m_db.StoreStationValue(kStoredAs[f], m_pending[f]);
+        m_pending[f].clear();
+    }
+}
+
 BOOL CStationScanner::Feed(const BYTE* pData, size_t nBytes) {
     // The state lives in locals while the block is scanned (so it stays in registers), and goes
     // back into the members at the end.
@@ -147,7 +187,7 @@ BOOL CStationScanner::Feed(const BYTE* pData, size_t nBytes) {
                     piece = m_value;
                 }
                 // An attribute with an empty value is never stored.
-                if (!piece.empty()) m_db.StoreStationValue(attribute, piece);
+                if (!piece.empty()) KeepValue(attribute, piece);
                 m_value.clear();
                 continue;
             }
@@ -163,6 +203,7 @@ BOOL CStationScanner::Feed(const BYTE* pData, size_t nBytes) {
                     break;
                 case '<': m_nTagStart = m_nPos + static_cast<long long>(k) + 1; break;
                 case '>': {
+                    StorePendingValues();
                     long long len = m_nPos + static_cast<long long>(k) + 1 - m_nTagStart;
                     m_nTagStart = 0;
                     if (!m_db.EndOfElement(len > 9, m_nCount)) return FALSE;
@@ -182,6 +223,7 @@ BOOL CStationScanner::Feed(const BYTE* pData, size_t nBytes) {
     // The block goes away: keep a copy of the name.
     AppendName(m_nameInBlock);
     m_nameInBlock = {};
+    StorePendingValues();
     m_bInQuote = inQuote;
     m_nAttribute = attribute;
     m_nPos += static_cast<long long>(nBytes);

@@ -19,6 +19,8 @@ public:
     int GetCount() const { return m_nCount; }
 
 private:
+    void KeepValue(int nAttribute, std::string_view bytes);
+    void StorePendingValues();
     void AddNamePiece(std::string_view piece);
     void AppendName(std::string_view piece);
     std::string_view Name() const;
@@ -33,7 +35,12 @@ private:
     std::string_view m_nameInBlock;
     char m_name[kMaxName] = {};
     size_t m_nNameLength = 0;
-    std::string m_value;    // the start of a value that began in an earlier block
+    std::string m_value;  // the start of a value that began in an earlier block
+    // The text values of the current element, kept as bytes and decoded when the element (or
+    // the block) ends, so that a value a later attribute replaces (url by url_resolved, country
+    // by countrycode) is not decoded at all. Empty: nothing pending.
+    enum { fieldName, fieldUrl, fieldCountryCode, fieldState, fieldLanguage, fieldTags, kFields };
+    std::string m_pending[kFields];
     int m_nAttribute = -1;  // which stored attribute the open quotes belong to, or none
     long long m_nTagStart = 0;
     long long m_nPos = 0;  // bytes fed before the current block

@@ -5,6 +5,7 @@
 #include <wx/stattext.h>
 
 #include "app/KorvoApp.h"
+#include "platform/win/KeyRepeat.h"
 #include "ui/KorvoSplitterView.h"
 #include "ui/MainFrame.h"
 #include "ui/PlayerAccess.h"
@@ -119,7 +120,7 @@ BOOL CControlsBar::OnInitDialog() {
     });
     GetWx()->Bind(wxEVT_CHAR_HOOK, [self](wxKeyEvent& event) {
         CControlsBar* p = self();
-        if (!p || !p->PreTranslateKey(event.GetKeyCode(), event.ShiftDown(), event.IsAutoRepeat())) event.Skip();
+        if (!p || !p->PreTranslateKey(event.GetKeyCode(), event.ShiftDown(), IsKeyRepeat(event))) event.Skip();
     });
     return TRUE;
 }

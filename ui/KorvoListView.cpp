@@ -8,6 +8,7 @@
 #include "app/KorvoDoc.h"
 #include "platform/core/MessageBox.h"
 #include "platform/win/FontWx.h"
+#include "platform/win/KeyRepeat.h"
 #include "ui/KorvoSplitterView.h"
 #include "ui/MainFrame.h"
 #include "ui/PaneIcons.h"
@@ -63,7 +64,7 @@ int CKorvoListView::OnCreate(CCreateContext*) {
     });
     pMain->Bind(wxEVT_KEY_DOWN, [self](wxKeyEvent& e) {
         CKorvoListView* p = self();
-        if (!p || !p->OnKeyDown(e.GetKeyCode(), e.IsAutoRepeat())) e.Skip();
+        if (!p || !p->OnKeyDown(e.GetKeyCode(), IsKeyRepeat(e))) e.Skip();
     });
     pMain->Bind(wxEVT_SET_FOCUS, [self](wxFocusEvent& e) {
         e.Skip();

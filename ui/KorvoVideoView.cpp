@@ -4,6 +4,7 @@
 #include <wx/window.h>
 
 #include "app/KorvoApp.h"
+#include "platform/win/KeyRepeat.h"
 #include "ui/MainFrame.h"
 #include "ui/PlayerAccess.h"
 
@@ -39,7 +40,7 @@ int CKorvoVideoView::OnCreate(CCreateContext*) {
     });
     pWx->Bind(wxEVT_KEY_DOWN, [self](wxKeyEvent& e) {
         e.Skip();
-        if (CKorvoVideoView* p = self()) p->OnKeyDown(e.GetKeyCode(), e.IsAutoRepeat());
+        if (CKorvoVideoView* p = self()) p->OnKeyDown(e.GetKeyCode(), IsKeyRepeat(e));
     });
     pWx->Bind(wxEVT_LEFT_DOWN, [pWx](wxMouseEvent& e) {
         pWx->SetFocus();

@@ -1,5 +1,7 @@
 #include "platform/win/Wnd.h"
 
+#include "platform/win/KeyRepeat.h"
+
 #include <wx/app.h>
 #include <wx/timer.h>
 #include <wx/window.h>
@@ -267,4 +269,5 @@ void InstallWindowLayer() {
     SetSendMessageImpl(&WxSendMessage);
     SetNativeWindowIdImpl(&WxNativeWindowId);
     InstallWxMessageBoxHandler();
+    InstallKeyRepeatTracker();
 }

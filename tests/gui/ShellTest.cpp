@@ -408,6 +408,18 @@ TEST_F(ShellFixture, ButtonsPostWithTheKeyboardFlag) {
     ASSERT_TRUE(PumpUntil([&] { return !probe.got.empty(); }));
     PumpFor(50);
     EXPECT_EQ(probe.got, (std::vector<Msg>{{UM_TOGGLE_PAUSE, 1, 0}}));
+
+    // a held Space repeats its press: only the first one toggles, the next press does again
+    probe.got.clear();
+    sim.KeyDown(WXK_SPACE);
+    sim.KeyDown(WXK_SPACE);
+    sim.KeyDown(WXK_SPACE);
+    sim.KeyUp(WXK_SPACE);
+    ASSERT_TRUE(PumpUntil([&] { return !probe.got.empty(); }));
+    PumpFor(100);
+    EXPECT_EQ(probe.got, (std::vector<Msg>{{UM_TOGGLE_PAUSE, 1, 0}}));
+    sim.Char(' ');
+    ASSERT_TRUE(PumpUntil([&] { return probe.got.size() == 2; }));
 }
 
 TEST_F(ShellFixture, BarLayoutOneRowTwoRowsAndFlipped) {

@@ -406,21 +406,21 @@ std::u16string CString::FormatV(const char16_t* fmt, const std::vector<FormatArg
             ++p;
             continue;
         }
-        std::string spec = "%";
-        while (*p == u'-' || *p == u'+' || *p == u' ' || *p == u'#' || *p == u'0') spec += static_cast<char>(*p++);
+        std::string pattern = "%";
+        while (*p == u'-' || *p == u'+' || *p == u' ' || *p == u'#' || *p == u'0') pattern += static_cast<char>(*p++);
         if (*p == u'*') {
-            spec += std::to_string(argAsInt(nextArg()));
+            pattern += std::to_string(argAsInt(nextArg()));
             ++p;
         }
-        while (*p >= u'0' && *p <= u'9') spec += static_cast<char>(*p++);
+        while (*p >= u'0' && *p <= u'9') pattern += static_cast<char>(*p++);
         if (*p == u'.') {
-            spec += '.';
+            pattern += '.';
             ++p;
             if (*p == u'*') {
-                spec += std::to_string(argAsInt(nextArg()));
+                pattern += std::to_string(argAsInt(nextArg()));
                 ++p;
             }
-            while (*p >= u'0' && *p <= u'9') spec += static_cast<char>(*p++);
+            while (*p >= u'0' && *p <= u'9') pattern += static_cast<char>(*p++);
         }
         // size marks are accepted and ignored: arguments carry their own width
         while (*p == u'l' || *p == u'h' || *p == u'L' || *p == u'z' || *p == u'j' || *p == u't' || *p == u'q') ++p;
@@ -436,8 +436,8 @@ std::u16string CString::FormatV(const char16_t* fmt, const std::vector<FormatArg
         switch (conv) {
             case u'd':
             case u'i': {
-                spec += "lld";
-                std::snprintf(buf, sizeof buf, spec.c_str(), argAsInt(a));
+                pattern += "lld";
+                std::snprintf(buf, sizeof buf, pattern.c_str(), argAsInt(a));
                 out += Utf16FromUtf8(buf);
                 break;
             }
@@ -445,8 +445,8 @@ std::u16string CString::FormatV(const char16_t* fmt, const std::vector<FormatArg
             case u'x':
             case u'X':
             case u'o': {
-                spec += "ll";
-                spec += static_cast<char>(conv);
+                pattern += "ll";
+                pattern += static_cast<char>(conv);
                 unsigned long long v = 0;
                 if (a) {
                     if (auto u = std::get_if<unsigned long long>(a))
@@ -458,7 +458,7 @@ std::u16string CString::FormatV(const char16_t* fmt, const std::vector<FormatArg
                                                         : static_cast<unsigned long long>(sv);
                     }
                 }
-                std::snprintf(buf, sizeof buf, spec.c_str(), v);
+                std::snprintf(buf, sizeof buf, pattern.c_str(), v);
                 out += Utf16FromUtf8(buf);
                 break;
             }
@@ -468,7 +468,7 @@ std::u16string CString::FormatV(const char16_t* fmt, const std::vector<FormatArg
             case u'E':
             case u'g':
             case u'G': {
-                spec += static_cast<char>(conv);
+                pattern += static_cast<char>(conv);
                 double d = 0;
                 if (a) {
                     if (auto v = std::get_if<double>(a))
@@ -476,7 +476,7 @@ std::u16string CString::FormatV(const char16_t* fmt, const std::vector<FormatArg
                     else
                         d = static_cast<double>(argAsInt(a));
                 }
-                std::snprintf(buf, sizeof buf, spec.c_str(), d);
+                std::snprintf(buf, sizeof buf, pattern.c_str(), d);
                 out += Utf16FromUtf8(buf);
                 break;
             }
@@ -484,11 +484,11 @@ std::u16string CString::FormatV(const char16_t* fmt, const std::vector<FormatArg
             case u'C': {
                 int width = 0;
                 bool left = false;
-                for (size_t i = 1; i < spec.size(); ++i) {
-                    if (spec[i] == '-')
+                for (size_t i = 1; i < pattern.size(); ++i) {
+                    if (pattern[i] == '-')
                         left = true;
-                    else if (std::isdigit(static_cast<unsigned char>(spec[i])) && spec[i] != '0') {
-                        width = std::atoi(spec.c_str() + i);
+                    else if (std::isdigit(static_cast<unsigned char>(pattern[i])) && pattern[i] != '0') {
+                        width = std::atoi(pattern.c_str() + i);
                         break;
                     }
                 }
@@ -511,18 +511,18 @@ std::u16string CString::FormatV(const char16_t* fmt, const std::vector<FormatArg
                 int width = 0, prec = -1;
                 bool left = false;
                 size_t i = 1;
-                while (i < spec.size() &&
-                       (spec[i] == '-' || spec[i] == '+' || spec[i] == ' ' || spec[i] == '#' || spec[i] == '0')) {
-                    if (spec[i] == '-') left = true;
+                while (i < pattern.size() && (pattern[i] == '-' || pattern[i] == '+' || pattern[i] == ' ' ||
+                                              pattern[i] == '#' || pattern[i] == '0')) {
+                    if (pattern[i] == '-') left = true;
                     ++i;
                 }
-                while (i < spec.size() && std::isdigit(static_cast<unsigned char>(spec[i])))
-                    width = width * 10 + (spec[i++] - '0');
-                if (i < spec.size() && spec[i] == '.') {
+                while (i < pattern.size() && std::isdigit(static_cast<unsigned char>(pattern[i])))
+                    width = width * 10 + (pattern[i++] - '0');
+                if (i < pattern.size() && pattern[i] == '.') {
                     ++i;
                     prec = 0;
-                    while (i < spec.size() && std::isdigit(static_cast<unsigned char>(spec[i])))
-                        prec = prec * 10 + (spec[i++] - '0');
+                    while (i < pattern.size() && std::isdigit(static_cast<unsigned char>(pattern[i])))
+                        prec = prec * 10 + (pattern[i++] - '0');
                 }
                 if (prec >= 0 && static_cast<size_t>(prec) < s.size()) s.resize(static_cast<size_t>(prec));
                 int pad = width > static_cast<int>(s.size()) ? width - static_cast<int>(s.size()) : 0;

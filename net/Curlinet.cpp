@@ -63,6 +63,24 @@ void CCurlinet::GetCertificatePaths(CString& strCaFile, CString& strCaFolder) {
     strCaFile = PathJoin(strCaFolder, u"cacert.pem");
 }
 
+namespace {
+// What both downloads set: the URL, the body to our write callback, redirects followed within
+// http(s), the peer verified against the certificate bundle.
+void SetTransferOptions(CURL* curl, const NarrowArgs& args, CCurlinet* self) {
+    curl_easy_setopt(curl, CURLOPT_URL, args.url.c_str());
+    curl_easy_setopt(curl, CURLOPT_HEADER, 0L);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &CCurlinet::CurlWriteCallback);
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_CAPATH, args.caFolder.c_str());
+    curl_easy_setopt(curl, CURLOPT_CAINFO, args.caFile.c_str());
+    curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, self);
+    curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, kProtocols);
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, kProtocols);
+}
+}  // namespace
+
 BOOL CCurlinet::GetInternetData(const CString& strUrl, const CString& strFile, CString* pstrError, DWORD nMaxBytes) {
     m_nBytesWritten = 0;
     m_nMaxBytes = 0;
@@ -84,17 +102,7 @@ BOOL CCurlinet::GetInternetData(const CString& strUrl, const CString& strFile, C
         text.Format(u"EasyInit failed with %d", errno);
         AfxMessageBox(text);
     } else {
-        curl_easy_setopt(curl, CURLOPT_URL, args.url.c_str());
-        curl_easy_setopt(curl, CURLOPT_HEADER, 0L);
-        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &CCurlinet::CurlWriteCallback);
-        curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(curl, CURLOPT_CAPATH, args.caFolder.c_str());
-        curl_easy_setopt(curl, CURLOPT_CAINFO, args.caFile.c_str());
-        curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
-        curl_easy_setopt(curl, CURLOPT_WRITEDATA, this);
-        curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
-        curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, kProtocols);
-        curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, kProtocols);
+        SetTransferOptions(curl, args, this);
         CURLcode code = curl_easy_perform(curl);
         curl_easy_cleanup(curl);
         if (code != CURLE_OK) {
@@ -146,21 +154,11 @@ BOOL CCurlinet::GetInternetDataUnicodeThread(const CString& strUrl, const CStrin
         text.Format(u"Connection failed with %d", errno);
         PostStatus(text);
     } else {
-        curl_easy_setopt(curl, CURLOPT_URL, args.url.c_str());
+        SetTransferOptions(curl, args, this);
         curl_easy_setopt(curl, CURLOPT_USERAGENT, args.userAgent.c_str());
-        curl_easy_setopt(curl, CURLOPT_HEADER, 0L);
-        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &CCurlinet::CurlWriteCallback);
-        curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(curl, CURLOPT_CAPATH, args.caFolder.c_str());
-        curl_easy_setopt(curl, CURLOPT_CAINFO, args.caFile.c_str());
-        curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
-        curl_easy_setopt(curl, CURLOPT_WRITEDATA, this);
-        curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
         curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
         curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &CCurlinet::CurlXferInfoCallback);
         curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
-        curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, kProtocols);
-        curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, kProtocols);
         CURLcode code = curl_easy_perform(curl);
         curl_easy_cleanup(curl);
         if (code == CURLE_OK) {

@@ -136,6 +136,7 @@ public:
     /// of that name; *pCount gets the items added. TRUE when items were added.
     BOOL ReadPls(const CString& source, const CString& topicName, int* pCount);
     BOOL ReadM3u(const CString& source, const CString& topicName, int* pCount);
+    BOOL ReadPlaylist(BOOL bPls, const CString& source, const CString& topicName, int* pCount);
     /// The list pane's playlist import after its dialog: reads the item's playlist into the
     /// topic and, when asked, deletes the playlist item from the topic at path.
     BOOL ImportPlaylistFromItem(CNodeArray path, CMediaItem item, const CString& topicName, BOOL bDeleteItem);

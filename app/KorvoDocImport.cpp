@@ -165,11 +165,12 @@ BOOL DownloadPlaylist(const CString& url, const CString& file, CString* pError, 
 }
 }  // namespace
 
-BOOL CKorvoDoc::ReadPls(const CString& source, const CString& topicName, int* pCount) {
+// Both playlist kinds: the reader adds the items, the document shows its message and refreshes.
+BOOL CKorvoDoc::ReadPlaylist(BOOL bPls, const CString& source, const CString& topicName, int* pCount) {
     int count = 0;
     CString message;
-    BOOL ok =
-        ::ReadPls(m_Contents, m_Extensions, m_strDataFolder, DownloadPlaylist, source, topicName, &count, message);
+    auto* reader = bPls ? &::ReadPls : &::ReadM3u;
+    BOOL ok = reader(m_Contents, m_Extensions, m_strDataFolder, DownloadPlaylist, source, topicName, &count, message);
     if (pCount) *pCount = count;
     if (!message.IsEmpty()) Show(message);
     if (!ok) return FALSE;
@@ -178,17 +179,12 @@ BOOL CKorvoDoc::ReadPls(const CString& source, const CString& topicName, int* pC
     return TRUE;
 }
 
+BOOL CKorvoDoc::ReadPls(const CString& source, const CString& topicName, int* pCount) {
+    return ReadPlaylist(TRUE, source, topicName, pCount);
+}
+
 BOOL CKorvoDoc::ReadM3u(const CString& source, const CString& topicName, int* pCount) {
-    int count = 0;
-    CString message;
-    BOOL ok =
-        ::ReadM3u(m_Contents, m_Extensions, m_strDataFolder, DownloadPlaylist, source, topicName, &count, message);
-    if (pCount) *pCount = count;
-    if (!message.IsEmpty()) Show(message);
-    if (!ok) return FALSE;
-    Refresh(1, 0, &m_Contents.m_LastTopic, 1, 1);
-    m_bModified = 1;
-    return TRUE;
+    return ReadPlaylist(FALSE, source, topicName, pCount);
 }
 
 BOOL CKorvoDoc::ImportPlaylistFromItem(CNodeArray path, CMediaItem item, const CString& topicName, BOOL bDeleteItem) {

@@ -19,40 +19,50 @@ void AppendCodePoint(std::u16string& out, char32_t c) {
     }
 }
 
+template <typename Char>
+bool IsAscii(std::basic_string_view<Char> text, std::string_view ascii) {
+    if (text.size() != ascii.size()) return false;
+    for (size_t i = 0; i < text.size(); ++i)
+        if (text[i] != static_cast<Char>(ascii[i])) return false;
+    return true;
+}
+
 // Decodes the reference that starts at in[i] == '&'; returns its length, 0 when it is none.
-size_t DecodeReference(const std::u16string& in, size_t i, std::u16string& out) {
-    size_t semi = in.find(u';', i + 1);
-    if (semi == std::u16string::npos || semi - i > 12) return 0;
-    std::u16string_view body(in.data() + i + 1, semi - i - 1);
+// References are ASCII, so the same code reads them from the bytes or from the decoded text.
+template <typename Char>
+size_t DecodeReference(std::basic_string_view<Char> in, size_t i, std::u16string& out) {
+    size_t semi = in.find(static_cast<Char>(';'), i + 1);
+    if (semi == std::basic_string_view<Char>::npos || semi - i > 12) return 0;
+    std::basic_string_view<Char> body = in.substr(i + 1, semi - i - 1);
     char16_t named = 0;
-    if (body == u"amp")
+    if (IsAscii(body, "amp"))
         named = u'&';
-    else if (body == u"lt")
+    else if (IsAscii(body, "lt"))
         named = u'<';
-    else if (body == u"gt")
+    else if (IsAscii(body, "gt"))
         named = u'>';
-    else if (body == u"quot")
+    else if (IsAscii(body, "quot"))
         named = u'"';
-    else if (body == u"apos")
+    else if (IsAscii(body, "apos"))
         named = u'\'';
     if (named) {
         out += named;
         return semi - i + 1;
     }
-    if (body.size() < 2 || body[0] != u'#') return 0;
-    bool hex = body[1] == u'x' || body[1] == u'X';
+    if (body.size() < 2 || body[0] != '#') return 0;
+    bool hex = body[1] == 'x' || body[1] == 'X';
     size_t k = hex ? 2 : 1;
     if (k >= body.size()) return 0;
     char32_t cp = 0;
     for (; k < body.size(); ++k) {
-        char16_t d = body[k];
+        Char d = body[k];
         int v;
-        if (d >= u'0' && d <= u'9')
-            v = d - u'0';
-        else if (hex && d >= u'a' && d <= u'f')
-            v = d - u'a' + 10;
-        else if (hex && d >= u'A' && d <= u'F')
-            v = d - u'A' + 10;
+        if (d >= '0' && d <= '9')
+            v = d - '0';
+        else if (hex && d >= 'a' && d <= 'f')
+            v = d - 'a' + 10;
+        else if (hex && d >= 'A' && d <= 'F')
+            v = d - 'A' + 10;
         else
             return 0;
         cp = cp * (hex ? 16 : 10) + static_cast<char32_t>(v);
@@ -61,6 +71,17 @@ size_t DecodeReference(const std::u16string& in, size_t i, std::u16string& out) 
     if (cp == 0 || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
     AppendCodePoint(out, IsControl(cp) ? U' ' : cp);
     return semi - i + 1;
+}
+
+// Appends the UTF-8 sequence that starts at bytes[i] (the bytes are valid UTF-8) as UTF-16,
+// a control character as a blank; returns the sequence's length.
+size_t AppendUtf8(std::string_view bytes, size_t i, std::u16string& out) {
+    auto c = static_cast<unsigned char>(bytes[i]);
+    size_t n = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : 3;
+    char32_t cp = n == 0 ? c : n == 1 ? (c & 0x1F) : n == 2 ? (c & 0x0F) : (c & 0x07);
+    for (size_t k = 1; k <= n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(bytes[i + k]) & 0x3F);
+    AppendCodePoint(out, IsControl(cp) ? U' ' : cp);
+    return n + 1;
 }
 }  // namespace
 
@@ -116,16 +137,32 @@ bool IsPlainAttributeValue(std::string_view bytes) {
 CString DecodeAttributeValue(std::string_view bytes) {
     // Most values are plain ASCII: widened as they are, without a second pass.
     std::u16string plain(bytes.size(), u'\0');
-    if (WidenPlain(bytes, plain.data()) == bytes.size()) return CString(std::move(plain));
+    const size_t done = WidenPlain(bytes, plain.data());
+    if (done == bytes.size()) return CString(std::move(plain));
 
-    std::u16string text = WideFromNarrowText(bytes);
-    std::u16string out;
-    out.reserve(text.size());
+    // The rest after the plain start. UTF-8 is decoded in the same pass as the references;
+    // other bytes are Windows-1252 (the plain start reads the same either way).
+    plain.resize(done);
+    std::u16string out = std::move(plain);
+    std::string_view rest = bytes.substr(done);
+    if (IsValidUtf8(rest)) {
+        for (size_t i = 0; i < rest.size();) {
+            if (rest[i] == '&') {
+                if (size_t n = DecodeReference(rest, i, out)) {
+                    i += n;
+                    continue;
+                }
+            }
+            i += AppendUtf8(rest, i, out);
+        }
+        return CString(std::move(out));
+    }
+    std::u16string text = WideFromNarrowText(rest);
+    std::u16string_view view(text);
     for (size_t i = 0; i < text.size();) {
         char16_t c = text[i];
         if (c == u'&') {
-            size_t n = DecodeReference(text, i, out);
-            if (n) {
+            if (size_t n = DecodeReference(view, i, out)) {
                 i += n;
                 continue;
             }

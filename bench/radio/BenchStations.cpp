@@ -176,17 +176,27 @@ int main(int argc, char** argv) {
 
     CKorvoApp app;
     app.m_strStartupDir = CString::FromUtf8(KORVO_DATA_DIR);
+    // Best of three, as for the pugixml anchor below: each run builds a fresh database.
     CRadioBrowseDb db;
     CString err;
-    auto t0 = Clock::now();
-    int n = db.LoadDb(CString::FromUtf8(xml.string()), &err);
-    auto t1 = Clock::now();
-    BOOL ok = db.BuildIndexes(&err, FALSE);
-    auto t2 = Clock::now();
-    if (n == 0 || !ok) {
-        std::fprintf(stderr, "build failed: %s\n", err.ToUtf8().c_str());
-        return 1;
+    int n = 0;
+    double scan = 1e300, index = 1e300, build = 1e300;
+    for (int run = 0; run < 3; ++run) {
+        db.ClearAll();
+        auto t0 = Clock::now();
+        n = db.LoadDb(CString::FromUtf8(xml.string()), &err);
+        auto t1 = Clock::now();
+        BOOL ok = db.BuildIndexes(&err, FALSE);
+        auto t2 = Clock::now();
+        if (n == 0 || !ok) {
+            std::fprintf(stderr, "build failed: %s\n", err.ToUtf8().c_str());
+            return 1;
+        }
+        scan = std::min(scan, Ms(t0, t1));
+        index = std::min(index, Ms(t1, t2));
+        build = std::min(build, Ms(t0, t2));
     }
+    auto t2 = Clock::now();
     if (!db.SaveToFile(CString::FromUtf8(dat.string()), &err)) {
         std::fprintf(stderr, "write failed: %s\n", err.ToUtf8().c_str());
         return 1;
@@ -208,7 +218,7 @@ int main(int argc, char** argv) {
     }
     long rssOurs = PeakRssKiB();
 
-    double scan = Ms(t0, t1), index = Ms(t1, t2), build = Ms(t0, t2), search = Median(searches);
+    double search = Median(searches);
     std::printf("scan           %8.1f ms  (%d stations)\n", scan, n);
     std::printf("index steps    %8.1f ms  (%d countries, %d tags, %d states, %d languages)\n", index,
                 static_cast<int>(db.m_countries.GetSize()), static_cast<int>(db.m_tags.GetSize()),

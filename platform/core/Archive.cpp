@@ -3,7 +3,12 @@
 #include <cstring>
 
 CArchive::CArchive(CFile* pFile, UINT mode, int bufSize)
-    : m_pFile(pFile), m_nMode(mode), m_buf(static_cast<size_t>(bufSize < 64 ? 64 : bufSize)) {}
+    : m_pFile(pFile), m_nMode(mode), m_buf(static_cast<size_t>(bufSize < 64 ? 64 : bufSize)) {
+    if (m_nMode == load && m_pFile) {
+        m_nFileLength = m_pFile->GetLength();
+        m_nFilePos = m_pFile->GetPosition();
+    }
+}
 
 CArchive::~CArchive() {
     // Flushing in a destructor could throw; callers Close() to commit their data.
@@ -30,6 +35,7 @@ void CArchive::Abort() {
 void CArchive::FillBuffer() {
     m_len = m_pFile->Read(m_buf.data(), static_cast<UINT>(m_buf.size()));
     m_pos = 0;
+    m_nFilePos += m_len;
 }
 
 UINT CArchive::Read(void* buffer, UINT count) {
@@ -54,10 +60,8 @@ void CArchive::ReadExact(void* buffer, UINT count) {
 }
 
 ULONGLONG CArchive::BytesLeft() const {
-    ULONGLONG len = m_pFile->GetLength();
-    ULONGLONG pos = m_pFile->GetPosition();
     ULONGLONG buffered = m_len - m_pos;
-    return len >= pos ? len - pos + buffered : buffered;
+    return m_nFileLength > m_nFilePos ? m_nFileLength - m_nFilePos + buffered : buffered;
 }
 
 void CArchive::Write(const void* buffer, UINT count) {

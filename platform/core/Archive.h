@@ -59,4 +59,8 @@ private:
     std::vector<BYTE> m_buf;
     size_t m_pos = 0;  // next byte to read / next free byte to write
     size_t m_len = 0;  // bytes valid in the buffer when loading
+    // Loading: the file's length and the file position just past the buffer, so BytesLeft
+    // needs no system call per string.
+    ULONGLONG m_nFileLength = 0;
+    ULONGLONG m_nFilePos = 0;
 };

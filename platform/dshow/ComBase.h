@@ -114,6 +114,51 @@ private:
     std::atomic<ULONG> m_count{1};
 };
 
+/// AddRef and Release for an object implementing Interfaces that deletes itself when the last
+/// reference goes; the class answers QueryInterface itself.
+template <class... Interfaces>
+class CRefCounted : public Interfaces... {
+public:
+    ULONG AddRef() override { return m_ref.Add(); }
+    ULONG Release() override {
+        ULONG n = m_ref.Drop();
+        if (n == 0) delete this;
+        return n;
+    }
+
+protected:
+    CRefCounted() = default;
+    virtual ~CRefCounted() = default;
+    CRefCount m_ref;
+};
+
+/// The whole IUnknown of an object with one interface: it answers IID_IUnknown and Iid.
+template <class Interface, IID Iid>
+class CSingleInterfaceUnknown : public CRefCounted<Interface> {
+public:
+    HRESULT QueryInterface(REFIID riid, void** ppv) override {
+        if (!ppv) return E_POINTER;
+        if (riid == IID_IUnknown || riid == Iid) {
+            *ppv = static_cast<Interface*>(this);
+            this->AddRef();
+            return S_OK;
+        }
+        *ppv = nullptr;
+        return E_NOINTERFACE;
+    }
+};
+
+/// Adds interfaces to Impl, a class that already implements IUnknown: their IUnknown methods
+/// are Impl's, so the object keeps one reference count and one QueryInterface.
+template <class Impl, class... Extra>
+class CWithInterfaces : public Impl, public Extra... {
+public:
+    using Impl::Impl;
+    HRESULT QueryInterface(REFIID riid, void** ppv) override { return Impl::QueryInterface(riid, ppv); }
+    ULONG AddRef() override { return Impl::AddRef(); }
+    ULONG Release() override { return Impl::Release(); }
+};
+
 inline void* CoTaskMemAlloc(std::size_t n) { return std::malloc(n ? n : 1); }
 inline void CoTaskMemFree(void* p) { std::free(p); }
 

@@ -39,27 +39,11 @@ FILTER_STATE FilterStateOf(GstState s) {
 }
 
 /// A snapshot of the graph's filters; holds a reference to each.
-class CEnumFiltersImpl : public IEnumFilters {
+class CEnumFiltersImpl : public CSingleInterfaceUnknown<IEnumFilters, IID_IEnumFilters> {
 public:
     explicit CEnumFiltersImpl(std::vector<IBaseFilter*> filters, std::size_t pos = 0)
         : m_filters(std::move(filters)), m_pos(pos) {
         for (IBaseFilter* f : m_filters) f->AddRef();
-    }
-    HRESULT QueryInterface(REFIID riid, void** ppv) override {
-        if (!ppv) return E_POINTER;
-        if (riid == IID_IUnknown || riid == IID_IEnumFilters) {
-            *ppv = static_cast<IEnumFilters*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return m_ref.Add(); }
-    ULONG Release() override {
-        ULONG n = m_ref.Drop();
-        if (n == 0) delete this;
-        return n;
     }
     HRESULT Next(ULONG c, IBaseFilter** pp, ULONG* pFetched) override {
         if (!pp) return E_POINTER;
@@ -89,7 +73,6 @@ private:
     virtual ~CEnumFiltersImpl() {
         for (IBaseFilter* f : m_filters) f->Release();
     }
-    CRefCount m_ref;
     std::vector<IBaseFilter*> m_filters;
     std::size_t m_pos;
 };

@@ -4,25 +4,9 @@
 
 namespace {
 
-class CEnumMediaTypesImpl : public IEnumMediaTypes {
+class CEnumMediaTypesImpl : public CSingleInterfaceUnknown<IEnumMediaTypes, IID_IEnumMediaTypes> {
 public:
     explicit CEnumMediaTypesImpl(const AM_MEDIA_TYPE& mt, ULONG pos = 0) : m_pos(pos) { CopyMediaType(&m_mt, &mt); }
-    HRESULT QueryInterface(REFIID riid, void** ppv) override {
-        if (!ppv) return E_POINTER;
-        if (riid == IID_IUnknown || riid == IID_IEnumMediaTypes) {
-            *ppv = static_cast<IEnumMediaTypes*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return m_ref.Add(); }
-    ULONG Release() override {
-        ULONG n = m_ref.Drop();
-        if (n == 0) delete this;
-        return n;
-    }
     HRESULT Next(ULONG c, AM_MEDIA_TYPE** pp, ULONG* pFetched) override {
         if (!pp) return E_POINTER;
         ULONG fetched = 0;
@@ -51,32 +35,15 @@ public:
 
 private:
     virtual ~CEnumMediaTypesImpl() { FreeMediaType(m_mt); }
-    CRefCount m_ref;
     AM_MEDIA_TYPE m_mt{};
     ULONG m_pos;
 };
 
-class CEnumPinsImpl : public IEnumPins {
+class CEnumPinsImpl : public CSingleInterfaceUnknown<IEnumPins, IID_IEnumPins> {
 public:
     CEnumPinsImpl(IBaseFilter* pFilter, std::vector<CGstPin*> pins, ULONG pos = 0)
         : m_pFilter(pFilter), m_pins(std::move(pins)), m_pos(pos) {
         m_pFilter->AddRef();
-    }
-    HRESULT QueryInterface(REFIID riid, void** ppv) override {
-        if (!ppv) return E_POINTER;
-        if (riid == IID_IUnknown || riid == IID_IEnumPins) {
-            *ppv = static_cast<IEnumPins*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return m_ref.Add(); }
-    ULONG Release() override {
-        ULONG n = m_ref.Drop();
-        if (n == 0) delete this;
-        return n;
     }
     HRESULT Next(ULONG c, IPin** pp, ULONG* pFetched) override {
         if (!pp) return E_POINTER;
@@ -105,7 +72,6 @@ public:
 
 private:
     virtual ~CEnumPinsImpl() { m_pFilter->Release(); }
-    CRefCount m_ref;
     IBaseFilter* m_pFilter;
     std::vector<CGstPin*> m_pins;
     std::size_t m_pos;

@@ -155,24 +155,8 @@ protected:
 
 /// Class factory for one filter class of a module.
 template <class T>
-class CGstClassFactory : public IClassFactory {
+class CGstClassFactory : public CSingleInterfaceUnknown<IClassFactory, IID_IClassFactory> {
 public:
-    HRESULT QueryInterface(REFIID riid, void** ppv) override {
-        if (!ppv) return E_POINTER;
-        if (riid == IID_IUnknown || riid == IID_IClassFactory) {
-            *ppv = static_cast<IClassFactory*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return m_ref.Add(); }
-    ULONG Release() override {
-        ULONG n = m_ref.Drop();
-        if (n == 0) delete this;
-        return n;
-    }
     HRESULT CreateInstance(IUnknown* pUnkOuter, REFIID riid, void** ppv) override {
         if (!ppv) return E_POINTER;
         *ppv = nullptr;
@@ -187,7 +171,6 @@ public:
 
 private:
     virtual ~CGstClassFactory() = default;
-    CRefCount m_ref;
 };
 
 /// Hands out a new factory for T.

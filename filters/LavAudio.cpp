@@ -45,18 +45,14 @@ int WmaCodecOf(const std::string& capsText) {
     return codec;
 }
 
-class CLavAudioDecoder : public CLavDecoderBase, public ILAVAudioSettings {
+class CLavAudioDecoder : public CWithInterfaces<CLavDecoderBase, ILAVAudioSettings> {
 public:
-    CLavAudioDecoder() : CLavDecoderBase(CLSID_LAVAudio, "lav-audio-decoder", MEDIATYPE_Audio, MakeMixer()) {
+    CLavAudioDecoder() : CWithInterfaces(CLSID_LAVAudio, "lav-audio-decoder", MEDIATYPE_Audio, MakeMixer()) {
         GstElement* mixer = gst_bin_get_by_name(GST_BIN(m_bin), "mixer");
         m_layout = gst_bin_get_by_name(GST_BIN(mixer), "layout");
         gst_object_unref(mixer);
         ApplyMixing();
     }
-
-    HRESULT QueryInterface(REFIID riid, void** ppv) override { return CGstFilter::QueryInterface(riid, ppv); }
-    ULONG AddRef() override { return CGstFilter::AddRef(); }
-    ULONG Release() override { return CGstFilter::Release(); }
 
     HRESULT SetRuntimeConfig(BOOL b) override {
         m_runtimeConfig = b;

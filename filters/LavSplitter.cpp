@@ -51,13 +51,9 @@ std::string UriOf(const std::string& name) {
 
 /// What both splitters share: learning the streams, one output pin per stream kind, and
 /// routing the splitter's streams to those pins.
-class CLavSplitterCore : public CGstFilter, public ILAVFSettings, public IKorvoGstSource {
+class CLavSplitterCore : public CWithInterfaces<CGstFilter, ILAVFSettings, IKorvoGstSource> {
 public:
-    CLavSplitterCore(const CLSID& clsid, const char* name) : CGstFilter(clsid, name) {}
-
-    HRESULT QueryInterface(REFIID riid, void** ppv) override { return CGstFilter::QueryInterface(riid, ppv); }
-    ULONG AddRef() override { return CGstFilter::AddRef(); }
-    ULONG Release() override { return CGstFilter::Release(); }
+    CLavSplitterCore(const CLSID& clsid, const char* name) : CWithInterfaces(clsid, name) {}
 
     // ILAVFSettings
     HRESULT SetRuntimeConfig(BOOL b) override {
@@ -333,13 +329,9 @@ protected:
 };
 
 /// LAV Splitter Source: opens a file or URL itself.
-class CLavSplitterSource : public CLavSplitterCore, public IFileSourceFilter {
+class CLavSplitterSource : public CWithInterfaces<CLavSplitterCore, IFileSourceFilter> {
 public:
-    CLavSplitterSource() : CLavSplitterCore(CLSID_LAVSplitterSource, "lav-splitter-source") {}
-
-    HRESULT QueryInterface(REFIID riid, void** ppv) override { return CGstFilter::QueryInterface(riid, ppv); }
-    ULONG AddRef() override { return CGstFilter::AddRef(); }
-    ULONG Release() override { return CGstFilter::Release(); }
+    CLavSplitterSource() : CWithInterfaces(CLSID_LAVSplitterSource, "lav-splitter-source") {}
 
     // IFileSourceFilter
     HRESULT Load(LPCOLESTR pszFileName, const AM_MEDIA_TYPE*) override {

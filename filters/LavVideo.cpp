@@ -6,13 +6,9 @@
 
 namespace {
 
-class CLavVideoDecoder : public CLavDecoderBase, public ILAVVideoSettings {
+class CLavVideoDecoder : public CWithInterfaces<CLavDecoderBase, ILAVVideoSettings> {
 public:
-    CLavVideoDecoder() : CLavDecoderBase(CLSID_LAVVideo, "lav-video-decoder", MEDIATYPE_Video, nullptr) {}
-
-    HRESULT QueryInterface(REFIID riid, void** ppv) override { return CGstFilter::QueryInterface(riid, ppv); }
-    ULONG AddRef() override { return CGstFilter::AddRef(); }
-    ULONG Release() override { return CGstFilter::Release(); }
+    CLavVideoDecoder() : CWithInterfaces(CLSID_LAVVideo, "lav-video-decoder", MEDIATYPE_Video, nullptr) {}
 
     HRESULT SetRuntimeConfig(BOOL b) override {
         m_runtimeConfig = b;

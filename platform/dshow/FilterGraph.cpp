@@ -77,13 +77,8 @@ private:
     std::size_t m_pos;
 };
 
-class CFilterGraph : public IGraphBuilder,
-                     public IMediaControl,
-                     public IMediaEventEx,
-                     public IMediaSeeking,
-                     public IVideoWindow,
-                     public IBasicVideo,
-                     public IBasicAudio {
+class CFilterGraph : public CRefCounted<IGraphBuilder, IMediaControl, IMediaEventEx, IMediaSeeking, IVideoWindow,
+                                        IBasicVideo, IBasicAudio> {
 public:
     CFilterGraph() {
         KorvoGstInit();
@@ -117,12 +112,6 @@ public:
         }
         AddRef();
         return S_OK;
-    }
-    ULONG AddRef() override { return m_ref.Add(); }
-    ULONG Release() override {
-        ULONG n = m_ref.Drop();
-        if (n == 0) delete this;
-        return n;
     }
 
     // ---- IFilterGraph / IGraphBuilder ----
@@ -722,7 +711,6 @@ private:
         if (notify && hwnd && m_notifyFlags == 0) PostMessage(hwnd, msg, 0, static_cast<LPARAM>(inst));
     }
 
-    CRefCount m_ref;
     GstElement* m_pipeline = nullptr;
     GstBus* m_bus = nullptr;
     guint m_watch = 0;

@@ -320,13 +320,6 @@ HRESULT CGstFilter::QueryExtra(REFIID, void** ppv) {
     return E_NOINTERFACE;
 }
 
-ULONG CGstFilter::AddRef() { return m_ref.Add(); }
-ULONG CGstFilter::Release() {
-    ULONG n = m_ref.Drop();
-    if (n == 0) delete this;
-    return n;
-}
-
 HRESULT CGstFilter::Stop() {
     m_state = State_Stopped;
     return S_OK;

@@ -103,7 +103,7 @@ private:
 
 /// Base of our filters: a bin, its pins, reference counting and the IBaseFilter plumbing.
 /// The graph runs its pipeline as a whole, so a filter's own state calls only record state.
-class CGstFilter : public IBaseFilter, public IKorvoGstFilter {
+class CGstFilter : public CRefCounted<IBaseFilter, IKorvoGstFilter> {
 public:
     CGstFilter(const CLSID& clsid, const char* binName);
     virtual ~CGstFilter();
@@ -111,8 +111,6 @@ public:
     CGstFilter& operator=(const CGstFilter&) = delete;
 
     HRESULT QueryInterface(REFIID riid, void** ppv) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
 
     HRESULT Stop() override;
     HRESULT Pause() override;
@@ -143,7 +141,6 @@ protected:
     CGstPin* AddPin(PIN_DIRECTION dir, const char16_t* name, const char* padName, GstPad* target,
                     const AM_MEDIA_TYPE& mt);
 
-    CRefCount m_ref;
     CLSID m_clsid;
     GstElement* m_bin;  // owned reference
     std::vector<CGstPin*> m_pins;

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "platform/core/Types.h"
 
@@ -146,6 +148,38 @@ public:
         *ppv = nullptr;
         return E_NOINTERFACE;
     }
+};
+
+/// Next, Skip and Reset of an enumerator over a fixed list of objects (the IEnumPins shape):
+/// each one Next hands out gets a reference. Keeping the listed objects alive, and Clone, are
+/// the derived class's.
+template <class IEnum, IID Iid, class Item, class Stored = Item>
+class CEnumInterfaces : public CSingleInterfaceUnknown<IEnum, Iid> {
+public:
+    HRESULT Next(ULONG c, Item** pp, ULONG* pFetched) override {
+        if (!pp) return E_POINTER;
+        ULONG fetched = 0;
+        while (fetched < c && m_pos < m_items.size()) {
+            Item* p = m_items[m_pos++];
+            p->AddRef();
+            pp[fetched++] = p;
+        }
+        if (pFetched) *pFetched = fetched;
+        return fetched == c ? S_OK : S_FALSE;
+    }
+    HRESULT Skip(ULONG c) override {
+        m_pos += c;
+        return m_pos <= m_items.size() ? S_OK : S_FALSE;
+    }
+    HRESULT Reset() override {
+        m_pos = 0;
+        return S_OK;
+    }
+
+protected:
+    CEnumInterfaces(std::vector<Stored*> items, std::size_t pos) : m_items(std::move(items)), m_pos(pos) {}
+    std::vector<Stored*> m_items;
+    std::size_t m_pos;
 };
 
 /// Adds interfaces to Impl, a class that already implements IUnknown: their IUnknown methods

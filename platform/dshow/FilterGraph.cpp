@@ -39,42 +39,22 @@ FILTER_STATE FilterStateOf(GstState s) {
 }
 
 /// A snapshot of the graph's filters; holds a reference to each.
-class CEnumFiltersImpl : public CSingleInterfaceUnknown<IEnumFilters, IID_IEnumFilters> {
+class CEnumFiltersImpl : public CEnumInterfaces<IEnumFilters, IID_IEnumFilters, IBaseFilter> {
 public:
     explicit CEnumFiltersImpl(std::vector<IBaseFilter*> filters, std::size_t pos = 0)
-        : m_filters(std::move(filters)), m_pos(pos) {
-        for (IBaseFilter* f : m_filters) f->AddRef();
-    }
-    HRESULT Next(ULONG c, IBaseFilter** pp, ULONG* pFetched) override {
-        if (!pp) return E_POINTER;
-        ULONG fetched = 0;
-        while (fetched < c && m_pos < m_filters.size()) {
-            pp[fetched] = m_filters[m_pos++];
-            pp[fetched++]->AddRef();
-        }
-        if (pFetched) *pFetched = fetched;
-        return fetched == c ? S_OK : S_FALSE;
-    }
-    HRESULT Skip(ULONG c) override {
-        m_pos += c;
-        return m_pos <= m_filters.size() ? S_OK : S_FALSE;
-    }
-    HRESULT Reset() override {
-        m_pos = 0;
-        return S_OK;
+        : CEnumInterfaces(std::move(filters), pos) {
+        for (IBaseFilter* f : m_items) f->AddRef();
     }
     HRESULT Clone(IEnumFilters** pp) override {
         if (!pp) return E_POINTER;
-        *pp = new CEnumFiltersImpl(m_filters, m_pos);
+        *pp = new CEnumFiltersImpl(m_items, m_pos);
         return S_OK;
     }
 
 private:
     virtual ~CEnumFiltersImpl() {
-        for (IBaseFilter* f : m_filters) f->Release();
+        for (IBaseFilter* f : m_items) f->Release();
     }
-    std::vector<IBaseFilter*> m_filters;
-    std::size_t m_pos;
 };
 
 class CFilterGraph : public CRefCounted<IGraphBuilder, IMediaControl, IMediaEventEx, IMediaSeeking, IVideoWindow,

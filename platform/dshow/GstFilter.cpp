@@ -39,42 +39,22 @@ private:
     ULONG m_pos;
 };
 
-class CEnumPinsImpl : public CSingleInterfaceUnknown<IEnumPins, IID_IEnumPins> {
+/// The filter's pins; the pins live as long as their filter, so it holds the filter.
+class CEnumPinsImpl : public CEnumInterfaces<IEnumPins, IID_IEnumPins, IPin, CGstPin> {
 public:
     CEnumPinsImpl(IBaseFilter* pFilter, std::vector<CGstPin*> pins, ULONG pos = 0)
-        : m_pFilter(pFilter), m_pins(std::move(pins)), m_pos(pos) {
+        : CEnumInterfaces(std::move(pins), pos), m_pFilter(pFilter) {
         m_pFilter->AddRef();
-    }
-    HRESULT Next(ULONG c, IPin** pp, ULONG* pFetched) override {
-        if (!pp) return E_POINTER;
-        ULONG fetched = 0;
-        while (fetched < c && m_pos < m_pins.size()) {
-            IPin* p = m_pins[m_pos++];
-            p->AddRef();
-            pp[fetched++] = p;
-        }
-        if (pFetched) *pFetched = fetched;
-        return fetched == c ? S_OK : S_FALSE;
-    }
-    HRESULT Skip(ULONG c) override {
-        m_pos += c;
-        return m_pos <= m_pins.size() ? S_OK : S_FALSE;
-    }
-    HRESULT Reset() override {
-        m_pos = 0;
-        return S_OK;
     }
     HRESULT Clone(IEnumPins** pp) override {
         if (!pp) return E_POINTER;
-        *pp = new CEnumPinsImpl(m_pFilter, m_pins, m_pos);
+        *pp = new CEnumPinsImpl(m_pFilter, m_items, static_cast<ULONG>(m_pos));
         return S_OK;
     }
 
 private:
     virtual ~CEnumPinsImpl() { m_pFilter->Release(); }
     IBaseFilter* m_pFilter;
-    std::vector<CGstPin*> m_pins;
-    std::size_t m_pos;
 };
 
 OLECHAR* TaskString(const std::u16string& s) {

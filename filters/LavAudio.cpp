@@ -45,9 +45,9 @@ int WmaCodecOf(const std::string& capsText) {
     return codec;
 }
 
-class CLavAudioDecoder : public CWithInterfaces<CLavDecoderBase, ILAVAudioSettings> {
+class CLavAudioDecoder : public CGstFilterWithInterface<CLavDecoderBase, ILAVAudioSettings, IID_ILAVAudioSettings> {
 public:
-    CLavAudioDecoder() : CWithInterfaces(CLSID_LAVAudio, "lav-audio-decoder", MEDIATYPE_Audio, MakeMixer()) {
+    CLavAudioDecoder() : CGstFilterWithInterface(CLSID_LAVAudio, "lav-audio-decoder", MEDIATYPE_Audio, MakeMixer()) {
         GstElement* mixer = gst_bin_get_by_name(GST_BIN(m_bin), "mixer");
         m_layout = gst_bin_get_by_name(GST_BIN(mixer), "layout");
         gst_object_unref(mixer);
@@ -81,17 +81,6 @@ public:
         int codec = WmaCodecOf(CapsOfMediaType(*pmt));
         if (codec && !GetFormatConfiguration(codec)) return VFW_E_TYPE_NOT_ACCEPTED;
         return S_OK;
-    }
-
-protected:
-    HRESULT QueryExtra(REFIID riid, void** ppv) override {
-        if (riid == IID_ILAVAudioSettings) {
-            *ppv = static_cast<ILAVAudioSettings*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
     }
 
 private:

@@ -329,9 +329,9 @@ protected:
 };
 
 /// LAV Splitter Source: opens a file or URL itself.
-class CLavSplitterSource : public CWithInterfaces<CLavSplitterCore, IFileSourceFilter> {
+class CLavSplitterSource : public CGstFilterWithInterface<CLavSplitterCore, IFileSourceFilter, IID_IFileSourceFilter> {
 public:
-    CLavSplitterSource() : CWithInterfaces(CLSID_LAVSplitterSource, "lav-splitter-source") {}
+    CLavSplitterSource() : CGstFilterWithInterface(CLSID_LAVSplitterSource, "lav-splitter-source") {}
 
     // IFileSourceFilter
     HRESULT Load(LPCOLESTR pszFileName, const AM_MEDIA_TYPE*) override {
@@ -370,16 +370,6 @@ public:
         *ppszFileName = p;
         if (pmt) *pmt = AM_MEDIA_TYPE{};
         return S_OK;
-    }
-
-protected:
-    HRESULT QueryExtra(REFIID riid, void** ppv) override {
-        if (riid == IID_IFileSourceFilter) {
-            *ppv = static_cast<IFileSourceFilter*>(this);
-            AddRef();
-            return S_OK;
-        }
-        return CLavSplitterCore::QueryExtra(riid, ppv);
     }
 
 private:

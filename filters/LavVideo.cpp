@@ -6,9 +6,9 @@
 
 namespace {
 
-class CLavVideoDecoder : public CWithInterfaces<CLavDecoderBase, ILAVVideoSettings> {
+class CLavVideoDecoder : public CGstFilterWithInterface<CLavDecoderBase, ILAVVideoSettings, IID_ILAVVideoSettings> {
 public:
-    CLavVideoDecoder() : CWithInterfaces(CLSID_LAVVideo, "lav-video-decoder", MEDIATYPE_Video, nullptr) {}
+    CLavVideoDecoder() : CGstFilterWithInterface(CLSID_LAVVideo, "lav-video-decoder", MEDIATYPE_Video, nullptr) {}
 
     HRESULT SetRuntimeConfig(BOOL b) override {
         m_runtimeConfig = b;
@@ -20,17 +20,6 @@ public:
         return S_OK;
     }
     BOOL GetDVDVideoSupport() override { return m_dvd; }
-
-protected:
-    HRESULT QueryExtra(REFIID riid, void** ppv) override {
-        if (riid == IID_ILAVVideoSettings) {
-            *ppv = static_cast<ILAVVideoSettings*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
 
 private:
     BOOL m_runtimeConfig = FALSE;

@@ -150,6 +150,23 @@ protected:
     IReferenceClock* m_pClock = nullptr;
 };
 
+/// A filter class Impl that also answers Interface for Iid; other identifiers go on to Impl.
+template <class Impl, class Interface, IID Iid>
+class CGstFilterWithInterface : public CWithInterfaces<Impl, Interface> {
+public:
+    using CWithInterfaces<Impl, Interface>::CWithInterfaces;
+
+protected:
+    HRESULT QueryExtra(REFIID riid, void** ppv) override {
+        if (riid == Iid) {
+            *ppv = static_cast<Interface*>(this);
+            this->AddRef();
+            return S_OK;
+        }
+        return Impl::QueryExtra(riid, ppv);
+    }
+};
+
 /// Class factory for one filter class of a module.
 template <class T>
 class CGstClassFactory : public CSingleInterfaceUnknown<IClassFactory, IID_IClassFactory> {

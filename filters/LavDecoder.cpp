@@ -42,11 +42,5 @@ void CLavDecoderBase::OnDecodedPad(GstElement*, GstPad* pad, gpointer data) {
         }
         return;
     }
-    GstElement* sink = gst_element_factory_make("fakesink", nullptr);
-    g_object_set(sink, "sync", FALSE, "async", FALSE, nullptr);
-    gst_bin_add(GST_BIN(self->m_bin), sink);
-    gst_element_sync_state_with_parent(sink);
-    GstPad* sp = gst_element_get_static_pad(sink, "sink");
-    gst_pad_link(pad, sp);
-    gst_object_unref(sp);
+    DropIntoFakeSink(self->m_bin, pad);
 }

@@ -107,13 +107,7 @@ protected:
 
     static void OnProbeParsedPad(GstElement*, GstPad* pad, gpointer data) {
         auto* st = static_cast<ProbeState*>(data);
-        GstElement* sink = gst_element_factory_make("fakesink", nullptr);
-        g_object_set(sink, "sync", FALSE, "async", FALSE, nullptr);
-        gst_bin_add(GST_BIN(st->pipeline), sink);
-        gst_element_sync_state_with_parent(sink);
-        GstPad* sp = gst_element_get_static_pad(sink, "sink");
-        gst_pad_link(pad, sp);
-        gst_object_unref(sp);
+        GstElement* sink = DropIntoFakeSink(st->pipeline, pad);
         std::lock_guard<std::mutex> lock(st->mutex);
         st->sinks.push_back(sink);
     }
@@ -307,13 +301,7 @@ protected:
             return;
         }
         // Streams nobody plays are read and dropped.
-        GstElement* sink = gst_element_factory_make("fakesink", nullptr);
-        g_object_set(sink, "sync", FALSE, "async", FALSE, nullptr);
-        gst_bin_add(GST_BIN(m_bin), sink);
-        gst_element_sync_state_with_parent(sink);
-        GstPad* sp = gst_element_get_static_pad(sink, "sink");
-        gst_pad_link(pad, sp);
-        gst_object_unref(sp);
+        DropIntoFakeSink(m_bin, pad);
     }
 
     bool m_loaded = false;

@@ -123,6 +123,17 @@ std::u16string OleOfUtf8(const std::string& text) {
     return out;
 }
 
+GstElement* DropIntoFakeSink(GstElement* bin, GstPad* pad) {
+    GstElement* sink = gst_element_factory_make("fakesink", nullptr);
+    g_object_set(sink, "sync", FALSE, "async", FALSE, nullptr);
+    gst_bin_add(GST_BIN(bin), sink);
+    gst_element_sync_state_with_parent(sink);
+    GstPad* sp = gst_element_get_static_pad(sink, "sink");
+    gst_pad_link(pad, sp);
+    gst_object_unref(sp);
+    return sink;
+}
+
 // ---- CGstPin ----
 
 CGstPin::CGstPin(CGstFilter* pFilter, PIN_DIRECTION dir, const char16_t* name, GstPad* ghostPad,

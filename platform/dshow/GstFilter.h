@@ -48,6 +48,9 @@ std::string CapsOfMediaType(const AM_MEDIA_TYPE& mt);
 /// UTF-16 (NUL-terminated) to UTF-8 and back.
 std::string Utf8OfOle(LPCOLESTR text);
 std::u16string OleOfUtf8(const std::string& text);
+/// Links pad to a new fake sink added to bin, which reads the stream and drops it without
+/// waiting for the clock or for preroll; returns the sink (owned by bin).
+GstElement* DropIntoFakeSink(GstElement* bin, GstPad* pad);
 
 /// Where a byte-stream source's data comes from, as a URI a splitter can open on its own
 /// (to learn the streams before the graph runs).

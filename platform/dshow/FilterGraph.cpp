@@ -410,34 +410,11 @@ public:
         }
         return S_OK;
     }
-    HRESULT get_Owner(OAHWND* Owner) override {
-        if (!Owner) return E_POINTER;
-        if (!m_videoRenderer) return E_NOINTERFACE;
-        *Owner = m_owner;
-        return S_OK;
-    }
-    HRESULT put_MessageDrain(OAHWND Drain) override {
-        if (!m_videoRenderer) return E_NOINTERFACE;
-        m_drain = Drain;
-        return S_OK;
-    }
-    HRESULT get_MessageDrain(OAHWND* Drain) override {
-        if (!Drain) return E_POINTER;
-        if (!m_videoRenderer) return E_NOINTERFACE;
-        *Drain = m_drain;
-        return S_OK;
-    }
-    HRESULT put_WindowStyle(LONG style) override {
-        if (!m_videoRenderer) return E_NOINTERFACE;
-        m_style = style;
-        return S_OK;
-    }
-    HRESULT get_WindowStyle(LONG* style) override {
-        if (!style) return E_POINTER;
-        if (!m_videoRenderer) return E_NOINTERFACE;
-        *style = m_style;
-        return S_OK;
-    }
+    HRESULT get_Owner(OAHWND* Owner) override { return GetVideoWindowValue(Owner, m_owner); }
+    HRESULT put_MessageDrain(OAHWND Drain) override { return PutVideoWindowValue(m_drain, Drain); }
+    HRESULT get_MessageDrain(OAHWND* Drain) override { return GetVideoWindowValue(Drain, m_drain); }
+    HRESULT put_WindowStyle(LONG style) override { return PutVideoWindowValue(m_style, style); }
+    HRESULT get_WindowStyle(LONG* style) override { return GetVideoWindowValue(style, m_style); }
     HRESULT put_Visible(LONG visible) override {
         if (!m_videoRenderer) return E_NOINTERFACE;
         m_visible = visible ? OATRUE : OAFALSE;
@@ -446,12 +423,7 @@ public:
         if (m_overlay && m_visible) gst_video_overlay_expose(m_overlay);
         return S_OK;
     }
-    HRESULT get_Visible(LONG* visible) override {
-        if (!visible) return E_POINTER;
-        if (!m_videoRenderer) return E_NOINTERFACE;
-        *visible = m_visible;
-        return S_OK;
-    }
+    HRESULT get_Visible(LONG* visible) override { return GetVideoWindowValue(visible, m_visible); }
     HRESULT SetWindowPosition(LONG Left, LONG Top, LONG Width, LONG Height) override {
         if (!m_videoRenderer) return E_NOINTERFACE;
         if (Width < 0 || Height < 0) return E_INVALIDARG;
@@ -525,6 +497,21 @@ public:
     }
 
 private:
+    // Video-window properties exist only while the graph renders video.
+    template <class T>
+    HRESULT PutVideoWindowValue(T& field, T value) {
+        if (!m_videoRenderer) return E_NOINTERFACE;
+        field = value;
+        return S_OK;
+    }
+    template <class T>
+    HRESULT GetVideoWindowValue(T* out, const T& field) const {
+        if (!out) return E_POINTER;
+        if (!m_videoRenderer) return E_NOINTERFACE;
+        *out = field;
+        return S_OK;
+    }
+
     struct FilterEntry {
         IBaseFilter* filter;
         GstElement* element;

@@ -1,32 +1,8 @@
 #pragma once
 // A language of the reference list: its name, its code, and whether a station names exactly that code.
 
-#include "platform/core/Array.h"
+#include "radio/NamedCode.h"
 
-class CLanguageCode {
-public:
-    void Clear() {
-        m_strName.Empty();
-        m_strCode.Empty();
-        m_nUsed = 0;
-    }
+class CLanguageCode : public CNamedCode {};
 
-    CString m_strName;
-    CString m_strCode;
-    int m_nUsed = 0;
-};
-
-class CLanguageCodeArray : public CArray<CLanguageCode, CLanguageCode&> {
-public:
-    /// Marks the first entry with exactly this code; 1 when it was unmarked until now, else 0.
-    int MarkUsed(const CString& strCode) {
-        for (auto& e : *this) {
-            if (e.m_strCode == strCode) {
-                if (e.m_nUsed == 1) return 0;
-                e.m_nUsed = 1;
-                return 1;
-            }
-        }
-        return 0;
-    }
-};
+class CLanguageCodeArray : public CNamedCodeArray<CLanguageCode> {};

@@ -1,5 +1,6 @@
-// The GUI test program: a real wx application on the display (Xvfb in CI). wx asserts become
-// test failures, and a message box nobody expected fails the test instead of blocking it.
+// The GUI test programs' main: a real wx application on the display (Xvfb in CI) with the
+// program's dialog templates loaded. wx asserts become test failures, and a message box nobody
+// expected fails the test instead of blocking it.
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -66,7 +67,10 @@ int main(int argc, char** argv) {
     }
     InstallWindowLayer();
     InstallUnexpectedBoxHandler();
-    AfxLoadResources(PathJoin(GetModuleFolder(), u"res"));
+    if (!AfxLoadResources(PathJoin(GetModuleFolder(), u"res"))) {
+        fprintf(stderr, "no dialog templates beside the test program\n");
+        return 1;
+    }
     int result = 0;
     {
         wxGUIEventLoop loop;

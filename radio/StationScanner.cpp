@@ -105,6 +105,7 @@ std::string_view CStationScanner::Name() const {
 }
 
 void CStationScanner::AppendName(std::string_view piece) {
+    if (piece.empty()) return;  // an empty view may hold no pointer at all, which memcpy must not get
     if (m_nNameLength + piece.size() <= kMaxName) {
         std::memcpy(m_name + m_nNameLength, piece.data(), piece.size());
         m_nNameLength += piece.size();

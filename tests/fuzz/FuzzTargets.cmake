@@ -19,7 +19,7 @@ function(korvo_add_fuzz_targets)
                                        ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/ReplayMain.cpp)
     target_link_libraries(fuzz_replay_${name} PRIVATE ${arg_REPLAY_LIBS} korvo_test_support)
     add_test(NAME ${arg_TEST_PREFIX}${name} COMMAND fuzz_replay_${name} ${CMAKE_CURRENT_SOURCE_DIR}/corpus/${corpus})
-    set_tests_properties(${arg_TEST_PREFIX}${name} PROPERTIES TIMEOUT 60)
+    set_tests_properties(${arg_TEST_PREFIX}${name} PROPERTIES TIMEOUT 60 LABELS core)
 
     if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
       file(GLOB fuzz_sources CONFIGURE_DEPENDS ${arg_FUZZ_SOURCES})

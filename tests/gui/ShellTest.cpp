@@ -13,6 +13,7 @@
 #include <wx/treectrl.h>
 #include <wx/uiaction.h>
 
+#include <fstream>
 #include <tuple>
 
 #include "GuiTestSupport.h"
@@ -582,4 +583,37 @@ TEST(MainFrameTitle, TitleForAPathWithoutAMediaName) {
     };
     for (const auto& [path, title] : rows)
         EXPECT_EQ(CMainFrame::TitleForPath(CString(path), u"KORVO:  %s", u"KORVO").ToUtf8(), title) << path;
+}
+
+namespace {
+// Starts on the default files that ship beside the program.
+class StarterFixture : public ShellFixture {
+protected:
+    void FillContents(CKorvoDoc& doc) override {
+        const std::filesystem::path bin = GetModuleFolder().ToUtf8();
+        ASSERT_TRUE(doc.ReadContentsFile(CString::FromUtf8((bin / "KorvoContents.dat").string())));
+    }
+    static std::string Bytes(const std::filesystem::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+};
+}  // namespace
+
+TEST_F(StarterFixture, FirstStartSeedsTheStarterLibraryAndShowsItsFavourites) {
+    const std::filesystem::path data = root / "xdg" / "Korvo", bin = GetModuleFolder().ToUtf8();
+    EXPECT_EQ(Bytes(data / "KorvoContents.dat"), Bytes(bin / "KorvoContents.dat"));
+    EXPECT_EQ(Bytes(data / "RadioBrowse.dat"), Bytes(bin / "RadioBrowse.dat"));
+    EXPECT_GT(Doc()->m_rbDb.m_stations.GetSize(), 50000);
+
+    auto* tree = static_cast<CKorvoTreeView*>(CWnd::FromHandle(app->m_hwndTreeView))->GetTreeCtrl();
+    EXPECT_EQ(TreeRootTexts(tree), (std::vector<std::string>{"Favorites", "Radio", "News"}));
+    CMediaArray favourites;
+    CNodesArArray paths;
+    int count = 0;
+    ASSERT_TRUE(Doc()->m_Contents.GatherFavorites(favourites, paths, count));
+    std::vector<std::string> names;
+    for (const CMediaItem& item : favourites) names.push_back(item.m_strName.ToUtf8());
+    auto* list = static_cast<CKorvoListView*>(CWnd::FromHandle(app->m_hwndListView))->GetListCtrl();
+    EXPECT_EQ(ListColumn(list, 0), names);
 }

@@ -6,35 +6,43 @@ if [ -f "$out/.complete" ]; then exit 0; fi
 rm -rf "$out.tmp"
 mkdir -p "$out.tmp/hls"
 cd "$out.tmp"
-G="gst-launch-1.0 -q -e"
+# Each encoder run is bounded and tried again once: a rare stall of an encoding pipeline on a
+# loaded machine must not hang the whole test run.
+G() {
+    for attempt in 1 2 3; do
+        if timeout 40 gst-launch-1.0 -q -e "$@"; then return 0; fi
+        echo "make_media: attempt $attempt of: $*" >&2
+    done
+    return 1
+}
 
 # H.264/AAC in MP4, 16:9, four seconds: the file the timing tests play in real time.
-$G videotestsrc num-buffers=120 ! video/x-raw,width=320,height=180,framerate=30/1,format=I420 \
+G videotestsrc num-buffers=120 ! video/x-raw,width=320,height=180,framerate=30/1,format=I420 \
    ! x264enc speed-preset=ultrafast key-int-max=15 ! h264parse ! queue ! mp4mux name=m ! filesink location=av.mp4 \
    audiotestsrc num-buffers=188 ! audio/x-raw,rate=48000 ! avenc_aac ! aacparse ! queue ! m.
 # VP8/Vorbis in WebM, 4:3.
-$G videotestsrc num-buffers=40 ! video/x-raw,width=160,height=120,framerate=20/1 ! vp8enc deadline=1 ! queue \
+G videotestsrc num-buffers=40 ! video/x-raw,width=160,height=120,framerate=20/1 ! vp8enc deadline=1 ! queue \
    ! webmmux name=m ! filesink location=av.webm \
    audiotestsrc num-buffers=94 ! audio/x-raw,rate=48000 ! audioconvert ! vorbisenc ! queue ! m.
 # Video without audio.
-$G videotestsrc num-buffers=20 ! video/x-raw,width=160,height=120,framerate=20/1 ! vp8enc deadline=1 \
+G videotestsrc num-buffers=20 ! video/x-raw,width=160,height=120,framerate=20/1 ! vp8enc deadline=1 \
    ! webmmux ! filesink location=video.webm
-$G audiotestsrc num-buffers=94 ! audio/x-raw,rate=44100 ! audioconvert ! lamemp3enc ! id3v2mux ! filesink location=a.mp3
-$G audiotestsrc num-buffers=94 ! audio/x-raw,rate=48000 ! audioconvert ! opusenc ! oggmux ! filesink location=a.opus
+G audiotestsrc num-buffers=94 ! audio/x-raw,rate=44100 ! audioconvert ! lamemp3enc ! id3v2mux ! filesink location=a.mp3
+G audiotestsrc num-buffers=94 ! audio/x-raw,rate=48000 ! audioconvert ! opusenc ! oggmux ! filesink location=a.opus
 # 5.1 Vorbis.
-$G audiotestsrc num-buffers=94 ! "audio/x-raw,rate=48000,channels=6,channel-mask=(bitmask)0x3f" ! audioconvert \
+G audiotestsrc num-buffers=94 ! "audio/x-raw,rate=48000,channels=6,channel-mask=(bitmask)0x3f" ! audioconvert \
    ! vorbisenc ! oggmux ! filesink location=s51.ogg
 # WMA2 in ASF.
-$G audiotestsrc num-buffers=94 ! audio/x-raw,rate=44100,channels=2 ! audioconvert ! avenc_wmav2 ! asfmux \
+G audiotestsrc num-buffers=94 ! audio/x-raw,rate=44100,channels=2 ! audioconvert ! avenc_wmav2 ! asfmux \
    ! filesink location=a.wma
 # A container holding only subtitles: neither video nor audio.
 printf '1\n00:00:00,000 --> 00:00:01,000\nHello\n\n2\n00:00:01,500 --> 00:00:02,000\nWorld\n\n' > subs.srt
-$G filesrc location=subs.srt ! subparse ! matroskamux ! filesink location=subs.mkv
+G filesrc location=subs.srt ! subparse ! matroskamux ! filesink location=subs.mkv
 rm subs.srt
 # Bytes that are no media at all.
 python3 -c "import sys; sys.stdout.buffer.write(bytes((i * 7919 + 13) % 251 for i in range(65536)))" > garbage.bin
 # HLS: one-second segments and a closed playlist.
-( cd hls && $G videotestsrc num-buffers=90 ! video/x-raw,width=320,height=180,framerate=30/1,format=I420 \
+( cd hls && G videotestsrc num-buffers=90 ! video/x-raw,width=320,height=180,framerate=30/1,format=I420 \
    ! x264enc speed-preset=ultrafast key-int-max=30 ! h264parse ! hlssink2 name=h location=seg%05d.ts \
    playlist-location=list.m3u8 target-duration=1 playlist-length=0 max-files=0 \
    audiotestsrc num-buffers=141 ! audio/x-raw,rate=48000 ! avenc_aac ! aacparse ! h.audio )

@@ -1,18 +1,9 @@
 #include "files/MediaRecordFormat.h"
 
 #include "files/MediaRecordReader.h"
+#include "files/TextLines.h"
 
 namespace {
-
-const char16_t kCrLf[] = u"\r\n";
-
-// A line break inside a value would split the record when it is read back.
-CString OneLine(const CString& value) {
-    CString s = value;
-    s.Replace(u'\r', u' ');
-    s.Replace(u'\n', u' ');
-    return s;
-}
 
 CString TopicNamesText(const CMediaItem& item, const CTopicStrAliasAr& aliases, BOOL bWriteAliases) {
     if (!bWriteAliases) return item.GetTopicNamesText();

@@ -1,19 +1,10 @@
 #include "files/Playlist.h"
 
 #include "files/MediaRecordFormat.h"
+#include "files/TextLines.h"
 #include "platform/core/Paths.h"
 
 namespace {
-
-const char16_t kCrLf[] = u"\r\n";
-
-// A line break inside a name or location would split the entry when it is read back.
-CString OneLine(const CString& value) {
-    CString s = value;
-    s.Replace(u'\r', u' ');
-    s.Replace(u'\n', u' ');
-    return s;
-}
 
 // The text after the first occurrence of ch; FALSE when there is none.
 BOOL TextAfter(const CString& line, char16_t ch, CString& text) {

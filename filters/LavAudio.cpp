@@ -15,22 +15,20 @@ GstElement* MakeMixer() {
     GstElement* layout = gst_element_factory_make("capsfilter", "layout");
     gst_bin_add_many(GST_BIN(bin), conv, layout, nullptr);
     gst_element_link(conv, layout);
-    GstPad* sink = gst_element_get_static_pad(conv, "sink");
-    GstPad* src = gst_element_get_static_pad(layout, "src");
-    gst_element_add_pad(bin, gst_ghost_pad_new("sink", sink));
-    gst_element_add_pad(bin, gst_ghost_pad_new("src", src));
-    gst_object_unref(sink);
-    gst_object_unref(src);
+    auto sink = GstRef<GstPad>::Adopt(gst_element_get_static_pad(conv, "sink"));
+    auto src = GstRef<GstPad>::Adopt(gst_element_get_static_pad(layout, "src"));
+    gst_element_add_pad(bin, gst_ghost_pad_new("sink", sink.get()));
+    gst_element_add_pad(bin, gst_ghost_pad_new("src", src.get()));
     return bin;
 }
 
 /// The LAV codec a WMA stream needs, 0 for anything else.
 int WmaCodecOf(const std::string& capsText) {
     if (capsText.empty()) return 0;
-    GstCaps* caps = gst_caps_from_string(capsText.c_str());
+    auto caps = GstRef<GstCaps>::Adopt(gst_caps_from_string(capsText.c_str()));
     int codec = 0;
-    if (caps && gst_caps_get_size(caps) > 0) {
-        GstStructure* s = gst_caps_get_structure(caps, 0);
+    if (caps && gst_caps_get_size(caps.get()) > 0) {
+        GstStructure* s = gst_caps_get_structure(caps.get(), 0);
         gint version = 0;
         if (gst_structure_has_name(s, "audio/x-wma") && gst_structure_get_int(s, "wmaversion", &version)) {
             if (version <= 2)
@@ -41,16 +39,14 @@ int WmaCodecOf(const std::string& capsText) {
                 codec = Codec_WMALL;
         }
     }
-    if (caps) gst_caps_unref(caps);
     return codec;
 }
 
 class CLavAudioDecoder : public CGstFilterWithInterface<CLavDecoderBase, ILAVAudioSettings, IID_ILAVAudioSettings> {
 public:
     CLavAudioDecoder() : CGstFilterWithInterface(CLSID_LAVAudio, "lav-audio-decoder", MEDIATYPE_Audio, MakeMixer()) {
-        GstElement* mixer = gst_bin_get_by_name(GST_BIN(m_bin), "mixer");
-        m_layout = gst_bin_get_by_name(GST_BIN(mixer), "layout");
-        gst_object_unref(mixer);
+        auto mixer = GstRef<GstElement>::Adopt(gst_bin_get_by_name(GST_BIN(m_bin.get()), "mixer"));
+        m_layout = GstRef<GstElement>::Adopt(gst_bin_get_by_name(GST_BIN(mixer.get()), "layout"));
         ApplyMixing();
     }
 
@@ -84,15 +80,13 @@ public:
     }
 
 private:
-    ~CLavAudioDecoder() override { gst_object_unref(m_layout); }
-
     void ApplyMixing() {
-        GstCaps* caps = m_mixing ? gst_caps_from_string("audio/x-raw, channels=(int)[ 1, 2 ]") : nullptr;
-        g_object_set(m_layout, "caps", caps, nullptr);
-        if (caps) gst_caps_unref(caps);
+        auto caps =
+            GstRef<GstCaps>::Adopt(m_mixing ? gst_caps_from_string("audio/x-raw, channels=(int)[ 1, 2 ]") : nullptr);
+        g_object_set(m_layout.get(), "caps", caps.get(), nullptr);
     }
 
-    GstElement* m_layout;  // own reference
+    GstRef<GstElement> m_layout;
     BOOL m_runtimeConfig = FALSE;
     BOOL m_mixing = FALSE;
     std::map<int, BOOL> m_formats;

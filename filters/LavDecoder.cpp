@@ -4,22 +4,20 @@ CLavDecoderBase::CLavDecoderBase(const CLSID& clsid, const char* name, const GUI
     : CGstFilter(clsid, name), m_kind(kind), m_tail(tail) {
     GstElement* dec = gst_element_factory_make("decodebin", "decoder");
     g_signal_connect(dec, "pad-added", G_CALLBACK(&CLavDecoderBase::OnDecodedPad), this);
-    gst_bin_add(GST_BIN(m_bin), dec);
-    GstPad* decSink = gst_element_get_static_pad(dec, "sink");
+    gst_bin_add(GST_BIN(m_bin.get()), dec);
+    auto decSink = GstRef<GstPad>::Adopt(gst_element_get_static_pad(dec, "sink"));
     AM_MEDIA_TYPE in = MakeCapsMediaType(kind, std::string());
-    AddPin(PINDIR_INPUT, u"In", "in", decSink, in);
+    AddPin(PINDIR_INPUT, u"In", "in", decSink.get(), in);
     FreeMediaType(in);
-    gst_object_unref(decSink);
 
-    GstPad* outTarget = nullptr;
+    GstRef<GstPad> outTarget;
     if (m_tail) {
-        gst_bin_add(GST_BIN(m_bin), m_tail);
-        outTarget = gst_element_get_static_pad(m_tail, "src");
+        gst_bin_add(GST_BIN(m_bin.get()), m_tail);
+        outTarget.reset(gst_element_get_static_pad(m_tail, "src"));
     }
     AM_MEDIA_TYPE out = MakeCapsMediaType(kind, std::string());
-    m_pOut = AddPin(PINDIR_OUTPUT, u"Out", "out", outTarget, out);
+    m_pOut = AddPin(PINDIR_OUTPUT, u"Out", "out", outTarget.get(), out);
     FreeMediaType(out);
-    if (outTarget) gst_object_unref(outTarget);
 }
 
 void CLavDecoderBase::OnInputConnected(CGstPin*, const AM_MEDIA_TYPE* pmt) {
@@ -34,13 +32,12 @@ void CLavDecoderBase::OnDecodedPad(GstElement*, GstPad* pad, gpointer data) {
     if (!self->m_linked) {
         self->m_linked = true;
         if (self->m_tail) {
-            GstPad* sink = gst_element_get_static_pad(self->m_tail, "sink");
-            gst_pad_link(pad, sink);
-            gst_object_unref(sink);
+            auto sink = GstRef<GstPad>::Adopt(gst_element_get_static_pad(self->m_tail, "sink"));
+            gst_pad_link(pad, sink.get());
         } else {
             gst_ghost_pad_set_target(GST_GHOST_PAD(self->m_pOut->GetGstPad()), pad);
         }
         return;
     }
-    DropIntoFakeSink(self->m_bin, pad);
+    DropIntoFakeSink(self->m_bin.get(), pad);
 }

@@ -26,13 +26,7 @@ StreamKind KindOfCaps(const GstCaps* caps) {
     return StreamKind::Other;
 }
 
-std::string CapsText(GstCaps* caps) {
-    if (!caps) return {};
-    gchar* s = gst_caps_to_string(caps);
-    std::string out = s ? s : "";
-    g_free(s);
-    return out;
-}
+std::string CapsText(GstCaps* caps) { return caps ? TakeString(gst_caps_to_string(caps)) : std::string(); }
 
 /// A URL keeps its text (the scheme in lower case); anything else is a local path.
 std::string UriOf(const std::string& name) {
@@ -43,10 +37,7 @@ std::string UriOf(const std::string& name) {
                        [](unsigned char c) { return static_cast<char>(g_ascii_tolower(c)); });
         return scheme + name.substr(colon);
     }
-    gchar* uri = gst_filename_to_uri(name.c_str(), nullptr);
-    std::string out = uri ? uri : "";
-    g_free(uri);
-    return out;
+    return TakeString(gst_filename_to_uri(name.c_str(), nullptr));
 }
 
 /// What both splitters share: learning the streams, one output pin per stream kind, and
@@ -86,11 +77,6 @@ protected:
         return S_OK;
     }
 
-    ~CLavSplitterCore() override {
-        for (GstPad* p : {m_videoSink, m_audioSink})
-            if (p) gst_object_unref(p);
-    }
-
     // Learns the streams without decoding: the source and the splitter run in a pipeline of
     // their own into fake sinks until every stream has shown its caps.
     struct ProbeState {
@@ -122,9 +108,8 @@ protected:
         }
         gst_bin_add(GST_BIN(st->pipeline), parse);
         gst_element_sync_state_with_parent(parse);
-        GstPad* sp = gst_element_get_static_pad(parse, "sink");
-        gst_pad_link(pad, sp);
-        gst_object_unref(sp);
+        auto sp = GstRef<GstPad>::Adopt(gst_element_get_static_pad(parse, "sink"));
+        gst_pad_link(pad, sp.get());
     }
 
     /// True when the streams announced (or, without announcements, all found so far) have
@@ -136,14 +121,12 @@ protected:
             return false;
         std::string video, audio;
         for (GstElement* sink : st.sinks) {
-            GstPad* sp = gst_element_get_static_pad(sink, "sink");
-            GstCaps* caps = gst_pad_get_current_caps(sp);
-            gst_object_unref(sp);
+            auto sp = GstRef<GstPad>::Adopt(gst_element_get_static_pad(sink, "sink"));
+            auto caps = GstRef<GstCaps>::Adopt(gst_pad_get_current_caps(sp.get()));
             if (!caps) return false;
-            StreamKind kind = KindOfCaps(caps);
-            if (kind == StreamKind::Video && video.empty()) video = CapsText(caps);
-            if (kind == StreamKind::Audio && audio.empty()) audio = CapsText(caps);
-            gst_caps_unref(caps);
+            StreamKind kind = KindOfCaps(caps.get());
+            if (kind == StreamKind::Video && video.empty()) video = CapsText(caps.get());
+            if (kind == StreamKind::Audio && audio.empty()) audio = CapsText(caps.get());
         }
         videoCaps = video;
         audioCaps = audio;
@@ -152,39 +135,39 @@ protected:
 
     bool Probe(const std::string& uri, std::string& videoCaps, std::string& audioCaps) {
         ProbeState st;
-        st.pipeline = GST_ELEMENT(gst_object_ref_sink(gst_pipeline_new("lav-probe")));
+        auto pipeline = GstRef<GstElement>::Sink(gst_pipeline_new("lav-probe"));
+        st.pipeline = pipeline.get();
         GstElement* src = gst_element_factory_make("urisourcebin", nullptr);
         g_object_set(src, "uri", uri.c_str(), nullptr);
         g_signal_connect(src, "pad-added", G_CALLBACK(&CLavSplitterCore::OnProbeSourcePad), &st);
         gst_bin_add(GST_BIN(st.pipeline), src);
-        GstBus* bus = gst_element_get_bus(st.pipeline);
+        auto bus = GstRef<GstBus>::Adopt(gst_element_get_bus(st.pipeline));
         GstStateChangeReturn ret = gst_element_set_state(st.pipeline, GST_STATE_PLAYING);
         bool ok = false;
         gint64 settledAt = -1;
         gint64 deadline = g_get_monotonic_time() + kProbeTimeoutUs;
         while (ret != GST_STATE_CHANGE_FAILURE && g_get_monotonic_time() < deadline) {
-            GstMessage* m = gst_bus_timed_pop(bus, 2 * GST_MSECOND);
+            auto m = GstRef<GstMessage>::Adopt(gst_bus_timed_pop(bus.get(), 2 * GST_MSECOND));
             bool failed = false;
             if (m) {
-                switch (GST_MESSAGE_TYPE(m)) {
+                switch (GST_MESSAGE_TYPE(m.get())) {
                     case GST_MESSAGE_ERROR: failed = true; break;
                     case GST_MESSAGE_ASYNC_DONE:
                         if (settledAt < 0) settledAt = g_get_monotonic_time();
                         break;
                     case GST_MESSAGE_STATE_CHANGED:
-                        if (GST_MESSAGE_SRC(m) == GST_OBJECT(st.pipeline)) {
+                        if (GST_MESSAGE_SRC(m.get()) == GST_OBJECT(st.pipeline)) {
                             GstState oldState, newState;
-                            gst_message_parse_state_changed(m, &oldState, &newState, nullptr);
+                            gst_message_parse_state_changed(m.get(), &oldState, &newState, nullptr);
                             if (newState == GST_STATE_PLAYING && settledAt < 0) settledAt = g_get_monotonic_time();
                         }
                         break;
                     case GST_MESSAGE_STREAM_COLLECTION: {
-                        GstStreamCollection* collection = nullptr;
-                        gst_message_parse_stream_collection(m, &collection);
-                        guint n = collection ? gst_stream_collection_get_size(collection) : 0;
-                        if (collection) gst_object_unref(collection);
-                        GstElementFactory* f = GST_IS_ELEMENT(GST_MESSAGE_SRC(m))
-                                                   ? gst_element_get_factory(GST_ELEMENT(GST_MESSAGE_SRC(m)))
+                        GstRef<GstStreamCollection> collection;
+                        gst_message_parse_stream_collection(m.get(), Out(collection));
+                        guint n = collection ? gst_stream_collection_get_size(collection.get()) : 0;
+                        GstElementFactory* f = GST_IS_ELEMENT(GST_MESSAGE_SRC(m.get()))
+                                                   ? gst_element_get_factory(GST_ELEMENT(GST_MESSAGE_SRC(m.get())))
                                                    : nullptr;
                         bool fromSplitter = f && g_strcmp0(GST_OBJECT_NAME(f), "parsebin") == 0;
                         std::lock_guard<std::mutex> lock(st.mutex);
@@ -197,7 +180,6 @@ protected:
                     }
                     default: break;
                 }
-                gst_message_unref(m);
             }
             if (failed) break;
             if (settledAt < 0) continue;
@@ -219,15 +201,13 @@ protected:
             m_live = ret == GST_STATE_CHANGE_NO_PREROLL ? TRUE : FALSE;
             gint64 d = 0;
             m_duration = gst_element_query_duration(st.pipeline, GST_FORMAT_TIME, &d) && d > 0 ? d / 100 : 0;
-            GstQuery* q = gst_query_new_seeking(GST_FORMAT_TIME);
+            auto q = GstRef<GstQuery>::Adopt(gst_query_new_seeking(GST_FORMAT_TIME));
             gboolean seekable = FALSE;
-            if (gst_element_query(st.pipeline, q)) gst_query_parse_seeking(q, nullptr, &seekable, nullptr, nullptr);
-            gst_query_unref(q);
+            if (gst_element_query(st.pipeline, q.get()))
+                gst_query_parse_seeking(q.get(), nullptr, &seekable, nullptr, nullptr);
             m_seekable = seekable ? TRUE : FALSE;
         }
-        gst_object_unref(bus);
         gst_element_set_state(st.pipeline, GST_STATE_NULL);
-        gst_object_unref(st.pipeline);
         return ok;
     }
 
@@ -235,7 +215,7 @@ protected:
     void BuildStreams(const std::string& videoCaps, const std::string& audioCaps) {
         // One queue per stream, so badly interleaved files cannot starve a decoder.
         GstElement* mq = gst_element_factory_make("multiqueue", "streams");
-        gst_bin_add(GST_BIN(m_bin), mq);
+        gst_bin_add(GST_BIN(m_bin.get()), mq);
         if (!videoCaps.empty()) m_videoSink = AddStreamPin(mq, u"Video", "video", MEDIATYPE_Video, videoCaps);
         if (!audioCaps.empty()) m_audioSink = AddStreamPin(mq, u"Audio", "audio", MEDIATYPE_Audio, audioCaps);
     }
@@ -244,30 +224,25 @@ protected:
     GstElement* AddParser() {
         GstElement* parse = gst_element_factory_make("parsebin", nullptr);
         g_signal_connect(parse, "pad-added", G_CALLBACK(&CLavSplitterCore::OnParsedPad), this);
-        gst_bin_add(GST_BIN(m_bin), parse);
+        gst_bin_add(GST_BIN(m_bin.get()), parse);
         return parse;
     }
 
-    GstPad* AddStreamPin(GstElement* mq, const char16_t* pinName, const char* padName, const GUID& major,
-                         const std::string& caps) {
-        GstPad* sink = gst_element_request_pad_simple(mq, "sink_%u");
-        gchar* sinkName = gst_pad_get_name(sink);
-        std::string srcName = std::string("src_") + (sinkName + 5);
-        g_free(sinkName);
-        GstPad* src = gst_element_get_static_pad(mq, srcName.c_str());
+    GstRef<GstPad> AddStreamPin(GstElement* mq, const char16_t* pinName, const char* padName, const GUID& major,
+                                const std::string& caps) {
+        auto sink = GstRef<GstPad>::Adopt(gst_element_request_pad_simple(mq, "sink_%u"));
+        std::string srcName = "src_" + TakeString(gst_pad_get_name(sink.get())).substr(5);
+        auto src = GstRef<GstPad>::Adopt(gst_element_get_static_pad(mq, srcName.c_str()));
         AM_MEDIA_TYPE mt = MakeCapsMediaType(major, caps);
-        AddPin(PINDIR_OUTPUT, pinName, padName, src, mt);
+        AddPin(PINDIR_OUTPUT, pinName, padName, src.get(), mt);
         FreeMediaType(mt);
-        gst_object_unref(src);
         return sink;
     }
 
     static void OnParsedPad(GstElement*, GstPad* pad, gpointer data) {
         auto* self = static_cast<CLavSplitterCore*>(data);
-        GstCaps* caps = gst_pad_get_current_caps(pad);
-        if (caps) {
-            self->Route(pad, caps);
-            gst_caps_unref(caps);
+        if (auto caps = GstRef<GstCaps>::Adopt(gst_pad_get_current_caps(pad))) {
+            self->Route(pad, caps.get());
             return;
         }
         // Caps not known yet: decide when they arrive.
@@ -290,10 +265,10 @@ protected:
             std::lock_guard<std::mutex> lock(m_mutex);
             if (kind == StreamKind::Video && m_videoSink && !m_videoTaken) {
                 m_videoTaken = true;
-                target = m_videoSink;
+                target = m_videoSink.get();
             } else if (kind == StreamKind::Audio && m_audioSink && !m_audioTaken) {
                 m_audioTaken = true;
-                target = m_audioSink;
+                target = m_audioSink.get();
             }
         }
         if (target) {
@@ -301,7 +276,7 @@ protected:
             return;
         }
         // Streams nobody plays are read and dropped.
-        DropIntoFakeSink(m_bin, pad);
+        DropIntoFakeSink(m_bin.get(), pad);
     }
 
     bool m_loaded = false;
@@ -310,8 +285,8 @@ protected:
     BOOL m_seekable = FALSE;
     BOOL m_live = FALSE;
     std::mutex m_mutex;  // guards the two taken flags (streaming threads)
-    GstPad* m_videoSink = nullptr;
-    GstPad* m_audioSink = nullptr;
+    GstRef<GstPad> m_videoSink;
+    GstRef<GstPad> m_audioSink;
     bool m_videoTaken = false;
     bool m_audioTaken = false;
 };
@@ -331,9 +306,8 @@ public:
         std::string uri = UriOf(name);
         if (uri.empty() || !gst_uri_is_valid(uri.c_str())) return E_INVALIDARG;
         if (g_str_has_prefix(uri.c_str(), "file:")) {
-            gchar* local = g_filename_from_uri(uri.c_str(), nullptr, nullptr);
-            bool exists = local && g_file_test(local, G_FILE_TEST_IS_REGULAR);
-            g_free(local);
+            GPtr<gchar> local(g_filename_from_uri(uri.c_str(), nullptr, nullptr));
+            bool exists = local && g_file_test(local.get(), G_FILE_TEST_IS_REGULAR);
             if (!exists) return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
         }
 
@@ -343,7 +317,7 @@ public:
         GstElement* src = gst_element_factory_make("urisourcebin", "source");
         g_object_set(src, "uri", uri.c_str(), nullptr);
         g_signal_connect(src, "pad-added", G_CALLBACK(&CLavSplitterSource::OnSourcePad), this);
-        gst_bin_add(GST_BIN(m_bin), src);
+        gst_bin_add(GST_BIN(m_bin.get()), src);
         BuildStreams(videoCaps, audioCaps);
         m_loaded = true;
         return S_OK;
@@ -365,9 +339,8 @@ private:
         auto* self = static_cast<CLavSplitterSource*>(data);
         GstElement* parse = self->AddParser();
         gst_element_sync_state_with_parent(parse);
-        GstPad* sink = gst_element_get_static_pad(parse, "sink");
-        gst_pad_link(pad, sink);
-        gst_object_unref(sink);
+        auto sink = GstRef<GstPad>::Adopt(gst_element_get_static_pad(parse, "sink"));
+        gst_pad_link(pad, sink.get());
     }
 
     std::u16string m_fileName;
@@ -379,11 +352,10 @@ class CLavSplitter : public CLavSplitterCore {
 public:
     CLavSplitter() : CLavSplitterCore(CLSID_LAVSplitter, "lav-splitter") {
         GstElement* parse = AddParser();
-        GstPad* sink = gst_element_get_static_pad(parse, "sink");
+        auto sink = GstRef<GstPad>::Adopt(gst_element_get_static_pad(parse, "sink"));
         AM_MEDIA_TYPE mt = MakeCapsMediaType(MEDIATYPE_Stream, std::string());
-        AddPin(PINDIR_INPUT, u"Input", "in", sink, mt);
+        AddPin(PINDIR_INPUT, u"Input", "in", sink.get(), mt);
         FreeMediaType(mt);
-        gst_object_unref(sink);
     }
 
     HRESULT CheckConnection(CGstPin* pPin, IPin* pConnector, const AM_MEDIA_TYPE* pmt) override {

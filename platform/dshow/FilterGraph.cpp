@@ -63,10 +63,10 @@ public:
     CFilterGraph() {
         KorvoGstInit();
         RegisterSinkDefaults();
-        m_pipeline = GST_ELEMENT(gst_object_ref_sink(gst_pipeline_new("korvo-graph")));
-        m_bus = gst_element_get_bus(m_pipeline);
-        gst_bus_set_sync_handler(m_bus, &CFilterGraph::SyncHandler, this, nullptr);
-        m_watch = gst_bus_add_watch(m_bus, &CFilterGraph::BusWatch, this);
+        m_pipeline = GstRef<GstElement>::Sink(gst_pipeline_new("korvo-graph"));
+        m_bus = GstRef<GstBus>::Adopt(gst_element_get_bus(m_pipeline.get()));
+        gst_bus_set_sync_handler(m_bus.get(), &CFilterGraph::SyncHandler, this, nullptr);
+        m_watch = gst_bus_add_watch(m_bus.get(), &CFilterGraph::BusWatch, this);
     }
 
     // ---- IUnknown ----
@@ -103,10 +103,10 @@ public:
         if (FAILED(pFilter->QueryInterface(IID_IKorvoGstFilter, reinterpret_cast<void**>(&gf)))) return E_NOINTERFACE;
         GstElement* el = gf->GetGstElement();
         gf->Release();
-        if (!gst_bin_add(GST_BIN(m_pipeline), el)) return E_FAIL;
+        if (!gst_bin_add(Pipeline(), el)) return E_FAIL;
         HRESULT hr = pFilter->JoinFilterGraph(this, pName ? pName : u"");
         if (FAILED(hr)) {
-            gst_bin_remove(GST_BIN(m_pipeline), el);
+            gst_bin_remove(Pipeline(), el);
             return hr;
         }
         pFilter->AddRef();
@@ -120,7 +120,7 @@ public:
             DisconnectPins(pFilter);
             pFilter->JoinFilterGraph(nullptr, nullptr);
             gst_element_set_state(it->element, GST_STATE_NULL);
-            gst_bin_remove(GST_BIN(m_pipeline), it->element);
+            gst_bin_remove(Pipeline(), it->element);
             m_filters.erase(it);
             pFilter->Release();
             return S_OK;
@@ -194,20 +194,14 @@ public:
         std::string desc =
             video ? "queue ! videoconvert ! videoscale ! " + sink
                   : "queue ! audioconvert ! audioresample ! volume name=" + std::string(kVolumeName) + " ! " + sink;
-        GError* err = nullptr;
-        GstElement* bin = gst_parse_bin_from_description(desc.c_str(), TRUE, &err);
-        if (!bin) {
-            if (err) g_error_free(err);
-            return VFW_E_CANNOT_RENDER;
-        }
-        if (err) g_error_free(err);
+        GErrorPtr err;
+        GstElement* bin = gst_parse_bin_from_description(desc.c_str(), TRUE, Out(err));
+        if (!bin) return VFW_E_CANNOT_RENDER;
         gst_element_set_name(bin, video ? "video-renderer" : "audio-renderer");
-        gst_bin_add(GST_BIN(m_pipeline), bin);
-        GstPad* sinkPad = gst_element_get_static_pad(bin, "sink");
-        bool linked = sinkPad && GST_PAD_LINK_SUCCESSFUL(gst_pad_link(pad, sinkPad));
-        if (sinkPad) gst_object_unref(sinkPad);
-        if (!linked) {
-            gst_bin_remove(GST_BIN(m_pipeline), bin);
+        gst_bin_add(Pipeline(), bin);
+        auto sinkPad = GstRef<GstPad>::Adopt(gst_element_get_static_pad(bin, "sink"));
+        if (!sinkPad || GST_PAD_LINK_FAILED(gst_pad_link(pad, sinkPad.get()))) {
+            gst_bin_remove(Pipeline(), bin);
             return VFW_E_CANNOT_RENDER;
         }
         gst_element_sync_state_with_parent(bin);
@@ -216,7 +210,7 @@ public:
             m_videoCaps = caps;
         } else {
             m_audioRenderer = bin;
-            m_volume = gst_bin_get_by_name(GST_BIN(bin), kVolumeName);
+            m_volume = GstRef<GstElement>::Adopt(gst_bin_get_by_name(GST_BIN(bin), kVolumeName));
             ApplyVolume();
         }
         return S_OK;
@@ -226,27 +220,27 @@ public:
 
     // ---- IMediaControl ----
     HRESULT Run() override {
-        GstStateChangeReturn r = gst_element_set_state(m_pipeline, GST_STATE_PLAYING);
+        GstStateChangeReturn r = gst_element_set_state(m_pipeline.get(), GST_STATE_PLAYING);
         if (r == GST_STATE_CHANGE_FAILURE) return E_FAIL;
         return r == GST_STATE_CHANGE_ASYNC ? S_FALSE : S_OK;
     }
     HRESULT Pause() override {
-        GstStateChangeReturn r = gst_element_set_state(m_pipeline, GST_STATE_PAUSED);
+        GstStateChangeReturn r = gst_element_set_state(m_pipeline.get(), GST_STATE_PAUSED);
         if (r == GST_STATE_CHANGE_FAILURE) return E_FAIL;
         return r == GST_STATE_CHANGE_ASYNC ? S_FALSE : S_OK;
     }
     HRESULT Stop() override {
         // READY keeps the elements but drops their data; the position starts over.
-        GstStateChangeReturn r = gst_element_set_state(m_pipeline, GST_STATE_READY);
+        GstStateChangeReturn r = gst_element_set_state(m_pipeline.get(), GST_STATE_READY);
         if (r == GST_STATE_CHANGE_FAILURE) return E_FAIL;
-        gst_element_get_state(m_pipeline, nullptr, nullptr, 5 * GST_SECOND);
+        gst_element_get_state(m_pipeline.get(), nullptr, nullptr, 5 * GST_SECOND);
         return S_OK;
     }
     HRESULT GetState(LONG msTimeout, OAFilterState* pfs) override {
         if (!pfs) return E_POINTER;
         GstState cur = GST_STATE_NULL, pending = GST_STATE_VOID_PENDING;
         GstClockTime t = msTimeout < 0 ? GST_CLOCK_TIME_NONE : static_cast<GstClockTime>(msTimeout) * GST_MSECOND;
-        GstStateChangeReturn r = gst_element_get_state(m_pipeline, &cur, &pending, t);
+        GstStateChangeReturn r = gst_element_get_state(m_pipeline.get(), &cur, &pending, t);
         switch (r) {
             case GST_STATE_CHANGE_FAILURE: *pfs = FilterStateOf(cur); return E_FAIL;
             case GST_STATE_CHANGE_ASYNC:
@@ -266,10 +260,7 @@ public:
         if (!lEventCode || !lParam1 || !lParam2) return E_POINTER;
         gint64 deadline = msTimeout < 0 ? -1 : g_get_monotonic_time() + static_cast<gint64>(msTimeout) * 1000;
         for (;;) {
-            while (GstMessage* m = gst_bus_pop(m_bus)) {
-                Translate(m, false);
-                gst_message_unref(m);
-            }
+            while (auto m = GstRef<GstMessage>::Adopt(gst_bus_pop(m_bus.get()))) Translate(m.get(), false);
             {
                 std::lock_guard<std::mutex> lock(m_mutex);
                 if (!m_events.empty()) {
@@ -287,10 +278,7 @@ public:
                 if (left <= 0) break;
                 wait = static_cast<GstClockTime>(left) * GST_USECOND;
             }
-            if (GstMessage* m = gst_bus_timed_pop(m_bus, wait)) {
-                Translate(m, false);
-                gst_message_unref(m);
-            }
+            if (auto m = GstRef<GstMessage>::Adopt(gst_bus_timed_pop(m_bus.get(), wait))) Translate(m.get(), false);
         }
         *lEventCode = 0;
         *lParam1 = *lParam2 = 0;
@@ -300,15 +288,14 @@ public:
         if (!pEvCode) return E_POINTER;
         *pEvCode = 0;
         GstState cur = GST_STATE_NULL;
-        gst_element_get_state(m_pipeline, &cur, nullptr, 0);
+        gst_element_get_state(m_pipeline.get(), &cur, nullptr, 0);
         if (cur != GST_STATE_PLAYING) return VFW_E_WRONG_STATE;
         GstClockTime t = msTimeout < 0 ? GST_CLOCK_TIME_NONE : static_cast<GstClockTime>(msTimeout) * GST_MSECOND;
-        GstMessage* m =
-            gst_bus_timed_pop_filtered(m_bus, t, static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+        auto m = GstRef<GstMessage>::Adopt(gst_bus_timed_pop_filtered(
+            m_bus.get(), t, static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR)));
         if (!m) return E_ABORT;
-        *pEvCode = GST_MESSAGE_TYPE(m) == GST_MESSAGE_EOS ? EC_COMPLETE : EC_ERRORABORT;
-        Translate(m, true);
-        gst_message_unref(m);
+        *pEvCode = GST_MESSAGE_TYPE(m.get()) == GST_MESSAGE_EOS ? EC_COMPLETE : EC_ERRORABORT;
+        Translate(m.get(), true);
         return S_OK;
     }
     HRESULT CancelDefaultHandling(LONG) override { return S_OK; }
@@ -360,7 +347,7 @@ public:
     HRESULT GetCurrentPosition(LONGLONG* pCurrent) override {
         if (!pCurrent) return E_POINTER;
         gint64 pos = 0;
-        if (!gst_element_query_position(m_pipeline, GST_FORMAT_TIME, &pos) || pos < 0) return E_FAIL;
+        if (!gst_element_query_position(m_pipeline.get(), GST_FORMAT_TIME, &pos) || pos < 0) return E_FAIL;
         *pCurrent = pos / 100;
         return S_OK;
     }
@@ -377,7 +364,7 @@ public:
             target += now;
         }
         if (target < 0) target = 0;
-        gboolean ok = gst_element_seek_simple(m_pipeline, GST_FORMAT_TIME,
+        gboolean ok = gst_element_seek_simple(m_pipeline.get(), GST_FORMAT_TIME,
                                               static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
                                               static_cast<gint64>(target) * 100);
         return ok ? S_OK : E_FAIL;
@@ -405,7 +392,7 @@ public:
         // Handing a sink 0 would make some open a window of their own; without an owner the
         // graph is stopped and about to go anyway.
         if (m_overlay && xid != old && xid != 0) {
-            gst_video_overlay_set_window_handle(m_overlay, xid);
+            gst_video_overlay_set_window_handle(m_overlay.get(), xid);
             ApplyRectLocked();
         }
         return S_OK;
@@ -420,7 +407,7 @@ public:
         m_visible = visible ? OATRUE : OAFALSE;
         std::lock_guard<std::mutex> lock(m_mutex);
         // Showing again repaints the last picture over whatever the view drew meanwhile.
-        if (m_overlay && m_visible) gst_video_overlay_expose(m_overlay);
+        if (m_overlay && m_visible) gst_video_overlay_expose(m_overlay.get());
         return S_OK;
     }
     HRESULT get_Visible(LONG* visible) override { return GetVideoWindowValue(visible, m_visible); }
@@ -448,22 +435,19 @@ public:
     HRESULT GetVideoSize(LONG* pWidth, LONG* pHeight) override {
         if (!pWidth || !pHeight) return E_POINTER;
         if (!m_videoRenderer) return E_NOINTERFACE;
-        GstCaps* caps = nullptr;
-        if (GstPad* pad = gst_element_get_static_pad(m_videoRenderer, "sink")) {
-            caps = gst_pad_get_current_caps(pad);
-            gst_object_unref(pad);
-        }
-        if (!caps && !m_videoCaps.empty()) caps = gst_caps_from_string(m_videoCaps.c_str());
+        GstRef<GstCaps> caps;
+        if (auto pad = GstRef<GstPad>::Adopt(gst_element_get_static_pad(m_videoRenderer, "sink")))
+            caps.reset(gst_pad_get_current_caps(pad.get()));
+        if (!caps && !m_videoCaps.empty()) caps.reset(gst_caps_from_string(m_videoCaps.c_str()));
         if (!caps) return VFW_E_NOT_CONNECTED;
         gint w = 0, h = 0, parN = 1, parD = 1;
         bool ok = false;
-        if (gst_caps_get_size(caps) > 0) {
-            GstStructure* s = gst_caps_get_structure(caps, 0);
+        if (gst_caps_get_size(caps.get()) > 0) {
+            GstStructure* s = gst_caps_get_structure(caps.get(), 0);
             ok = gst_structure_get_int(s, "width", &w) && gst_structure_get_int(s, "height", &h) && w > 0 && h > 0;
             if (!gst_structure_get_fraction(s, "pixel-aspect-ratio", &parN, &parD) || parN <= 0 || parD <= 0)
                 parN = parD = 1;
         }
-        gst_caps_unref(caps);
         if (!ok) return E_FAIL;
         // The size the picture is shown at: non-square pixels are widened.
         *pWidth = static_cast<LONG>(static_cast<gint64>(w) * parN / parD);
@@ -520,18 +504,14 @@ private:
 
     virtual ~CFilterGraph() {
         if (m_watch) g_source_remove(m_watch);
-        gst_bus_set_sync_handler(m_bus, nullptr, nullptr, nullptr);
-        gst_element_set_state(m_pipeline, GST_STATE_NULL);
+        gst_bus_set_sync_handler(m_bus.get(), nullptr, nullptr, nullptr);
+        gst_element_set_state(m_pipeline.get(), GST_STATE_NULL);
         while (!m_filters.empty()) RemoveFilter(m_filters.back().filter);
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            if (m_overlay) gst_object_unref(m_overlay);
-            m_overlay = nullptr;
-        }
-        if (m_volume) gst_object_unref(m_volume);
-        gst_object_unref(m_bus);
-        gst_object_unref(m_pipeline);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_overlay.reset();
     }
+
+    GstBin* Pipeline() const { return GST_BIN(m_pipeline.get()); }
 
     void DisconnectPins(IBaseFilter* pFilter) {
         IEnumPins* pEnum = nullptr;
@@ -548,12 +528,11 @@ private:
             IKorvoGstPin* gp = nullptr;
             if (SUCCEEDED(pin->QueryInterface(IID_IKorvoGstPin, reinterpret_cast<void**>(&gp)))) {
                 GstPad* pad = gp->GetGstPad();
-                if (GstPad* peerPad = gst_pad_get_peer(pad)) {
+                if (auto peerPad = GstRef<GstPad>::Adopt(gst_pad_get_peer(pad))) {
                     if (GST_PAD_IS_SRC(pad))
-                        gst_pad_unlink(pad, peerPad);
+                        gst_pad_unlink(pad, peerPad.get());
                     else
-                        gst_pad_unlink(peerPad, pad);
-                    gst_object_unref(peerPad);
+                        gst_pad_unlink(peerPad.get(), pad);
                 }
                 gp->Release();
             }
@@ -573,11 +552,10 @@ private:
                 if (live) return false;
             }
         }
-        GstQuery* q = gst_query_new_seeking(GST_FORMAT_TIME);
+        auto q = GstRef<GstQuery>::Adopt(gst_query_new_seeking(GST_FORMAT_TIME));
         gboolean seekable = FALSE;
-        bool answered = gst_element_query(m_pipeline, q);
-        if (answered) gst_query_parse_seeking(q, nullptr, &seekable, nullptr, nullptr);
-        gst_query_unref(q);
+        bool answered = gst_element_query(m_pipeline.get(), q.get());
+        if (answered) gst_query_parse_seeking(q.get(), nullptr, &seekable, nullptr, nullptr);
         if (answered) return seekable;
         return SourceSeekable();
     }
@@ -609,7 +587,7 @@ private:
             }
         }
         gint64 d = 0;
-        if (gst_element_query_duration(m_pipeline, GST_FORMAT_TIME, &d) && d > 0) return d / 100;
+        if (gst_element_query_duration(m_pipeline.get(), GST_FORMAT_TIME, &d) && d > 0) return d / 100;
         // Some parsers (MP3) know no duration until they have read the file.
         return discovered;
     }
@@ -617,16 +595,16 @@ private:
     void ApplyVolume() {
         if (!m_volume) return;
         double gain = m_level <= -10000 ? 0.0 : std::pow(10.0, m_level / 2000.0);
-        g_object_set(m_volume, "volume", gain, nullptr);
+        g_object_set(m_volume.get(), "volume", gain, nullptr);
     }
 
     void ApplyRectLocked(bool expose = true) {
         // The rectangle is a place inside the owner window; a sink's own window keeps its size.
         if (!m_overlay || !m_hasRect || !m_xid) return;
-        gst_video_overlay_set_render_rectangle(m_overlay, m_rect.left, m_rect.top, m_rect.right - m_rect.left,
+        gst_video_overlay_set_render_rectangle(m_overlay.get(), m_rect.left, m_rect.top, m_rect.right - m_rect.left,
                                                m_rect.bottom - m_rect.top);
         // Not before the sink has drawn once: some sinks have no window to configure yet.
-        if (expose) gst_video_overlay_expose(m_overlay);
+        if (expose) gst_video_overlay_expose(m_overlay.get());
     }
 
     // Streaming threads: only the window handle is handed over here, as the overlay requires.
@@ -635,10 +613,7 @@ private:
         if (!gst_is_video_overlay_prepare_window_handle_message(m)) return GST_BUS_PASS;
         GstVideoOverlay* overlay = GST_VIDEO_OVERLAY(GST_MESSAGE_SRC(m));
         std::lock_guard<std::mutex> lock(self->m_mutex);
-        if (self->m_overlay != overlay) {
-            if (self->m_overlay) gst_object_unref(self->m_overlay);
-            self->m_overlay = GST_VIDEO_OVERLAY(gst_object_ref(overlay));
-        }
+        if (self->m_overlay.get() != overlay) self->m_overlay = GstRef<GstVideoOverlay>::Ref(overlay);
         if (self->m_xid) gst_video_overlay_set_window_handle(overlay, self->m_xid);
         self->ApplyRectLocked(false);
         gst_message_unref(m);
@@ -656,10 +631,9 @@ private:
         switch (GST_MESSAGE_TYPE(m)) {
             case GST_MESSAGE_EOS: e = {EC_COMPLETE, S_OK, 0}; break;
             case GST_MESSAGE_ERROR: {
-                GError* err = nullptr;
-                gst_message_parse_error(m, &err, nullptr);
+                GErrorPtr err;
+                gst_message_parse_error(m, Out(err), nullptr);
                 m_lastError = err ? err->message : "";
-                if (err) g_error_free(err);
                 e = {EC_ERRORABORT, E_FAIL, 0};
                 break;
             }
@@ -678,13 +652,13 @@ private:
         if (notify && hwnd && m_notifyFlags == 0) PostMessage(hwnd, msg, 0, static_cast<LPARAM>(inst));
     }
 
-    GstElement* m_pipeline = nullptr;
-    GstBus* m_bus = nullptr;
+    GstRef<GstElement> m_pipeline;
+    GstRef<GstBus> m_bus;
     guint m_watch = 0;
     std::vector<FilterEntry> m_filters;     // each holds one reference
     GstElement* m_videoRenderer = nullptr;  // owned by the pipeline
     GstElement* m_audioRenderer = nullptr;  // owned by the pipeline
-    GstElement* m_volume = nullptr;         // own reference
+    GstRef<GstElement> m_volume;
     std::string m_videoCaps;
     LONG m_level = 0;
     std::string m_lastError;
@@ -695,7 +669,7 @@ private:
     UINT m_notifyMsg = 0;
     LONG_PTR m_notifyData = 0;
     LONG m_notifyFlags = 0;
-    GstVideoOverlay* m_overlay = nullptr;
+    GstRef<GstVideoOverlay> m_overlay;
     RECT m_rect{};
     bool m_hasRect = false;
 

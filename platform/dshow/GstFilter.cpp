@@ -78,10 +78,8 @@ void KorvoGstInit() {
         // Without a display dfbvideosink takes over the console and crashes; cdparanoiasrc
         // cannot open disc images and would outrank the source that can.
         for (const char* name : {"dfbvideosink", "cdparanoiasrc"}) {
-            if (GstElementFactory* f = gst_element_factory_find(name)) {
-                gst_plugin_feature_set_rank(GST_PLUGIN_FEATURE(f), GST_RANK_NONE);
-                gst_object_unref(f);
-            }
+            if (auto f = GstRef<GstElementFactory>::Adopt(gst_element_factory_find(name)))
+                gst_plugin_feature_set_rank(GST_PLUGIN_FEATURE(f.get()), GST_RANK_NONE);
         }
     });
 }
@@ -109,18 +107,13 @@ std::string Utf8OfOle(LPCOLESTR text) {
     if (!text) return {};
     glong n = 0;
     while (text[n]) ++n;
-    gchar* s = g_utf16_to_utf8(reinterpret_cast<const gunichar2*>(text), n, nullptr, nullptr, nullptr);
-    std::string out = s ? s : "";
-    g_free(s);
-    return out;
+    return TakeString(g_utf16_to_utf8(reinterpret_cast<const gunichar2*>(text), n, nullptr, nullptr, nullptr));
 }
 
 std::u16string OleOfUtf8(const std::string& text) {
     glong n = 0;
-    gunichar2* s = g_utf8_to_utf16(text.c_str(), static_cast<glong>(text.size()), nullptr, &n, nullptr);
-    std::u16string out = s ? std::u16string(reinterpret_cast<const char16_t*>(s), static_cast<std::size_t>(n)) : u"";
-    g_free(s);
-    return out;
+    GPtr<gunichar2> s(g_utf8_to_utf16(text.c_str(), static_cast<glong>(text.size()), nullptr, &n, nullptr));
+    return s ? std::u16string(reinterpret_cast<const char16_t*>(s.get()), static_cast<std::size_t>(n)) : u"";
 }
 
 GstElement* DropIntoFakeSink(GstElement* bin, GstPad* pad) {
@@ -128,9 +121,8 @@ GstElement* DropIntoFakeSink(GstElement* bin, GstPad* pad) {
     g_object_set(sink, "sync", FALSE, "async", FALSE, nullptr);
     gst_bin_add(GST_BIN(bin), sink);
     gst_element_sync_state_with_parent(sink);
-    GstPad* sp = gst_element_get_static_pad(sink, "sink");
-    gst_pad_link(pad, sp);
-    gst_object_unref(sp);
+    auto sp = GstRef<GstPad>::Adopt(gst_element_get_static_pad(sink, "sink"));
+    gst_pad_link(pad, sp.get());
     return sink;
 }
 
@@ -138,14 +130,13 @@ GstElement* DropIntoFakeSink(GstElement* bin, GstPad* pad) {
 
 CGstPin::CGstPin(CGstFilter* pFilter, PIN_DIRECTION dir, const char16_t* name, GstPad* ghostPad,
                  const AM_MEDIA_TYPE& mt)
-    : m_pFilter(pFilter), m_dir(dir), m_name(name), m_pad(GST_PAD(gst_object_ref(ghostPad))), m_mt{} {
+    : m_pFilter(pFilter), m_dir(dir), m_name(name), m_pad(GstRef<GstPad>::Ref(ghostPad)), m_mt{} {
     CopyMediaType(&m_mt, &mt);
 }
 
 CGstPin::~CGstPin() {
     if (m_pConnected) m_pConnected->Release();
     FreeMediaType(m_mt);
-    gst_object_unref(m_pad);
 }
 
 HRESULT CGstPin::QueryInterface(REFIID riid, void** ppv) {
@@ -186,7 +177,7 @@ HRESULT CGstPin::Connect(IPin* pReceivePin, const AM_MEDIA_TYPE* pmt) {
 
     HRESULT hr = pReceivePin->ReceiveConnection(this, &m_mt);
     if (FAILED(hr)) return hr;
-    if (GST_PAD_LINK_FAILED(gst_pad_link_full(m_pad, peerPad, GST_PAD_LINK_CHECK_NOTHING))) {
+    if (GST_PAD_LINK_FAILED(gst_pad_link_full(m_pad.get(), peerPad, GST_PAD_LINK_CHECK_NOTHING))) {
         pReceivePin->Disconnect();
         return VFW_E_CANNOT_CONNECT;
     }
@@ -209,12 +200,11 @@ HRESULT CGstPin::ReceiveConnection(IPin* pConnector, const AM_MEDIA_TYPE* pmt) {
 
 HRESULT CGstPin::Disconnect() {
     if (!m_pConnected) return S_FALSE;
-    if (GstPad* peer = gst_pad_get_peer(m_pad)) {
+    if (auto peer = GstRef<GstPad>::Adopt(gst_pad_get_peer(m_pad.get()))) {
         if (m_dir == PINDIR_OUTPUT)
-            gst_pad_unlink(m_pad, peer);
+            gst_pad_unlink(m_pad.get(), peer.get());
         else
-            gst_pad_unlink(peer, m_pad);
-        gst_object_unref(peer);
+            gst_pad_unlink(peer.get(), m_pad.get());
     }
     IPin* p = m_pConnected;
     m_pConnected = nullptr;
@@ -233,16 +223,13 @@ HRESULT CGstPin::ConnectedTo(IPin** pPin) {
 HRESULT CGstPin::ConnectionMediaType(AM_MEDIA_TYPE* pmt) {
     if (!pmt) return E_POINTER;
     // A renderer the graph added is linked at pad level only.
-    if (!m_pConnected && !gst_pad_is_linked(m_pad)) {
+    if (!m_pConnected && !gst_pad_is_linked(m_pad.get())) {
         *pmt = AM_MEDIA_TYPE{};
         return VFW_E_NOT_CONNECTED;
     }
     // Once data flows the negotiated caps are the truth.
-    if (GstCaps* caps = gst_pad_get_current_caps(m_pad)) {
-        gchar* s = gst_caps_to_string(caps);
-        *pmt = MakeCapsMediaType(m_mt.majortype, s);
-        g_free(s);
-        gst_caps_unref(caps);
+    if (auto caps = GstRef<GstCaps>::Adopt(gst_pad_get_current_caps(m_pad.get()))) {
+        *pmt = MakeCapsMediaType(m_mt.majortype, TakeString(gst_caps_to_string(caps.get())));
         return S_OK;
     }
     return CopyMediaType(pmt, &m_mt);
@@ -283,14 +270,12 @@ HRESULT CGstPin::EnumMediaTypes(IEnumMediaTypes** ppEnum) {
 
 // ---- CGstFilter ----
 
-CGstFilter::CGstFilter(const CLSID& clsid, const char* binName) : m_clsid(clsid) {
-    m_bin = GST_ELEMENT(gst_object_ref_sink(gst_bin_new(binName)));
-}
+CGstFilter::CGstFilter(const CLSID& clsid, const char* binName)
+    : m_clsid(clsid), m_bin(GstRef<GstElement>::Sink(gst_bin_new(binName))) {}
 
 CGstFilter::~CGstFilter() {
     for (CGstPin* p : m_pins) delete p;
-    gst_element_set_state(m_bin, GST_STATE_NULL);
-    gst_object_unref(m_bin);
+    gst_element_set_state(m_bin.get(), GST_STATE_NULL);
 }
 
 HRESULT CGstFilter::QueryInterface(REFIID riid, void** ppv) {
@@ -395,7 +380,7 @@ CGstPin* CGstFilter::AddPin(PIN_DIRECTION dir, const char16_t* name, const char*
                             const AM_MEDIA_TYPE& mt) {
     GstPad* ghost = target ? gst_ghost_pad_new(padName, target)
                            : gst_ghost_pad_new_no_target(padName, dir == PINDIR_OUTPUT ? GST_PAD_SRC : GST_PAD_SINK);
-    gst_element_add_pad(m_bin, ghost);  // the bin owns the floating ghost pad
+    gst_element_add_pad(m_bin.get(), ghost);  // the bin owns the floating ghost pad
     auto* pin = new CGstPin(this, dir, name, ghost, mt);
     m_pins.push_back(pin);
     return pin;

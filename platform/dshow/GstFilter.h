@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/dshow/DShow.h"
+#include "platform/dshow/GstRef.h"
 
 /// A filter's GStreamer element (borrowed: the filter keeps its reference).
 constexpr IID IID_IKorvoGstFilter = {0x6B6F7276, 0x0001, 0x4753, {0x54, 0x46, 0x69, 0x6C, 0x74, 0x65, 0x72, 0x31}};
@@ -88,7 +89,7 @@ public:
     HRESULT QueryAccept(const AM_MEDIA_TYPE* pmt) override;
     HRESULT EnumMediaTypes(IEnumMediaTypes** ppEnum) override;
 
-    GstPad* GetGstPad() override { return m_pad; }
+    GstPad* GetGstPad() override { return m_pad.get(); }
 
     /// The type offered (outputs) or expected (inputs); decoders update it on connection.
     void SetMediaType(const AM_MEDIA_TYPE& mt);
@@ -99,7 +100,7 @@ private:
     CGstFilter* m_pFilter;
     PIN_DIRECTION m_dir;
     std::u16string m_name;
-    GstPad* m_pad;
+    GstRef<GstPad> m_pad;
     AM_MEDIA_TYPE m_mt;
     IPin* m_pConnected = nullptr;  // one reference while connected
 };
@@ -127,7 +128,7 @@ public:
     HRESULT JoinFilterGraph(IFilterGraph* pGraph, LPCOLESTR pName) override;
     HRESULT QueryVendorInfo(OLECHAR** pVendorInfo) override;
 
-    GstElement* GetGstElement() override { return m_bin; }
+    GstElement* GetGstElement() override { return m_bin.get(); }
 
     /// Whether an input pin takes this type; the default compares the major type.
     virtual HRESULT CheckInputType(CGstPin* pPin, const AM_MEDIA_TYPE* pmt);
@@ -145,7 +146,7 @@ protected:
                     const AM_MEDIA_TYPE& mt);
 
     CLSID m_clsid;
-    GstElement* m_bin;  // owned reference
+    GstRef<GstElement> m_bin;
     std::vector<CGstPin*> m_pins;
     IFilterGraph* m_pGraph = nullptr;  // not counted: the graph holds the filter
     std::u16string m_name;

@@ -20,17 +20,14 @@ public:
         if (!pszFileName) return E_POINTER;
         std::string path = Utf8OfOle(pszFileName);
         if (!g_file_test(path.c_str(), G_FILE_TEST_IS_REGULAR)) return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
-        gchar* uri = gst_filename_to_uri(path.c_str(), nullptr);
-        m_uri = uri ? uri : "";
-        g_free(uri);
+        m_uri = TakeString(gst_filename_to_uri(path.c_str(), nullptr));
         GstElement* src = gst_element_factory_make("filesrc", "file");
         g_object_set(src, "location", path.c_str(), nullptr);
-        gst_bin_add(GST_BIN(m_bin), src);
-        GstPad* pad = gst_element_get_static_pad(src, "src");
+        gst_bin_add(GST_BIN(m_bin.get()), src);
+        auto pad = GstRef<GstPad>::Adopt(gst_element_get_static_pad(src, "src"));
         AM_MEDIA_TYPE mt = MakeCapsMediaType(MEDIATYPE_Stream, std::string());
-        AddPin(PINDIR_OUTPUT, u"Output", "out", pad, mt);
+        AddPin(PINDIR_OUTPUT, u"Output", "out", pad.get(), mt);
         FreeMediaType(mt);
-        gst_object_unref(pad);
         return S_OK;
     }
     HRESULT GetCurFile(OLECHAR** ppszFileName, AM_MEDIA_TYPE*) override {

@@ -13,7 +13,7 @@ PACKAGES=(
   gstreamer1.0-x gstreamer1.0-gl
   libcurl4-openssl-dev ca-certificates openssl
   iso-codes python3
-  xvfb xauth x11-utils imagemagick libxtst-dev
+  xvfb xauth x11-utils imagemagick libxtst-dev openbox xdotool
   dvdauthor ffmpeg
   libpugixml-dev libsqlite3-dev
 )

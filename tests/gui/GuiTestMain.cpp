@@ -1,6 +1,6 @@
-// The GUI test programs' main: a real wx application on the display (Xvfb in CI) with the
-// program's dialog templates loaded. wx asserts become test failures, and a message box nobody
-// expected fails the test instead of blocking it.
+// The GUI test programs' main: a real wx application on the display (Xvfb in CI, with openbox
+// started when no window manager runs) with the program's dialog templates loaded. wx asserts become test failures, and
+// a message box nobody expected fails the test instead of blocking it.
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "GuiTestSupport.h"
+#include "RealInput.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
 #include "platform/win/Dialog.h"
@@ -60,6 +61,8 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--gtest_list_tests") == 0) return RUN_ALL_TESTS();  // no display needed
 
+    // windows are placed, decorated and focused by a window manager, as on a desktop
+    if (!realinput::EnsureWindowManager()) return 1;
     wxApp::SetInstance(new CTestWxApp);
     if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
         fprintf(stderr, "cannot open the display\n");

@@ -218,7 +218,8 @@ TEST_F(ShellFixture, SplitterStartsAtAQuarterAndHideLeftRestoresTheWidth) {
     wxSplitterWindow* wx = splitter->m_wndSplitter.GetSplitterWx();
     CRect client;
     splitter->GetClientRect(&client);
-    EXPECT_EQ(wx->GetSashPosition(), client.Width() / 4);
+    // a quarter of the first layout's width; the window manager may trim the frame a little later
+    EXPECT_NEAR(wx->GetSashPosition(), client.Width() / 4, 3);
     EXPECT_FALSE(splitter->IsLeftPaneHidden());
     const int before = wx->GetSashPosition();
 

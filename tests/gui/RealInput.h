@@ -1,0 +1,29 @@
+#pragma once
+// Real input for GUI tests: events go through the X server (XTest) as a user's would, so the
+// window manager, grabs and focus take part. Every call flushes and then pumps the wx loop.
+
+#include <wx/gdicmn.h>
+
+class wxWindow;
+
+namespace realinput {
+
+/// Starts openbox on $DISPLAY unless a window manager already runs there and waits (bounded)
+/// until it manages the screen; false with a message on stderr when none could be started.
+bool EnsureWindowManager();
+
+void MoveTo(const wxPoint& screen);
+/// Press and release of a button (1 left, 2 middle, 3 right) at a screen point.
+void Click(const wxPoint& screen, int button = 1);
+inline void RightClick(const wxPoint& screen) { Click(screen, 3); }
+void Press(int button);
+void Release(int button);
+/// The centre of a window, in screen coordinates.
+wxPoint Centre(wxWindow* w);
+/// One key press and release; modifiers are wxMOD_SHIFT / wxMOD_CONTROL / wxMOD_ALT.
+/// keysym is an X keysym (XK_Escape, XK_Return, 'a' ...).
+void Key(unsigned long keysym, int modifiers = 0);
+/// Whether a lock key's light is on (Caps, Num or Scroll), as the server knows it.
+bool LockOn(unsigned long lockKeysym);
+
+}  // namespace realinput

@@ -8,8 +8,10 @@
 #include "app/KorvoDoc.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
+#include "platform/win/CommandTable.h"
 #include "platform/win/Drives.h"
 #include "platform/win/WinApp.h"
+#include "ui/CommandIds.h"
 #include "ui/KorvoListView.h"
 #include "ui/KorvoSplitterView.h"
 #include "ui/KorvoVideoView.h"
@@ -18,12 +20,6 @@
 
 namespace {
 constexpr UINT_PTR kProgressTimer = 1;
-constexpr UINT ID_FILE_OPEN = 57601;
-constexpr UINT ID_OPEN_URL = 32774;
-constexpr UINT ID_SAVE_CONTENTS = 32781;
-constexpr UINT ID_HELP_KORVO = 32786;
-constexpr UINT ID_NOTHING = 32773;
-
 }  // namespace
 
 CMainFrame* GetMainFrame() { return dynamic_cast<CMainFrame*>(AfxGetMainWnd()); }
@@ -47,37 +43,73 @@ ON_MESSAGE(UM_STATIONS_FAILED, OnStationsFailed)
 ON_MESSAGE(UM_STATIONS_BUILT, OnStationsBuilt)
 ON_MESSAGE(WM_DEVICECHANGE, OnDeviceChange)
 ON_WM_TIMER()
-ON_COMMAND(ID_NOTHING, OnNoOp)
 END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame() = default;
 CMainFrame::~CMainFrame() = default;
 
-std::vector<CMenuPopupDef> CMainFrame::MenuBar() {
-    return {
-        {u"&File",
-         {{ID_FILE_OPEN, u"&Open Media File...\tCtrl+O"},
-          {ID_OPEN_URL, u"Open Media URL"},
-          {ID_SEPARATOR, u""},
-          {ID_SAVE_CONTENTS, u"Save Contents"},
-          {ID_SEPARATOR, u""},
-          {ID_APP_EXIT, u"E&xit"}}},
-        {u"&View", {{ID_VIEW_STATUS_BAR, u"&Status Bar"}}},
-        {u"&Tools",
-         {{32779, u"Export"},
-          {32780, u"Import"},
-          {ID_SEPARATOR, u""},
-          {32787, u"Update Radio Station Database"},
-          {32788, u"Search For Radio Stations"}}},
-        {u"Setup",
-         {{32783, u"Font - Left Pane..."},
-          {32784, u"Font - Right Pane..."},
-          {32791, u"Folder Locations..."},
-          {32782, u"LAV Setup..."}}},
-        {u"&CD-DVD", {{32793, u"Play DVD"}, {32785, u"DVD Navigation"}, {32795, u"Play CD"}}},
-        {u"&Help", {{ID_HELP_KORVO, u"Korvo Help"}, {32790, u"Check For Updates"}, {ID_APP_ABOUT, u"&About Korvo..."}}},
+const CCommandTable<CMainFrame>& CMainFrame::Commands() {
+    using F = CMainFrame;
+    // Rows before the first popup are commands on no menu.
+    static const CCommandTable<CMainFrame> table = {
+        {ID_NOTHING, u"", u"", [](F&) {}},
+        {ID_POPUP, u"&File"},
+        {ID_FILE_OPEN, u"&Open Media File...", u"Ctrl+O", [](F& f) { f.OnFileOpen(); }},
+        {ID_OPEN_URL, u"Open Media URL", u"", [](F& f) { f.OnOpenUrl(); }},
+        {ID_SEPARATOR, u""},
+        {ID_SAVE_CONTENTS, u"Save Contents", u"",
+         [](F& f) {
+             if (CKorvoDoc* pDoc = f.GetKorvoDoc()) pDoc->OnSaveContents();
+         }},
+        {ID_SEPARATOR, u""},
+        {ID_APP_EXIT, u"E&xit", u"", [](F& f) { f.GetFrameWx()->Close(); }},
+        {ID_POPUP, u"&View"},
+        {ID_VIEW_STATUS_BAR, u"&Status Bar", u"", [](F& f) { f.ToggleStatusBar(); },
+         [](F& f, CCmdUI& ui) { ui.SetCheck(f.m_wndStatusBar.GetWx() && f.m_wndStatusBar.GetWx()->IsShown()); }, true},
+        {ID_POPUP, u"&Tools"},
+        {ID_TOOLS_EXPORT, u"Export", u"", [](F& f) { korvocmd::Export(f.GetKorvoDoc(), &f); }},
+        {ID_TOOLS_IMPORT, u"Import", u"", [](F& f) { korvocmd::Import(f.GetKorvoDoc(), &f); }},
+        {ID_SEPARATOR, u""},
+        {ID_TOOLS_UPDATE_RADIO_DATABASE, u"Update Radio Station Database", u"",
+         [](F& f) { korvocmd::UpdateRadioDatabase(f.GetKorvoDoc(), &f); }},
+        {ID_TOOLS_SEARCH_RADIO_STATIONS, u"Search For Radio Stations", u"",
+         [](F& f) { korvocmd::SearchRadioStations(f.GetKorvoDoc(), &f); }},
+        {ID_POPUP, u"Setup"},
+        {ID_SETUP_FONT_LEFT_PANE, u"Font - Left Pane...", u"",
+         [](F& f) { korvocmd::FontLeftPane(f.GetKorvoDoc(), &f); }},
+        {ID_SETUP_FONT_RIGHT_PANE, u"Font - Right Pane...", u"",
+         [](F& f) { korvocmd::FontRightPane(f.GetKorvoDoc(), &f); }},
+        {ID_SETUP_FOLDER_LOCATIONS, u"Folder Locations...", u"",
+         [](F& f) { korvocmd::FolderLocations(f.GetKorvoDoc(), &f); }},
+        {ID_SETUP_LAV, u"LAV Setup...", u"", [](F& f) { korvocmd::LavSetup(f.GetKorvoDoc(), &f); }},
+        {ID_POPUP, u"&CD-DVD"},
+        // The disc commands have no handlers yet, so they show disabled.
+        {ID_CDDVD_PLAY_DVD, u"Play DVD"},
+        {ID_CDDVD_DVD_NAVIGATION, u"DVD Navigation"},
+        {ID_CDDVD_PLAY_CD, u"Play CD"},
+        {ID_POPUP, u"&Help"},
+        {ID_HELP_KORVO, u"Korvo Help", u"", [](F&) { korvocmd::Help(); }},
+        {ID_HELP_CHECK_FOR_UPDATES, u"Check For Updates", u"",
+         [](F& f) { korvocmd::CheckForUpdates(f.GetKorvoDoc()); }},
+        {ID_APP_ABOUT, u"&About Korvo...", u"", [](F& f) { korvocmd::About(&f); }},
     };
+    return table;
 }
+
+std::vector<CMenuPopupDef> CMainFrame::MenuBar() { return Commands().MenuBar(); }
+
+CKorvoDoc* CMainFrame::GetKorvoDoc() const { return dynamic_cast<CKorvoDoc*>(GetActiveDocument()); }
+
+void CMainFrame::ToggleStatusBar() {
+    if (m_wndStatusBar.GetWx()) ShowControlBar(&m_wndStatusBar, !m_wndStatusBar.GetWx()->IsShown());
+}
+
+BOOL CMainFrame::OnCmdMsg(UINT nID) {
+    if (Commands().Execute(*this, nID)) return TRUE;
+    return CFrameWnd::OnCmdMsg(nID);
+}
+
+BOOL CMainFrame::OnUpdateCommand(CCmdUI& cmdUI) { return Commands().Update(*this, cmdUI.m_nID, cmdUI) ? TRUE : FALSE; }
 
 BOOL CMainFrame::LoadFrameFromResource(UINT, CCreateContext* pContext) {
     return LoadFrame(u"KORVO", MenuBar(), pContext, {1000, 700});
@@ -120,41 +152,34 @@ void CMainFrame::OnActivate(bool bActive) {
     if (bActive) FocusRightPane();
 }
 
-BOOL CMainFrame::OnDocumentCommand(CDocument* pDocument, UINT nID) {
-    auto* pDoc = dynamic_cast<CKorvoDoc*>(pDocument);
-    if (!pDoc) return FALSE;
-    switch (nID) {
-        case ID_SAVE_CONTENTS: pDoc->OnSaveContents(); return TRUE;
-        case ID_FILE_OPEN: {
-            wxFileDialog dialog(
-                GetFrameWx(), wxFileSelectorPromptStr, wxString::FromUTF8(pDoc->m_strVideoFolder.ToUtf8()),
-                wxEmptyString,
-                "Media Files (*.avi*.mp4*.mp3*.flv*.wmv)|*.avi;*.mp4;*.mp3;*.flv;*.wmv|All Files (*.*)|*.*",
-                wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-            if (dialog.ShowModal() != wxID_OK) return TRUE;
-            m_strMediaPath.Empty();
-            PlayFile(CString::FromUtf8(dialog.GetPath().utf8_string()));
-            return TRUE;
-        }
-        case ID_OPEN_URL: {
-            COpenUrlDlg dialog(this);
-            dialog.m_strUrl = COpenUrlDlg::kSampleUrl;
-            if (dialog.DoModal() != IDOK || dialog.m_strUrl.IsEmpty()) return TRUE;
-            CString lower = dialog.m_strUrl;
-            lower.MakeLower();
-            if (lower.Find(u"http://") < 0 && lower.Find(u"https://") < 0 && lower.Find(u"rtsp://") < 0 &&
-                lower.Find(u"rtspt://") < 0)
-                AfxMessageBox(u"Invalid URL - no http://, https://, rtsp:// or rtspt://.");
-            else if (lower.Find(u".pls") >= 0)
-                AfxMessageBox(u"Use Tools-Import for a .pls file.");
-            else if (lower.Find(u".m3u") >= 0 && lower.Find(u".m3u8") < 0)
-                AfxMessageBox(u"Use Tools-Import for a .m3u file.");
-            else
-                PlayFile(dialog.m_strUrl);
-            return TRUE;
-        }
-        default: return korvocmd::RunMenuCommand(nID, pDoc, this) ? TRUE : FALSE;
-    }
+void CMainFrame::OnFileOpen() {
+    CKorvoDoc* pDoc = GetKorvoDoc();
+    if (!pDoc) return;
+    wxFileDialog dialog(GetFrameWx(), wxFileSelectorPromptStr, wxString::FromUTF8(pDoc->m_strVideoFolder.ToUtf8()),
+                        wxEmptyString,
+                        "Media Files (*.avi*.mp4*.mp3*.flv*.wmv)|*.avi;*.mp4;*.mp3;*.flv;*.wmv|All Files (*.*)|*.*",
+                        wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    if (dialog.ShowModal() != wxID_OK) return;
+    m_strMediaPath.Empty();
+    PlayFile(CString::FromUtf8(dialog.GetPath().utf8_string()));
+}
+
+void CMainFrame::OnOpenUrl() {
+    if (!GetKorvoDoc()) return;
+    COpenUrlDlg dialog(this);
+    dialog.m_strUrl = COpenUrlDlg::kSampleUrl;
+    if (dialog.DoModal() != IDOK || dialog.m_strUrl.IsEmpty()) return;
+    CString lower = dialog.m_strUrl;
+    lower.MakeLower();
+    if (lower.Find(u"http://") < 0 && lower.Find(u"https://") < 0 && lower.Find(u"rtsp://") < 0 &&
+        lower.Find(u"rtspt://") < 0)
+        AfxMessageBox(u"Invalid URL - no http://, https://, rtsp:// or rtspt://.");
+    else if (lower.Find(u".pls") >= 0)
+        AfxMessageBox(u"Use Tools-Import for a .pls file.");
+    else if (lower.Find(u".m3u") >= 0 && lower.Find(u".m3u8") < 0)
+        AfxMessageBox(u"Use Tools-Import for a .m3u file.");
+    else
+        PlayFile(dialog.m_strUrl);
 }
 
 // ---- playback

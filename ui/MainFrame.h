@@ -3,6 +3,7 @@
 // playback (the player, the progress timer, the window title) and of drive notifications.
 
 #include "platform/core/Array.h"
+#include "platform/win/CommandTable.h"
 #include "platform/win/FrameWnd.h"
 #include "ui/ControlsBar.h"
 #include "ui/PlayerAccess.h"
@@ -15,8 +16,13 @@ public:
     ~CMainFrame() override;
 
     BOOL LoadFrameFromResource(UINT nIDResource, CCreateContext* pContext) override;
-    /// The menu bar: popups with the command ids and texts of the program.
+    /// The frame's commands: the menu bar, their dispatch and their update handlers.
+    static const CCommandTable<CMainFrame>& Commands();
+    /// The menu bar built from the command table.
     static std::vector<CMenuPopupDef> MenuBar();
+    CKorvoDoc* GetKorvoDoc() const;
+    /// The command table first, then the frame's usual routing.
+    BOOL OnCmdMsg(UINT nID) override;
 
     BOOL PlayFile(const CString& path);
     /// Shows the video view (with video) or keeps the list view (audio only) as the right
@@ -56,14 +62,18 @@ public:
     /// A drive arrived or went (a DEV_BROADCAST_NAMED_VOLUME); the document tells the views.
     LRESULT OnDeviceChange(WPARAM wParam, LPARAM lParam);
     void OnTimer(UINT_PTR nIDEvent);
-    void OnNoOp() {}
+    void OnFileOpen();
+    void OnOpenUrl();
 
     DECLARE_MESSAGE_MAP()
 
 protected:
     int OnCreate(CCreateContext* pContext) override;
-    BOOL OnDocumentCommand(CDocument* pDoc, UINT nID) override;
+    BOOL OnUpdateCommand(CCmdUI& cmdUI) override;
     BOOL OnCloseQuery() override;
     void OnActivate(bool bActive) override;
     void OnWxDestroyed() override;
+
+private:
+    void ToggleStatusBar();
 };

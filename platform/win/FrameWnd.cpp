@@ -197,7 +197,7 @@ BOOL CFrameWnd::LoadFrame(const CString& title, const std::vector<CMenuPopupDef>
             for (const CMenuItemDef& item : popup.items) {
                 if (item.nID == ID_SEPARATOR)
                     pMenu->AppendSeparator();
-                else if (item.nID == ID_VIEW_STATUS_BAR)
+                else if (item.bCheckable)
                     pMenu->AppendCheckItem(WxIdFromCommand(item.nID), wxString::FromUTF8(item.strText.ToUtf8()));
                 else
                     pMenu->Append(WxIdFromCommand(item.nID), wxString::FromUTF8(item.strText.ToUtf8()));
@@ -215,13 +215,12 @@ BOOL CFrameWnd::LoadFrame(const CString& title, const std::vector<CMenuPopupDef>
     pFrame->Bind(wxEVT_UPDATE_UI, [self](wxUpdateUIEvent& event) {
         CFrameWnd* p = self();
         if (!p) return event.Skip();
-        const UINT nID = CommandFromWxId(event.GetId());
-        bool bEnable = true, bCheck = false;
-        if (nID == ID_VIEW_STATUS_BAR) {
+        CCmdUI cmdUI(CommandFromWxId(event.GetId()));
+        if (p->OnUpdateCommand(cmdUI)) {
+            event.Enable(cmdUI.m_bEnable);
+            if (event.IsCheckable()) event.Check(cmdUI.m_bCheck);
+        } else if (cmdUI.m_nID == ID_VIEW_STATUS_BAR) {
             event.Check(p->m_pStatusBar && p->m_pStatusBar->GetWx() && p->m_pStatusBar->GetWx()->IsShown());
-        } else if (p->OnUpdateCommand(nID, bEnable, bCheck)) {
-            event.Enable(bEnable);
-            if (event.IsCheckable()) event.Check(bCheck);
         } else {
             event.Skip();
         }

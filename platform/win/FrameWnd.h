@@ -49,10 +49,26 @@ UINT CommandFromWxId(int wxId);
 struct CMenuItemDef {
     UINT nID;
     CString strText;
+    bool bCheckable = false;
 };
 struct CMenuPopupDef {
     CString strText;
     std::vector<CMenuItemDef> items;
+};
+
+/// The state an update handler decides for one command before its menu shows.
+class CCmdUI {
+public:
+    explicit CCmdUI(UINT nID) : m_nID(nID) {}
+    void Enable(BOOL bOn = TRUE) { m_bEnable = bOn != FALSE; }
+    void SetCheck(int nCheck = 1) { m_bCheck = nCheck != 0; }
+    /// Context menus leave out a row that is not shown.
+    void Show(BOOL bShow = TRUE) { m_bShow = bShow != FALSE; }
+
+    UINT m_nID;
+    bool m_bEnable = true;
+    bool m_bCheck = false;
+    bool m_bShow = true;
 };
 
 /// A bar docked at the top or bottom of its frame, or floating in a small frame of its own.
@@ -150,9 +166,9 @@ protected:
     /// The user closes the window: returns FALSE to keep it open.
     virtual BOOL OnCloseQuery() { return TRUE; }
     virtual void OnActivate(bool bActive) { (void)bActive; }
-    /// Command-update: FALSE keeps the default (enabled).
-    virtual BOOL OnUpdateCommand(UINT nID, bool& bEnable, bool& bCheck) {
-        (void)nID, (void)bEnable, (void)bCheck;
+    /// Command-update, run for each item of a menu as it opens: FALSE keeps the default.
+    virtual BOOL OnUpdateCommand(CCmdUI& cmdUI) {
+        (void)cmdUI;
         return FALSE;
     }
 

@@ -142,6 +142,42 @@ TEST_F(ShellFixture, StartShowsTheLibraryWithTitleMenusAndBars) {
     EXPECT_EQ(Label(Bar().m_btnMute), "Mute");
 }
 
+// Menus opened by key: the update handlers run as the menu opens, so a command without a
+// handler is greyed out and the View menu's check mark follows the status bar.
+TEST_F(ShellFixture, OpeningAMenuRunsItsUpdateHandlers) {
+    wxFrame* wxf = Frame()->GetFrameWx();
+    wxMenuBar* bar = wxf->GetMenuBar();
+    ASSERT_NE(bar, nullptr);
+    wxMenuItem* playDvd = bar->FindItem(WxIdFromCommand(32793));
+    wxMenuItem* statusBar = bar->FindItem(WxIdFromCommand(ID_VIEW_STATUS_BAR));
+    wxMenuItem* exportItem = bar->FindItem(WxIdFromCommand(32779));
+    ASSERT_TRUE(playDvd && statusBar && exportItem);
+    ASSERT_TRUE(playDvd->IsEnabled());  // as created: nothing has asked the handlers yet
+    wxf->Raise();
+    wxf->SetFocus();
+    PumpFor(100);
+    wxUIActionSimulator sim;
+    const auto openAndClose = [&](char mnemonic, const std::function<bool()>& updated) {
+        sim.Char(mnemonic, wxMOD_ALT);
+        const bool ok = PumpUntil(updated, 3000);
+        sim.Char(WXK_ESCAPE);
+        PumpFor(100);
+        return ok;
+    };
+    EXPECT_TRUE(openAndClose('c', [&] {
+        return !playDvd->IsEnabled() && !bar->FindItem(WxIdFromCommand(32795))->IsEnabled() &&
+               !bar->FindItem(WxIdFromCommand(32785))->IsEnabled();
+    }));
+    EXPECT_TRUE(exportItem->IsEnabled());
+    // the check mark is set only by the update pass
+    Frame()->ExecuteCommand(ID_VIEW_STATUS_BAR);
+    ASSERT_TRUE(Frame()->m_pStatusBar->GetWx()->IsShown());
+    ASSERT_FALSE(statusBar->IsChecked());
+    EXPECT_TRUE(openAndClose('v', [&] { return statusBar->IsChecked(); }));
+    // a command without a handler does nothing when run
+    EXPECT_TRUE(Frame()->ExecuteCommand(32793));
+}
+
 TEST_F(ShellFixture, SelectingATopicRefillsTheListAndTopicRowsOpenTopics) {
     auto* treeView = static_cast<CKorvoTreeView*>(CWnd::FromHandle(app->m_hwndTreeView));
     auto* listView = static_cast<CKorvoListView*>(CWnd::FromHandle(app->m_hwndListView));

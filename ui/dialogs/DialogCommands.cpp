@@ -177,23 +177,6 @@ void SearchRadioStations(CKorvoDoc* pDoc, CWnd* pParent) {
     dlg.DoModal();
 }
 
-bool RunMenuCommand(unsigned nID, CKorvoDoc* pDoc, CWnd* pParent) {
-    switch (nID) {
-        case 32779: Export(pDoc, pParent); return true;
-        case 32780: Import(pDoc, pParent); return true;
-        case 32782: LavSetup(pDoc, pParent); return true;
-        case 32783: FontLeftPane(pDoc, pParent); return true;
-        case 32784: FontRightPane(pDoc, pParent); return true;
-        case 32786: Help(); return true;
-        case 32787: UpdateRadioDatabase(pDoc, pParent); return true;
-        case 32788: SearchRadioStations(pDoc, pParent); return true;
-        case 32790: CheckForUpdates(pDoc); return true;
-        case 32791: FolderLocations(pDoc, pParent); return true;
-        case 57664: About(pParent); return true;
-        default: return false;
-    }
-}
-
 // ---- help
 
 namespace {

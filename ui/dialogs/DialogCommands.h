@@ -1,7 +1,8 @@
 #pragma once
 // The commands that show a dialog and hand its answer to the document: the editing commands
 // of the tree and list panes, import and export, the Setup menu, the station directory, the
-// update check and help. The panes and the frame call these; pParent owns the dialogs.
+// update check and help. The command tables of the frame and the panes call these (their ids
+// are in ui/CommandIds.h); pParent owns the dialogs.
 
 #include <functional>
 
@@ -21,15 +22,14 @@ void NewOrEditTopic(CKorvoDoc* pDoc, CNodeArray path, int nType, BOOL bNew, CWnd
 /// "Add Files...": video files for type 3, audio files otherwise. Needs the main window.
 void AddFiles(CKorvoDoc* pDoc, CNodeArray path, int nType, CWnd* pParent = nullptr);
 
-/// Tools: Export (32779) and Import (32780); the tree's "Export Topic...".
+/// Tools: Export and Import; the tree's "Export Topic...".
 void Export(CKorvoDoc* pDoc, CWnd* pParent = nullptr);
 void Import(CKorvoDoc* pDoc, CWnd* pParent = nullptr);
 void ExportTopic(CKorvoDoc* pDoc, CNodeArray path, CWnd* pParent = nullptr);
 /// The list's import of a playlist item (.pls or .m3u).
 void ImportPlaylistItem(CKorvoDoc* pDoc, CNodeArray path, CMediaItem item, CWnd* pParent = nullptr);
 
-/// Setup: Font - Left Pane (32783), Font - Right Pane (32784), Folder Locations (32791),
-/// LAV Setup (32782), Check For Updates (32790). Help: About (57664), Korvo Help (32786).
+/// Setup: the two fonts, Folder Locations, LAV Setup. Help: Check For Updates, About, Korvo Help.
 void FontLeftPane(CKorvoDoc* pDoc, CWnd* pParent = nullptr);
 void FontRightPane(CKorvoDoc* pDoc, CWnd* pParent = nullptr);
 void FolderLocations(CKorvoDoc* pDoc, CWnd* pParent = nullptr);
@@ -38,12 +38,9 @@ void CheckForUpdates(CKorvoDoc* pDoc);
 void About(CWnd* pParent = nullptr);
 void Help();
 
-/// Tools: Update Radio Station Database (32787) and Search For Radio Stations (32788).
+/// Tools: Update Radio Station Database and Search For Radio Stations.
 void UpdateRadioDatabase(CKorvoDoc* pDoc, CWnd* pParent = nullptr);
 void SearchRadioStations(CKorvoDoc* pDoc, CWnd* pParent = nullptr);
-
-/// Runs the command of a menu id above with the document; false for another id.
-bool RunMenuCommand(unsigned nID, CKorvoDoc* pDoc, CWnd* pParent = nullptr);
 
 /// The folder of our help pages: "help" beside the program.
 CString HelpFolder();

@@ -1,0 +1,50 @@
+#pragma once
+// Every command id of the program's menus, defined once. The menu bar's commands are listed
+// with their texts and handlers in CMainFrame's command table, the context menus' in the
+// tables of the tree and list panes.
+
+#include "platform/win/FrameWnd.h"
+
+// File
+constexpr UINT ID_FILE_OPEN = 57601;
+constexpr UINT ID_OPEN_URL = 32774;
+constexpr UINT ID_SAVE_CONTENTS = 32781;
+// (ID_APP_EXIT and ID_VIEW_STATUS_BAR are the window layer's.)
+// Tools
+constexpr UINT ID_TOOLS_EXPORT = 32779;
+constexpr UINT ID_TOOLS_IMPORT = 32780;
+constexpr UINT ID_TOOLS_UPDATE_RADIO_DATABASE = 32787;
+constexpr UINT ID_TOOLS_SEARCH_RADIO_STATIONS = 32788;
+// Setup
+constexpr UINT ID_SETUP_FONT_LEFT_PANE = 32783;
+constexpr UINT ID_SETUP_FONT_RIGHT_PANE = 32784;
+constexpr UINT ID_SETUP_FOLDER_LOCATIONS = 32791;
+constexpr UINT ID_SETUP_LAV = 32782;
+// CD-DVD
+constexpr UINT ID_CDDVD_PLAY_DVD = 32793;
+constexpr UINT ID_CDDVD_DVD_NAVIGATION = 32785;
+constexpr UINT ID_CDDVD_PLAY_CD = 32795;
+// Help (ID_APP_ABOUT is the window layer's)
+constexpr UINT ID_HELP_KORVO = 32786;
+constexpr UINT ID_HELP_CHECK_FOR_UPDATES = 32790;
+/// Routed to a handler that does nothing; on no menu.
+constexpr UINT ID_NOTHING = 32773;
+
+// The tree pane's context menu.
+constexpr UINT ID_TREE_EDIT = 108;
+constexpr UINT ID_TREE_DELETE = 109;
+constexpr UINT ID_TREE_CANCEL = 110;
+constexpr UINT ID_TREE_ADD_ROOT_TOPIC = 111;
+constexpr UINT ID_TREE_MOVE_UP_DOWN = 115;
+constexpr UINT ID_TREE_EXPORT_TOPIC = 117;
+
+// The list pane's context menus.
+constexpr UINT ID_LIST_EDIT = 102;
+constexpr UINT ID_LIST_DELETE = 103;
+constexpr UINT ID_LIST_COPY_AS_TEXT = 104;
+constexpr UINT ID_LIST_REMOVE_FAVORITE = 105;
+constexpr UINT ID_LIST_ADD_FAVORITE = 106;
+constexpr UINT ID_LIST_ADD_MEDIA_ITEM = 107;
+constexpr UINT ID_LIST_ADD_TOPIC = 112;
+constexpr UINT ID_LIST_ADD_FILES = 114;
+constexpr UINT ID_LIST_IMPORT_PLAYLIST = 116;

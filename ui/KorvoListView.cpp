@@ -7,8 +7,10 @@
 #include "app/KorvoApp.h"
 #include "app/KorvoDoc.h"
 #include "platform/core/MessageBox.h"
+#include "platform/win/CommandTable.h"
 #include "platform/win/FontWx.h"
 #include "platform/win/KeyRepeat.h"
+#include "ui/CommandIds.h"
 #include "ui/KorvoSplitterView.h"
 #include "ui/MainFrame.h"
 #include "ui/PaneIcons.h"
@@ -469,6 +471,121 @@ void CKorvoListView::OnColumnClick(int col) {
     pDoc->SortTopicMedia(pDoc->m_CurrentTopic.m_Path, ascending);
 }
 
+namespace {
+// What a context menu of the list works on: a selection of two or more rows, the empty space
+// of a topic, or one media row (its item and the path of the topic that holds it).
+struct CListMenuTarget {
+    enum Mode { multiple, space, row } mode;
+    CKorvoListView& view;
+    CKorvoDoc& doc;
+    CMediaItem item;
+    bool bPls = false, bM3u = false;
+    CNodeArray Path() const {
+        return doc.m_bShowingFavorites ? view.FavoritePath(view.m_nCurItem) : doc.m_CurrentTopic.m_Path;
+    }
+};
+using T = CListMenuTarget;
+
+void OnAddMediaItem(T& t) {
+    const CTopic& current = t.doc.m_CurrentTopic;
+    t.view.SaveListState(1, 0, 0);
+    CMediaItem item;
+    item.m_nType = current.m_nType;
+    item.m_TopicNames = current.m_Path.GetNames();
+    korvocmd::NewOrEditMediaItem(&t.doc, current.m_Path, item, TRUE, &t.view);
+}
+
+void OnDelete(T& t) {
+    if (t.mode == T::multiple) {
+        t.view.DeleteSelectionOrRefuseTopics();
+        return;
+    }
+    t.view.SaveListState(0, 0, 0);
+    if (AfxMessageBox(u"Delete single selection?", MB_YESNO | MB_ICONINFORMATION) == IDYES)
+        t.doc.DeleteMediaItem(t.Path(), t.item);
+}
+
+// A row's commands keep the list state, then act where the item's topic holds it.
+CNodeArray KeepStateAndPath(T& t) {
+    t.view.SaveListState(0, 0, 0);
+    return t.Path();
+}
+
+void ShownOnRow(T& t, CCmdUI& ui) { ui.Show(t.mode == T::row && !t.doc.m_bShowingFavorites); }
+
+const CCommandTable<CListMenuTarget>& ListMenu() {
+    static const CCommandTable<CListMenuTarget> table = {
+        // empty space of a topic
+        {ID_LIST_ADD_FILES, u"Add Files...", u"",
+         [](T& t) {
+             t.view.SaveListState(0, 1, 0);
+             korvocmd::AddFiles(&t.doc, t.doc.m_CurrentTopic.m_Path, t.doc.m_CurrentTopic.m_nType, &t.view);
+         },
+         [](T& t, CCmdUI& ui) { ui.Show(t.mode == T::space && IsFileType(t.doc.m_CurrentTopic.m_nType)); }},
+        {ID_LIST_ADD_MEDIA_ITEM, u"Add New MediaItem...", u"", &OnAddMediaItem,
+         [](T& t, CCmdUI& ui) { ui.Show(t.mode == T::space && !IsFileType(t.doc.m_CurrentTopic.m_nType)); }},
+        {ID_LIST_ADD_TOPIC, u"Add New Topic...", u"",
+         [](T& t) {
+             korvocmd::NewOrEditTopic(&t.doc, t.doc.m_CurrentTopic.m_Path, t.doc.m_CurrentTopic.m_nType, TRUE, &t.view);
+         },
+         [](T& t, CCmdUI& ui) { ui.Show(t.mode == T::space); }},
+        // one media row
+        {ID_LIST_IMPORT_PLAYLIST, u"Import .pls Playlist...", u"",
+         [](T& t) {
+             const CNodeArray path = KeepStateAndPath(t);
+             korvocmd::ImportPlaylistItem(&t.doc, path, t.item, &t.view);
+         },
+         [](T& t, CCmdUI& ui) {
+             ShownOnRow(t, ui);
+             if (!t.bPls && !t.bM3u) ui.Show(FALSE);
+             if (t.bM3u) ui.SetText(u"Import .m3u Playlist...");
+         }},
+        {ID_LIST_REMOVE_FAVORITE, u"Remove From Favorites", u"",
+         [](T& t) {
+             const CNodeArray path = KeepStateAndPath(t);
+             t.doc.SetFavorite(path, t.item, 0, 0);
+         },
+         [](T& t, CCmdUI& ui) { ui.Show(t.mode == T::row && t.item.m_bFavorite); }},
+        {ID_LIST_EDIT, u"Edit...", u"",
+         [](T& t) {
+             const CNodeArray path = KeepStateAndPath(t);
+             korvocmd::NewOrEditMediaItem(&t.doc, path, t.item, FALSE, &t.view);
+         },
+         &ShownOnRow},
+        {ID_LIST_DELETE, u"Delete", u"", &OnDelete,
+         [](T& t, CCmdUI& ui) { ui.Show(t.mode == T::multiple || (t.mode == T::row && !t.doc.m_bShowingFavorites)); }},
+        {ID_LIST_ADD_FAVORITE, u"Add To Favorites", u"",
+         [](T& t) {
+             const CNodeArray path = KeepStateAndPath(t);
+             t.doc.SetFavorite(path, t.item, 1, 0);
+         },
+         [](T& t, CCmdUI& ui) {
+             ShownOnRow(t, ui);
+             if (t.bPls || t.bM3u || t.item.m_bFavorite) ui.Show(FALSE);
+         }},
+        {ID_LIST_COPY_AS_TEXT, u"Copy as text to Clipboard", u"",
+         [](T& t) {
+             KeepStateAndPath(t);
+             CKorvoListView::CopyItemToClipboard(t.item);
+         },
+         &ShownOnRow},
+    };
+    return table;
+}
+}  // namespace
+
+void CKorvoListView::DeleteSelectionOrRefuseTopics() {
+    const int n = static_cast<int>(m_RowItems.GetSize());
+    wxListCtrl* pList = GetListCtrl();
+    bool topicSelected = false;
+    for (long r = -1; (r = pList->GetNextItem(r, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED)) != -1;)
+        topicSelected = topicSelected || r >= n;
+    if (topicSelected)
+        AfxMessageBox(u"Cannot delete topics in list. Delete in Contents.");
+    else
+        DeleteSelection();
+}
+
 void CKorvoListView::OnContextMenu(const wxPoint& clientPt, bool fromKeyboard) {
     CKorvoDoc* pDoc = GetKorvoDoc();
     if (!pDoc || pDoc->m_bShowingFolder) return;
@@ -482,80 +599,26 @@ void CKorvoListView::OnContextMenu(const wxPoint& clientPt, bool fromKeyboard) {
         int flags = 0;
         row = static_cast<int>(pList->HitTest(clientPt, flags));
     }
+    CListMenuTarget target{CListMenuTarget::row, *this, *pDoc, CMediaItem()};
     if (GetSelectedCount() >= 2) {
         if (pDoc->m_bShowingFavorites) return;
-        wxMenu menu;
-        menu.Append(103, "Delete");
-        if (pList->GetPopupMenuSelectionFromUser(menu, clientPt) != 103) return;
-        bool topicSelected = false;
-        for (long r = -1; (r = pList->GetNextItem(r, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED)) != -1;)
-            topicSelected = topicSelected || r >= n;
-        if (topicSelected)
-            AfxMessageBox(u"Cannot delete topics in list. Delete in Contents.");
-        else
-            DeleteSelection();
-        return;
-    }
-    if (row >= n) return;  // a topic row: no menu
-    const CTopic& current = pDoc->m_CurrentTopic;
-    if (row < 0) {
+        target.mode = CListMenuTarget::multiple;
+    } else if (row >= n) {
+        return;  // a topic row: no menu
+    } else if (row < 0) {
         m_nCurItem = -1;
         DeselectAll();
         if (pDoc->m_bShowingFavorites) return;
-        wxMenu menu;
-        if (IsFileType(current.m_nType))
-            menu.Append(114, "Add Files...");
-        else
-            menu.Append(107, "Add New MediaItem...");
-        menu.Append(112, "Add New Topic...");
-        const int choice = pList->GetPopupMenuSelectionFromUser(menu, clientPt);
-        if (choice == 107) {
-            SaveListState(1, 0, 0);
-            CMediaItem item;
-            item.m_nType = current.m_nType;
-            item.m_TopicNames = current.m_Path.GetNames();
-            korvocmd::NewOrEditMediaItem(pDoc, current.m_Path, item, TRUE, this);
-        } else if (choice == 112) {
-            korvocmd::NewOrEditTopic(pDoc, current.m_Path, current.m_nType, TRUE, this);
-        } else if (choice == 114) {
-            SaveListState(0, 1, 0);
-            korvocmd::AddFiles(pDoc, current.m_Path, current.m_nType, this);
-        }
-        return;
-    }
-    m_nCurItem = row;
-    const CMediaItem item = m_RowItems[row];
-    const CString tail = item.m_strUrl.Right(7);
-    const bool isPls = tail.Find(u".pls") >= 0, isM3u = !isPls && tail.Find(u".m3u") >= 0;
-    wxMenu menu;
-    if (pDoc->m_bShowingFavorites) {
-        if (!item.m_bFavorite) return;
-        menu.Append(105, "Remove From Favorites");
+        target.mode = CListMenuTarget::space;
     } else {
-        if (isPls) menu.Append(116, "Import .pls Playlist...");
-        if (isM3u) menu.Append(116, "Import .m3u Playlist...");
-        if (item.m_bFavorite) menu.Append(105, "Remove From Favorites");
-        menu.Append(102, "Edit...");
-        menu.Append(103, "Delete");
-        if (!isPls && !isM3u && !item.m_bFavorite) menu.Append(106, "Add To Favorites");
-        menu.Append(104, "Copy as text to Clipboard");
+        m_nCurItem = row;
+        target.item = m_RowItems[row];
+        const CString tail = target.item.m_strUrl.Right(7);
+        target.bPls = tail.Find(u".pls") >= 0;
+        target.bM3u = !target.bPls && tail.Find(u".m3u") >= 0;
+        if (pDoc->m_bShowingFavorites && !target.item.m_bFavorite) return;
     }
-    const int choice = pList->GetPopupMenuSelectionFromUser(menu, clientPt);
-    if (choice == wxID_NONE) return;
-    SaveListState(0, 0, 0);
-    const CNodeArray path = pDoc->m_bShowingFavorites ? FavoritePath(m_nCurItem) : pDoc->m_CurrentTopic.m_Path;
-    switch (choice) {
-        case 102: korvocmd::NewOrEditMediaItem(pDoc, path, item, FALSE, this); break;
-        case 116: korvocmd::ImportPlaylistItem(pDoc, path, item, this); break;
-        case 105: pDoc->SetFavorite(path, item, 0, 0); break;
-        case 106: pDoc->SetFavorite(path, item, 1, 0); break;
-        case 103:
-            if (AfxMessageBox(u"Delete single selection?", MB_YESNO | MB_ICONINFORMATION) == IDYES)
-                pDoc->DeleteMediaItem(path, item);
-            break;
-        case 104: CopyItemToClipboard(item); break;
-        default: break;
-    }
+    TrackContextMenu(ListMenu(), target, pList, clientPt);
 }
 
 bool CKorvoListView::OnMouseWheel(int rotation) {

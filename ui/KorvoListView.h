@@ -37,6 +37,10 @@ public:
     CKorvoDoc* GetKorvoDoc() const;
     int GetSelectedCount() const;
     int GetFirstSelected() const;
+    /// The path of the topic that holds the favourite of a row.
+    CNodeArray FavoritePath(int nIndex) const;
+    /// The multiple selection's "Delete": media rows only, topics are deleted in the tree.
+    void DeleteSelectionOrRefuseTopics();
 
     bool m_bInitialized = false;
     int m_nColumns = 0;
@@ -62,5 +66,4 @@ private:
     void SelectRow(int nRow, bool bSelect);
     void DeselectAll();
     void ApplyFont();
-    CNodeArray FavoritePath(int nIndex) const;
 };

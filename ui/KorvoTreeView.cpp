@@ -12,8 +12,10 @@
 #include "platform/core/File.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
+#include "platform/win/CommandTable.h"
 #include "platform/win/Drives.h"
 #include "platform/win/FontWx.h"
+#include "ui/CommandIds.h"
 #include "ui/PaneIcons.h"
 #include "ui/dialogs/DialogCommands.h"
 
@@ -418,30 +420,45 @@ void CKorvoTreeView::OnKeyDown(int keyCode) {
     }
 }
 
+namespace {
+// What the tree's context menu works on: the hit item (invalid on empty space) and its path.
+struct CTreeMenuTarget {
+    CKorvoTreeView& view;
+    CKorvoDoc& doc;
+    wxTreeItemId item;
+    CNodeArray path;
+    bool bRoot;
+};
+using T = CTreeMenuTarget;
+
+void ShownOnItem(T& t, CCmdUI& ui) { ui.Show(t.item.IsOk()); }
+
+const CCommandTable<CTreeMenuTarget>& TreeMenu() {
+    static const CCommandTable<CTreeMenuTarget> table = {
+        {ID_TREE_EDIT, u"Edit...", u"", [](T& t) { korvocmd::NewOrEditTopic(&t.doc, t.path, 0, FALSE, &t.view); },
+         &ShownOnItem},
+        {ID_TREE_DELETE, u"Delete...", u"", [](T& t) { t.view.DeleteSelectedTopic(t.item); }, &ShownOnItem},
+        {ID_TREE_EXPORT_TOPIC, u"Export Topic...", u"", [](T& t) { korvocmd::ExportTopic(&t.doc, t.path, &t.view); },
+         &ShownOnItem},
+        {ID_TREE_ADD_ROOT_TOPIC, u"Add New Root Topic...", u"",
+         [](T& t) { korvocmd::NewOrEditTopic(&t.doc, CNodeArray(), 0, TRUE, &t.view); },
+         [](T& t, CCmdUI& ui) { ui.Show(t.bRoot); }},
+        {ID_TREE_CANCEL, u"Cancel (Esc)", u"", [](T&) {}},
+    };
+    return table;
+}
+}  // namespace
+
 void CKorvoTreeView::OnContextMenu(const wxPoint& screenPos, bool) {
     CKorvoDoc* pDoc = GetKorvoDoc();
     if (!pDoc) return;
     wxTreeCtrl* pTree = GetTreeCtrl();
-    const wxTreeItemId item = pTree->GetSelection();
-    CNodeArray path;
-    bool isRoot = true;
-    if (item.IsOk()) {
-        if (!GetItemPath(item, path) || IsDrivePath(path) || pTree->GetItemText(item) == "Favorites") return;
-        isRoot = pTree->GetItemParent(item) == pTree->GetRootItem();
+    CTreeMenuTarget target{*this, *pDoc, pTree->GetSelection(), CNodeArray(), true};
+    if (target.item.IsOk()) {
+        if (!GetItemPath(target.item, target.path) || IsDrivePath(target.path) ||
+            pTree->GetItemText(target.item) == "Favorites")
+            return;
+        target.bRoot = pTree->GetItemParent(target.item) == pTree->GetRootItem();
     }
-    wxMenu menu;
-    if (item.IsOk()) {
-        menu.Append(108, "Edit...");
-        menu.Append(109, "Delete...");
-        menu.Append(117, "Export Topic...");
-    }
-    if (isRoot) menu.Append(111, "Add New Root Topic...");
-    menu.Append(110, "Cancel (Esc)");
-    switch (pTree->GetPopupMenuSelectionFromUser(menu, pTree->ScreenToClient(screenPos))) {
-        case 111: korvocmd::NewOrEditTopic(pDoc, CNodeArray(), 0, TRUE, this); break;
-        case 108: korvocmd::NewOrEditTopic(pDoc, path, 0, FALSE, this); break;
-        case 109: DeleteSelectedTopic(item); break;
-        case 117: korvocmd::ExportTopic(pDoc, path, this); break;
-        default: break;
-    }
+    TrackContextMenu(TreeMenu(), target, pTree, pTree->ScreenToClient(screenPos));
 }

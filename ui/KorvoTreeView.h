@@ -37,6 +37,8 @@ public:
     BOOL IsDriveName(const CString& name) const;
     wxTreeCtrl* GetTreeCtrl() const;
     CKorvoDoc* GetKorvoDoc() const;
+    /// "Delete...": asks, then deletes the item's topic.
+    void DeleteSelectedTopic(const wxTreeItemId& item);
 
     int m_bInitialized = 0;
     int m_bRebuilding = 0;
@@ -57,7 +59,6 @@ private:
     void OnItemCollapsed(wxTreeEvent& event);
     void OnKeyDown(int keyCode);
     void OnContextMenu(const wxPoint& screenPos, bool fromKeyboard);
-    void DeleteSelectedTopic(const wxTreeItemId& item);
     wxTreeItemId SelectNameBelow(const wxTreeItemId& parent, const CString& name);
     bool AddPlaceholderIfSubfolders(const wxTreeItemId& item, const CString& folder);
     int AddSubfolders(const wxTreeItemId& item, const CString& folder);

@@ -4,6 +4,9 @@
 // and the command-update pass are all built from the rows, so a new command is one row.
 // A row without a handler shows disabled and never runs.
 
+#include <wx/menu.h>
+#include <wx/window.h>
+
 #include <initializer_list>
 #include <vector>
 
@@ -84,3 +87,28 @@ public:
 private:
     std::vector<Row> m_rows;
 };
+
+/// A context menu from a table: the rows its update handlers leave shown (disabled ones
+/// greyed), tracked at pt in pWindow's client coordinates; the chosen row runs at once.
+/// False when no row was shown or none was chosen.
+template <class Target>
+bool TrackContextMenu(const CCommandTable<Target>& table, Target& target, wxWindow* pWindow, const wxPoint& pt) {
+    wxMenu menu;
+    for (const auto& row : table.Rows()) {
+        if (row.nID == ID_POPUP) continue;
+        if (row.nID == ID_SEPARATOR) {
+            if (menu.GetMenuItemCount() > 0) menu.AppendSeparator();
+            continue;
+        }
+        CCmdUI cmdUI(row.nID);
+        table.Update(target, row.nID, cmdUI);
+        if (!cmdUI.m_bShow) continue;
+        const CString text = cmdUI.m_strText.IsEmpty() ? CCommandTable<Target>::MenuText(row) : cmdUI.m_strText;
+        menu.Append(static_cast<int>(row.nID), wxString::FromUTF8(text.ToUtf8()))->Enable(cmdUI.m_bEnable);
+    }
+    if (menu.GetMenuItemCount() == 0) return false;
+    const int choice = pWindow->GetPopupMenuSelectionFromUser(menu, pt);
+    if (choice == wxID_NONE) return false;
+    table.Execute(target, static_cast<UINT>(choice));
+    return true;
+}

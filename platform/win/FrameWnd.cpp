@@ -219,6 +219,7 @@ BOOL CFrameWnd::LoadFrame(const CString& title, const std::vector<CMenuPopupDef>
         if (p->OnUpdateCommand(cmdUI)) {
             event.Enable(cmdUI.m_bEnable);
             if (event.IsCheckable()) event.Check(cmdUI.m_bCheck);
+            if (!cmdUI.m_strText.IsEmpty()) event.SetText(wxString::FromUTF8(cmdUI.m_strText.ToUtf8()));
         } else if (cmdUI.m_nID == ID_VIEW_STATUS_BAR) {
             event.Check(p->m_pStatusBar && p->m_pStatusBar->GetWx() && p->m_pStatusBar->GetWx()->IsShown());
         } else {

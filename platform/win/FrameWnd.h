@@ -64,8 +64,11 @@ public:
     void SetCheck(int nCheck = 1) { m_bCheck = nCheck != 0; }
     /// Context menus leave out a row that is not shown.
     void Show(BOOL bShow = TRUE) { m_bShow = bShow != FALSE; }
+    /// Replaces the row's text for this showing.
+    void SetText(const CString& text) { m_strText = text; }
 
     UINT m_nID;
+    CString m_strText;
     bool m_bEnable = true;
     bool m_bCheck = false;
     bool m_bShow = true;

@@ -10,13 +10,17 @@
 #include <wx/splitter.h>
 #include <wx/stattext.h>
 #include <wx/statusbr.h>
+#include <wx/timer.h>
 #include <wx/treectrl.h>
 #include <wx/uiaction.h>
 
 #include <fstream>
 #include <tuple>
 
+#include <X11/keysym.h>
+
 #include "GuiTestSupport.h"
+#include "RealInput.h"
 #include "ShellFixture.h"
 #include "platform/core/Message.h"
 #include "ui/KorvoListView.h"
@@ -176,6 +180,40 @@ TEST_F(ShellFixture, OpeningAMenuRunsItsUpdateHandlers) {
     EXPECT_TRUE(openAndClose('v', [&] { return statusBar->IsChecked(); }));
     // a command without a handler does nothing when run
     EXPECT_TRUE(Frame()->ExecuteCommand(32793));
+}
+
+// Right-click menus driven by real input: keys typed once the popup is up choose an entry by
+// its place, so these pin the entries' order and that the chosen row runs.
+TEST_F(ShellFixture, ContextMenusOfTheTreeAndTheListRunTheirRows) {
+    const auto rightClickThenKeys = [](const wxPoint& screen, std::vector<unsigned long> keys) {
+        wxTimer typist;
+        typist.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            for (unsigned long key : keys) realinput::Key(key);
+        });
+        typist.StartOnce(400);
+        realinput::RightClick(screen);
+        PumpFor(600);
+    };
+    // the favourites view: a favourite's only entry is "Remove From Favorites"
+    auto* list = static_cast<CKorvoListView*>(CWnd::FromHandle(app->m_hwndListView))->GetListCtrl();
+    ASSERT_EQ(list->GetItemCount(), 2);
+    wxRect row;
+    ASSERT_TRUE(list->GetItemRect(0, row));
+    rightClickThenKeys(list->ClientToScreen(row.GetPosition() + wxPoint(20, row.height / 2)), {XK_Down, XK_Return});
+    EXPECT_TRUE(PumpUntil([&] { return list->GetItemCount() == 1; }));
+    // the tree: Edit..., then Delete..., which asks first
+    auto* tree = static_cast<CKorvoTreeView*>(CWnd::FromHandle(app->m_hwndTreeView))->GetTreeCtrl();
+    const wxTreeItemId films = FindRoot(tree, "Films");
+    ASSERT_TRUE(films.IsOk());
+    wxRect text;
+    ASSERT_TRUE(tree->GetBoundingRect(films, text, true));
+    CMessageBoxRecorder rec;
+    rec.PushAnswer(IDNO);
+    rightClickThenKeys(tree->ClientToScreen(text.GetPosition() + wxPoint(5, text.height / 2)),
+                       {XK_Down, XK_Down, XK_Return});
+    ASSERT_TRUE(PumpUntil([&] { return !rec.Boxes().empty(); }));
+    EXPECT_EQ(rec.Texts(), std::vector<std::string>{"Delete selected Topic?"});
+    EXPECT_TRUE(FindRoot(tree, "Films").IsOk()) << "No keeps the topic";
 }
 
 TEST_F(ShellFixture, SelectingATopicRefillsTheListAndTopicRowsOpenTopics) {

@@ -5,6 +5,7 @@
 
 #include "app/KorvoApp.h"
 #include "net/NetSettings.h"
+#include "platform/core/DebugLog.h"
 #include "platform/core/Message.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
@@ -64,6 +65,21 @@ void CCurlinet::GetCertificatePaths(CString& strCaFile, CString& strCaFolder) {
 }
 
 namespace {
+// libcurl's own trace, into the debug log: its text lines and the headers, never the bodies.
+int CurlDebugCallback(CURL*, curl_infotype type, char* data, size_t size, void*) {
+    const char* what = nullptr;
+    switch (type) {
+        case CURLINFO_TEXT: what = "*"; break;
+        case CURLINFO_HEADER_IN: what = "<"; break;
+        case CURLINFO_HEADER_OUT: what = ">"; break;
+        default: return 0;
+    }
+    std::string text(data, size);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    DebugLog("curl %s %s", what, text.c_str());
+    return 0;
+}
+
 // What both downloads set: the URL, the body to our write callback, redirects followed within
 // http(s), the peer verified against the certificate bundle.
 void SetTransferOptions(CURL* curl, const NarrowArgs& args, CCurlinet* self) {
@@ -75,7 +91,12 @@ void SetTransferOptions(CURL* curl, const NarrowArgs& args, CCurlinet* self) {
     curl_easy_setopt(curl, CURLOPT_CAINFO, args.caFile.c_str());
     curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, self);
-    curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
+    if (IsDebugLogOn()) {
+        curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, &CurlDebugCallback);
+        curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
+    } else {
+        curl_easy_setopt(curl, CURLOPT_VERBOSE, 0L);
+    }
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, kProtocols);
     curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, kProtocols);
 }
@@ -105,6 +126,7 @@ BOOL CCurlinet::GetInternetData(const CString& strUrl, const CString& strFile, C
         SetTransferOptions(curl, args, this);
         CURLcode code = curl_easy_perform(curl);
         curl_easy_cleanup(curl);
+        DebugLog("download %s: %s", args.url.c_str(), curl_easy_strerror(code));
         if (code != CURLE_OK) {
             CString curlText = CString::FromUtf8(curl_easy_strerror(code));
             CString text = u"Download Failed: Error " + curlText;
@@ -161,6 +183,7 @@ BOOL CCurlinet::GetInternetDataUnicodeThread(const CString& strUrl, const CStrin
         curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
         CURLcode code = curl_easy_perform(curl);
         curl_easy_cleanup(curl);
+        DebugLog("download %s: %s", args.url.c_str(), curl_easy_strerror(code));
         if (code == CURLE_OK) {
             PostStatus(u"Download complete.");
             result = TRUE;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/DebugLog.h"
 #include "platform/core/Message.h"
 #include "platform/core/Settings.h"
 #include "platform/dshow/GstFilter.h"
@@ -632,8 +633,12 @@ private:
             case GST_MESSAGE_EOS: e = {EC_COMPLETE, S_OK, 0}; break;
             case GST_MESSAGE_ERROR: {
                 GErrorPtr err;
-                gst_message_parse_error(m, Out(err), nullptr);
+                gchar* debug = nullptr;
+                gst_message_parse_error(m, Out(err), &debug);
+                GPtr<gchar> ownedDebug(debug);
                 m_lastError = err ? err->message : "";
+                DebugLog("graph error from %s: %s (%s)", GST_MESSAGE_SRC_NAME(m), m_lastError.c_str(),
+                         debug ? debug : "");
                 e = {EC_ERRORABORT, E_FAIL, 0};
                 break;
             }

@@ -12,9 +12,9 @@ namespace {
 // Runs korvo-tool in the program folder, as a user would from the program's own folder.
 class ToolCheckUpdateTest : public NetFixture {
 protected:
-    int Run(const std::string& conf, std::string& out, std::string& err) {
+    int Run(const std::string& conf, std::string& out, std::string& err, const std::string& env = "") {
         WriteFile(m_prog / "korvo.conf", conf);
-        std::string cmd = "cd '" + m_prog.string() + "' && XDG_DATA_HOME='" + (m_dir / "xdg").string() +
+        std::string cmd = "cd '" + m_prog.string() + "' && " + env + " XDG_DATA_HOME='" + (m_dir / "xdg").string() +
                           "' timeout 60 '" KORVO_TOOL_PATH "' check-update >'" + (m_dir / "out").string() + "' 2>'" +
                           (m_dir / "err").string() + "'";
         int status = std::system(cmd.c_str());
@@ -43,6 +43,18 @@ TEST_F(ToolCheckUpdateTest, PrintsTheAnswerOrTheFailure) {
                        "Are you connected to the internet?\n"),
               std::string::npos)
         << err;
+}
+
+TEST_F(ToolCheckUpdateTest, TransferTraceOnlyWithTheDebugLog) {
+    InstallTestCertificateAsBundle();
+    WriteFile(m_root / "korvo/SourceCode/version.dat", "Korvo=0.0.0.1\r\n");
+    const std::string conf = "download_server=" + Https().Url("") + "\n";
+    std::string out, err;
+    ASSERT_EQ(Run(conf, out, err), 0) << err;
+    EXPECT_EQ(err, "");
+    ASSERT_EQ(Run(conf, out, err, "KORVO_DEBUG=1"), 0) << err;
+    EXPECT_NE(err.find("korvo: curl > GET /korvo/SourceCode/version.dat"), std::string::npos) << err;
+    EXPECT_NE(err.find("korvo: download https://127.0.0.1:"), std::string::npos) << err;
 }
 
 #endif

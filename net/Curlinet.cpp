@@ -249,7 +249,7 @@ int CCurlinet::OnXferInfo(curl_off_t, curl_off_t dlNow, curl_off_t, curl_off_t) 
         PostStatus(u"Canceling download.");
         return 1;
     }
-    return CURL_PROGRESSFUNC_CONTINUE;
+    return 0;  // go on, without libcurl's own progress meter on standard error
 }
 
 void CCurlinet::PostStatus(const CString& strText) {

@@ -14,6 +14,8 @@ constexpr ULONGLONG kMinTopic = 4 + 4 + 4 + 4;     // path count, type, item cou
 constexpr ULONGLONG kMinString = 1;
 // Deeper nesting than any library has would only exhaust the stack.
 constexpr int kMaxDepth = 1000;
+// The Contents file is read and written in large blocks: a library of many items is megabytes.
+constexpr int kContentsBuffer = 1 << 18;
 
 int ReadCount(CArchive& ar, ULONGLONG minSize) {
     int n;
@@ -59,14 +61,18 @@ void ReadFont(CArchive& ar, LOGFONTW& out) {
 }  // namespace
 
 void CKorvoDoc::WriteTopic(CArchive& ar, const CTopic& topic) {
+    auto alias = [this](const CString& name) -> const CString& {
+        const CString* a = m_Aliases.FindAliasOfTopic(name);
+        return a ? *a : name;
+    };
     ar << static_cast<int>(topic.m_Path.GetSize());
-    for (const auto& step : topic.m_Path) ar << m_Aliases.AliasOfTopic(step.m_strName) << step.m_nIndex;
+    for (const auto& step : topic.m_Path) ar << alias(step.m_strName) << step.m_nIndex;
     ar << topic.m_nType;
     ar << static_cast<int>(topic.m_Media.GetSize());
     for (const auto& item : topic.m_Media) {
         ar << item.m_nType << item.m_strName << item.m_strUrl;
         ar << static_cast<int>(item.m_TopicNames.GetSize());
-        for (const auto& name : item.m_TopicNames) ar << m_Aliases.AliasOfTopic(name);
+        for (const auto& name : item.m_TopicNames) ar << alias(name);
         ar << item.m_bFavorite;
     }
     ar << static_cast<int>(topic.m_Children.GetSize());
@@ -81,7 +87,7 @@ BOOL CKorvoDoc::WriteContentsFile(const CString& path) {
         return FALSE;
     }
     try {
-        CArchive ar(&file, CArchive::store);
+        CArchive ar(&file, CArchive::store, kContentsBuffer);
         ar << 1;
         ar << static_cast<int>(m_Contents.m_Topics.GetSize());
         for (const auto& topic : m_Contents.m_Topics) WriteTopic(ar, topic);
@@ -95,23 +101,33 @@ BOOL CKorvoDoc::WriteContentsFile(const CString& path) {
     return TRUE;
 }
 
+// Every element is built in place in its reserved array: the only allocations are the strings.
 void CKorvoDoc::ReadTopic(CArchive& ar, CTopic& topic, int nDepth) {
     int steps = ReadCount(ar, kMinStep);
+    auto& path = topic.m_Path.vec();
+    if (steps > 0) path.reserve(static_cast<size_t>(steps));
     for (int i = 0; i < steps; ++i) {
-        CNodeItem step;
-        step.m_strName = m_Aliases.TopicOfAlias(ar.ReadArchiveString());
+        CNodeItem& step = path.emplace_back();
+        ar >> step.m_strName;
+        m_Aliases.ReplaceAliasWithTopic(step.m_strName);
         ar >> step.m_nIndex;
-        topic.m_Path.Add(step);
     }
     ar >> topic.m_nType;
     int items = ReadCount(ar, kMinItem);
+    auto& media = topic.m_Media.vec();
+    if (items > 0) media.reserve(static_cast<size_t>(items));
     for (int i = 0; i < items; ++i) {
-        CMediaItem item;
+        CMediaItem& item = media.emplace_back();
         ar >> item.m_nType >> item.m_strName >> item.m_strUrl;
         int names = ReadCount(ar, kMinString);
-        for (int k = 0; k < names; ++k) item.m_TopicNames.Add(m_Aliases.TopicOfAlias(ar.ReadArchiveString()));
+        auto& topicNames = item.m_TopicNames.vec();
+        if (names > 0) topicNames.reserve(static_cast<size_t>(names));
+        for (int k = 0; k < names; ++k) {
+            CString& name = topicNames.emplace_back();
+            ar >> name;
+            m_Aliases.ReplaceAliasWithTopic(name);
+        }
         ar >> item.m_bFavorite;
-        topic.m_Media.vec().push_back(std::move(item));
     }
     ReadTopicList(ar, topic.m_Children, nDepth + 1);
 }
@@ -120,11 +136,7 @@ void CKorvoDoc::ReadTopicList(CArchive& ar, CTopicArray& list, int nDepth) {
     int n = ReadCount(ar, kMinTopic);
     if (n > 0 && nDepth >= kMaxDepth)
         AfxThrowArchiveException(CArchiveException::badSchema, ar.GetFile()->GetFilePath());
-    for (int i = 0; i < n; ++i) {
-        CTopic topic;
-        ReadTopic(ar, topic, nDepth);
-        list.vec().push_back(std::move(topic));  // a copy would copy the whole subtree
-    }
+    for (int i = 0; i < n; ++i) ReadTopic(ar, list.vec().emplace_back(), nDepth);
 }
 
 BOOL CKorvoDoc::ReadContentsFile(const CString& path) {
@@ -137,7 +149,7 @@ BOOL CKorvoDoc::ReadContentsFile(const CString& path) {
     CTopicArray topics;
     try {
         if (file.GetLength() == 0) return FALSE;
-        CArchive ar(&file, CArchive::load);
+        CArchive ar(&file, CArchive::load, kContentsBuffer);
         int version;
         ar >> version;
         if (version != 1) {

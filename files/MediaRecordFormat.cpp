@@ -131,8 +131,9 @@ int PlaceItemsUnderTopic(CContentsTree& tree, const CMediaArray& items, const CS
             item.m_TopicNames.Add(topicName);
         else if (item.m_TopicNames[0] != topicName)
             item.m_TopicNames.InsertAt(0, topicName);
-        tree.AddMediaItemByNames(item, TRUE);
+        // Showing copies the whole topic: only the last one shown is kept, so show only that.
         ++n;
+        tree.AddMediaItemByNames(item, n == static_cast<int>(items.GetSize()));
     }
     return n;
 }

@@ -64,13 +64,12 @@ int Utf8SequenceLength(unsigned char c) {
 
 // Bytes at the end of a piece that start a UTF-8 character the piece cuts short, when the
 // rest of the piece is valid UTF-8; 0 otherwise.
-size_t CutUtf8Tail(const std::string& piece) {
+size_t CutUtf8Tail(std::string_view piece) {
     for (size_t back = 1; back <= 3 && back <= piece.size(); ++back) {
         auto c = static_cast<unsigned char>(piece[piece.size() - back]);
         if ((c & 0xC0) == 0x80) continue;  // continuation byte: look further back
         int need = Utf8SequenceLength(c);
-        if (need > static_cast<int>(back) && IsValidUtf8(std::string_view(piece).substr(0, piece.size() - back)))
-            return back;
+        if (need > static_cast<int>(back) && IsValidUtf8(piece.substr(0, piece.size() - back))) return back;
         return 0;
     }
     return 0;
@@ -100,17 +99,25 @@ UINT CStdioFileEx::AdjustOpenFlags(const CString& fileName, UINT openFlags) {
 }
 
 BOOL CStdioFileEx::Open(const CString& fileName, UINT openFlags, CFileException* pError) {
+    m_bAtStart = true;
     return CStdioFile::Open(fileName, AdjustOpenFlags(fileName, openFlags), pError);
+}
+
+ULONGLONG CStdioFileEx::Seek(LONGLONG offset, UINT from) {
+    ULONGLONG pos = CStdioFile::Seek(offset, from);
+    m_bAtStart = pos == 0;
+    return pos;
 }
 
 BOOL CStdioFileEx::ReadString(CString& line) {
     if (!m_pStream) AfxThrowFileException(CFileException::invalidFile, -1, m_strFileName);
     BOOL result;
     if (m_bUnicodeFile) {
-        if (GetPosition() == 0) {
+        if (m_bAtStart && GetPosition() == 0) {
             unsigned char bom[2];
             if (std::fread(bom, 1, 2, m_pStream) != 2) return FALSE;
         }
+        m_bAtStart = false;
         result = CStdioFile::ReadString(line);
     } else {
         char buffer[kLineBytes];
@@ -118,23 +125,25 @@ BOOL CStdioFileEx::ReadString(CString& line) {
             if (std::ferror(m_pStream)) CFileException::ThrowOsError(errno ? errno : EIO, m_strFileName);
             return FALSE;
         }
-        std::string piece(buffer);
+        // Converted straight from the bytes read: nothing is cleared per line.
+        std::string_view piece(buffer, std::strlen(buffer));
         // A long line is cut into pieces; do not cut a UTF-8 character in two.
         if (piece.size() == kLineBytes - 1 && piece.back() != '\n') {
             size_t tail = CutUtf8Tail(piece);
-            if (tail && fseeko(m_pStream, -static_cast<off_t>(tail), SEEK_CUR) == 0) piece.resize(piece.size() - tail);
+            if (tail && fseeko(m_pStream, -static_cast<off_t>(tail), SEEK_CUR) == 0) piece.remove_suffix(tail);
         }
-        std::vector<char16_t> wide(kLineBytes, 0);
-        WideFromNarrow(piece.c_str(), wide.data(), kLineBytes, m_nCodePage);
-        line = CString(wide.data());
+        if (KnownCodePage(m_nCodePage))
+            line = CString(Decode(piece, m_nCodePage));
+        else
+            line.Empty();
         result = TRUE;
     }
     if (result) {
         int n = line.GetLength();
         if (n > 1 && line[n - 2] == u'\r' && line[n - 1] == u'\n')
-            line = line.Left(n - 2);
+            line.str().resize(static_cast<size_t>(n - 2));
         else if (n > 0 && (line[n - 1] == u'\r' || line[n - 1] == u'\n'))
-            line = line.Left(n - 1);
+            line.str().resize(static_cast<size_t>(n - 1));
     }
     return result;
 }
@@ -143,7 +152,8 @@ void CStdioFileEx::WriteString(const CString& text) {
     if (!m_pStream) AfxThrowFileException(CFileException::invalidFile, -1, m_strFileName);
     if (m_nOpenFlags & modeUnicodeText) {
         std::string bytes;
-        if (GetPosition() == 0) bytes = "\xFF\xFE";
+        if (m_bAtStart && GetPosition() == 0) bytes = "\xFF\xFE";
+        m_bAtStart = false;
         for (char16_t c : text.str()) {
             bytes += static_cast<char>(c & 0xFF);
             bytes += static_cast<char>(c >> 8);
@@ -151,11 +161,10 @@ void CStdioFileEx::WriteString(const CString& text) {
         if (!bytes.empty()) Write(bytes.data(), static_cast<UINT>(bytes.size()));
         return;
     }
-    int size = NarrowLength(text.GetString(), m_nCodePage);
-    if (size <= 1) return;
-    std::vector<char> narrow(static_cast<size_t>(size), 0);
-    int n = NarrowFromWide(text.GetString(), narrow.data(), size, m_nCodePage);
-    if (n > 0) Write(narrow.data(), static_cast<UINT>(n));
+    // encoded once, straight into the bytes written (the text ends at a NUL, as a C string does)
+    if (!KnownCodePage(m_nCodePage)) return;
+    std::string narrow = Encode(text.GetString(), m_nCodePage);
+    if (!narrow.empty()) Write(narrow.data(), static_cast<UINT>(narrow.size()));
 }
 
 int CStdioFileEx::WideFromNarrow(const char* narrow, char16_t* wide, int wideChars, int codePage) {

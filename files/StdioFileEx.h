@@ -24,6 +24,8 @@ public:
     BOOL ReadString(CString& line) override;
     /// Writes the text with no line end added; the bytes bypass any text-mode translation.
     void WriteString(const CString& text) override;
+    /// A seek back to the start reads the byte-order mark again.
+    ULONGLONG Seek(LONGLONG offset, UINT from) override;
 
     /// Sets m_bUnicodeFile for a read of a file that starts with FF FE, and then swaps
     /// typeText for typeBinary; stores and returns the flags to open with.
@@ -46,4 +48,8 @@ public:
     BOOL m_bUnicodeFile = FALSE;
     UINT m_nOpenFlags = 0;
     int m_nCodePage = kSystemCodePage;
+
+private:
+    // whether a read starts at the byte-order mark (asking the stream costs a system call)
+    bool m_bAtStart = true;
 };

@@ -6,8 +6,6 @@
 
 class CNodeArray : public CArray<CNodeItem, const CNodeItem&> {
 public:
-    ~CNodeArray() override = default;
-
     CStringArray GetNames() const;
     /// Names joined with "\".
     CString GetPathText() const;

@@ -2,6 +2,8 @@
 // A topic: its path from the root, its media type, its own items and its child topics.
 // Copied by value, subtree included.
 
+#include <type_traits>
+
 #include "model/MediaArray.h"
 #include "model/NodeArray.h"
 #include "model/TopicArray.h"
@@ -27,3 +29,6 @@ inline CTopicArray::CTopicArray(CTopicArray&& other) noexcept = default;
 inline CTopicArray& CTopicArray::operator=(const CTopicArray& other) = default;
 inline CTopicArray& CTopicArray::operator=(CTopicArray&& other) noexcept = default;
 inline CTopicArray::~CTopicArray() = default;
+
+// Growing a list of topics moves them; a copying move would copy whole subtrees.
+static_assert(std::is_nothrow_move_constructible_v<CTopic>);

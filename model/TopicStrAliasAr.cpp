@@ -27,9 +27,14 @@ BOOL CTopicStrAliasAr::LoadTopicAliases(const CString& startupDir) {
 }
 
 CString CTopicStrAliasAr::AliasOfTopic(const CString& topic) const {
+    const CString* alias = FindAliasOfTopic(topic);
+    return alias ? *alias : topic;
+}
+
+const CString* CTopicStrAliasAr::FindAliasOfTopic(const CString& topic) const {
     for (const auto& rec : *this)
-        if (rec.strTopic == topic) return rec.strAlias;
-    return topic;
+        if (rec.strTopic == topic) return &rec.strAlias;
+    return nullptr;
 }
 
 CString CTopicStrAliasAr::TopicOfAlias(const CString& alias) const {

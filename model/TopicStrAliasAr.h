@@ -15,6 +15,8 @@ public:
     CString AliasOfTopic(const CString& topic) const;
     /// The topic name of the first record with this alias, else the name itself.
     CString TopicOfAlias(const CString& alias) const;
+    /// The alias of the first record for this topic name, or null (no copy, for the writers).
+    const CString* FindAliasOfTopic(const CString& topic) const;
     /// In-place forms: replace the name and report whether a record matched.
     BOOL ReplaceTopicWithAlias(CString& name) const;
     BOOL ReplaceAliasWithTopic(CString& name) const;

@@ -1,5 +1,6 @@
 #include "platform/core/Archive.h"
 
+#include <bit>
 #include <cstring>
 
 CArchive::CArchive(CFile* pFile, UINT mode, int bufSize)
@@ -77,108 +78,55 @@ void CArchive::Write(const void* buffer, UINT count) {
     }
 }
 
-namespace {
-template <typename T>
-void PutLE(CArchive& ar, T v) {
-    BYTE b[sizeof(T)];
-    auto u = static_cast<std::make_unsigned_t<T>>(v);
-    for (size_t i = 0; i < sizeof(T); ++i) b[i] = static_cast<BYTE>(u >> (8 * i));
-    ar.Write(b, sizeof(T));
-}
-template <typename T>
-T GetLE(CArchive& ar) {
-    BYTE b[sizeof(T)];
-    ar.ReadExact(b, sizeof(T));
-    std::make_unsigned_t<T> u = 0;
-    for (size_t i = 0; i < sizeof(T); ++i) u |= static_cast<std::make_unsigned_t<T>>(b[i]) << (8 * i);
-    return static_cast<T>(u);
-}
-}  // namespace
-
-CArchive& CArchive::operator<<(BYTE v) {
-    PutLE(*this, v);
-    return *this;
-}
-CArchive& CArchive::operator<<(WORD v) {
-    PutLE(*this, v);
-    return *this;
-}
-CArchive& CArchive::operator<<(int v) {
-    PutLE(*this, static_cast<int32_t>(v));
-    return *this;
-}
-CArchive& CArchive::operator<<(DWORD v) {
-    PutLE(*this, v);
-    return *this;
-}
-CArchive& CArchive::operator<<(LONGLONG v) {
-    PutLE(*this, v);
-    return *this;
-}
-CArchive& CArchive::operator<<(ULONGLONG v) {
-    PutLE(*this, v);
-    return *this;
-}
 CArchive& CArchive::operator<<(const CString& s) {
     WriteArchiveString(s);
     return *this;
 }
-CArchive& CArchive::operator>>(BYTE& v) {
-    v = GetLE<BYTE>(*this);
-    return *this;
-}
-CArchive& CArchive::operator>>(WORD& v) {
-    v = GetLE<WORD>(*this);
-    return *this;
-}
-CArchive& CArchive::operator>>(int& v) {
-    v = GetLE<int32_t>(*this);
-    return *this;
-}
-CArchive& CArchive::operator>>(DWORD& v) {
-    v = GetLE<DWORD>(*this);
-    return *this;
-}
-CArchive& CArchive::operator>>(LONGLONG& v) {
-    v = GetLE<LONGLONG>(*this);
-    return *this;
-}
-CArchive& CArchive::operator>>(ULONGLONG& v) {
-    v = GetLE<ULONGLONG>(*this);
-    return *this;
-}
 CArchive& CArchive::operator>>(CString& s) {
-    s = ReadArchiveString();
+    ReadArchiveString(s);
     return *this;
 }
 
 void CArchive::WriteArchiveString(const CString& s) {
-    *this << static_cast<BYTE>(0xFF) << static_cast<WORD>(0xFFFE);
-    ULONGLONG n = static_cast<ULONGLONG>(s.GetLength());
-    if (n < 255) {
-        *this << static_cast<BYTE>(n);
+    // The mark and the length prefix, then the characters as they are held (UTF-16LE).
+    BYTE head[18] = {0xFF, 0xFE, 0xFF};
+    size_t n = 3;
+    auto put = [&](ULONGLONG v, size_t bytes) {
+        for (size_t i = 0; i < bytes; ++i) head[n++] = static_cast<BYTE>(v >> (8 * i));
+    };
+    const std::u16string& text = s.str();
+    ULONGLONG len = text.size();
+    if (len < 255) {
+        put(len, 1);
     } else {
-        *this << static_cast<BYTE>(0xFF);
-        if (n < 0xFFFE) {
-            *this << static_cast<WORD>(n);
+        put(0xFF, 1);
+        if (len < 0xFFFE) {
+            put(len, 2);
         } else {
-            *this << static_cast<WORD>(0xFFFF);
-            if (n < 0xFFFFFFFFull)
-                *this << static_cast<DWORD>(n);
-            else
-                *this << static_cast<DWORD>(0xFFFFFFFF) << n;
+            put(0xFFFF, 2);
+            if (len < 0xFFFFFFFFull) {
+                put(len, 4);
+            } else {
+                put(0xFFFFFFFF, 4);
+                put(len, 8);
+            }
         }
     }
-    std::string bytes;
-    bytes.reserve(s.str().size() * 2);
-    for (char16_t c : s.str()) {
-        bytes += static_cast<char>(c & 0xFF);
-        bytes += static_cast<char>(c >> 8);
+    Write(head, static_cast<UINT>(n));
+    if constexpr (std::endian::native == std::endian::little) {
+        Write(text.data(), static_cast<UINT>(text.size() * 2));
+    } else {
+        for (char16_t c : text) *this << static_cast<WORD>(c);
     }
-    Write(bytes.data(), static_cast<UINT>(bytes.size()));
 }
 
 CString CArchive::ReadArchiveString() {
+    CString s;
+    ReadArchiveString(s);
+    return s;
+}
+
+void CArchive::ReadArchiveString(CString& s) {
     // The length prefix, with the UTF-16 mark (FF FE FF) taken before the real length.
     bool unicode = false;
     ULONGLONG len;
@@ -215,12 +163,15 @@ have_length:
     ULONGLONG bytes = unicode ? len * 2 : len;
     // a length the file cannot hold is malformed: refuse before allocating
     if (bytes > BytesLeft()) AfxThrowArchiveException(CArchiveException::endOfFile, m_pFile->GetFilePath());
-    std::string raw(static_cast<size_t>(bytes), '\0');
-    ReadExact(raw.data(), static_cast<UINT>(bytes));
-    if (!unicode) return CString(WideFromNarrowText(raw));
-    std::u16string out(static_cast<size_t>(len), u'\0');
-    for (size_t i = 0; i < out.size(); ++i)
-        out[i] = static_cast<char16_t>(static_cast<unsigned char>(raw[2 * i]) |
-                                       (static_cast<unsigned char>(raw[2 * i + 1]) << 8));
-    return CString(std::move(out));
+    if (!unicode) {
+        m_narrow.resize(static_cast<size_t>(bytes));
+        ReadExact(m_narrow.data(), static_cast<UINT>(bytes));
+        s = CString(WideFromNarrowText(m_narrow));
+        return;
+    }
+    std::u16string& out = s.str();
+    out.resize(static_cast<size_t>(len));
+    ReadExact(out.data(), static_cast<UINT>(bytes));
+    if constexpr (std::endian::native != std::endian::little)
+        for (char16_t& c : out) c = static_cast<char16_t>((c >> 8) | (c << 8));
 }

@@ -248,12 +248,13 @@ void CStdioFile::Flush() {
 
 BOOL CStdioFile::ReadString(CString& line) {
     if (m_nStdioFlags & typeBinary) {
+        // unlocked reads: a locked call per character is most of the cost of a long file
         std::u16string s;
         bool any = false;
-        unsigned char b[2];
-        while (std::fread(b, 1, 2, m_pStream) == 2) {
+        int lo, hi;
+        while ((lo = getc_unlocked(m_pStream)) != EOF && (hi = getc_unlocked(m_pStream)) != EOF) {
             any = true;
-            char16_t c = static_cast<char16_t>(b[0] | (b[1] << 8));
+            char16_t c = static_cast<char16_t>(lo | (hi << 8));
             if (c == u'\n') break;
             s += c;
         }
@@ -264,7 +265,7 @@ BOOL CStdioFile::ReadString(CString& line) {
     std::string bytes;
     int c;
     bool any = false;
-    while ((c = std::fgetc(m_pStream)) != EOF) {
+    while ((c = getc_unlocked(m_pStream)) != EOF) {
         any = true;
         if (c == '\n') break;
         bytes += static_cast<char>(c);

@@ -128,6 +128,17 @@ TEST(StdioFileEx, UnicodeFileReadsBack) {
     EXPECT_EQ(ReadAllLines(name, &unicode),
               (std::vector<std::u16string>{u"\u041A\u043E\u0440\u0432\u043E", u"", u"last"}));
     EXPECT_TRUE(unicode);
+    // the mark is passed over again after a seek to the start, and after a new open
+    CStdioFileEx f;
+    CString line;
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(f.Open(name, CFile::typeText));
+        ASSERT_TRUE(f.ReadString(line));
+        f.SeekToBegin();
+        ASSERT_TRUE(f.ReadString(line));
+        EXPECT_EQ(line.str(), u"\u041A\u043E\u0440\u0432\u043E");
+        f.Close();
+    }
 }
 
 TEST(StdioFileEx, OpenFlagsAndMarkTest) {

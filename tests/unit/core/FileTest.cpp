@@ -79,6 +79,47 @@ TEST(CArchive, ReadsEightBitStringsAndRefusesBadLengths) {
     } catch (const CArchiveException& e) { EXPECT_EQ(e.m_cause, CArchiveException::endOfFile); }
 }
 
+// Fields and strings of every length class, through the smallest buffer, so each of them
+// lands across a buffer boundary somewhere: the fast paths must hand over to the slow ones.
+TEST(CArchive, FieldsAcrossBufferBoundaries) {
+    TempDir dir;
+    CString name = dir.Str("f.bin");
+    std::vector<CString> strings;
+    for (int n : {0, 1, 7, 8, 63, 64, 65, 254, 255, 300, 0xFFFE})
+        strings.push_back(CString(static_cast<char16_t>(u'a' + n % 26), n) + CString(u"é中"));
+    {
+        CFile f(name, CFile::modeCreate | CFile::modeWrite);
+        CArchive ar(&f, CArchive::store, 64);
+        for (size_t i = 0; i < strings.size(); ++i)
+            ar << static_cast<BYTE>(i) << strings[i] << static_cast<int>(-1 - static_cast<int>(i))
+               << static_cast<WORD>(0xBEEF) << static_cast<ULONGLONG>(0x0102030405060708ull + i);
+        ar.Close();
+        f.Close();
+    }
+    // an 8-bit string (no mark) after the stored ones
+    std::string bytes = ReadBytes(name) + std::string("\x05h\xe9llo", 6);
+    WriteBytes(name, bytes);
+    CFile f(name, CFile::modeRead);
+    CArchive ar(&f, CArchive::load, 64);
+    for (size_t i = 0; i < strings.size(); ++i) {
+        BYTE b;
+        CString s;
+        int v;
+        WORD w;
+        ULONGLONG q;
+        ar >> b >> s >> v >> w >> q;
+        EXPECT_EQ(b, i);
+        EXPECT_EQ(s, strings[i]) << "string " << i;
+        EXPECT_EQ(v, -1 - static_cast<int>(i));
+        EXPECT_EQ(w, 0xBEEF);
+        EXPECT_EQ(q, 0x0102030405060708ull + i);
+    }
+    EXPECT_EQ(ar.ReadArchiveString(), CString(u"h\u00e9llo"));
+    EXPECT_EQ(ar.BytesLeft(), 0u);
+    int past;
+    EXPECT_THROW(ar >> past, CArchiveException);
+}
+
 TEST(CFile, OpenFailureFillsExceptionAndMessage) {
     TempDir dir;
     CFile f;

@@ -7,6 +7,7 @@
 #include "platform/core/Message.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
+#include "platform/dshow/FilterGraph.h"
 #include "platform/dshow/LavSettings.h"
 #include "platform/dshow/WinVersion.h"
 #include "playback/FilterLoader.h"
@@ -276,6 +277,7 @@ BOOL CLavPlayer::CleanPlayback() {
     m_nState = PS_CLOSED;
     m_rtDuration = 0;
     m_nVolume = 50;
+    m_strStreamTitle.Empty();
     return bResult;
 }
 
@@ -419,6 +421,23 @@ BOOL CLavPlayer::HandleGraphEvents(CPlayerFrame* pFrame) {
             if (pFrame) pFrame->StopPlayback(TRUE);
             break;
         }
+        if (evCode == EC_KORVO_STREAM_TITLE) TakeStreamTitle(pFrame);
     }
     return TRUE;
+}
+
+void CLavPlayer::TakeStreamTitle(CPlayerFrame* pFrame) {
+    // Files carry title tags too; only a stream's title says what plays now.
+    if (!m_bUrl || !m_pGraph) return;
+    IKorvoStreamTitle* pTitle = nullptr;
+    if (FAILED(m_pGraph->QueryInterface(IID_IKorvoStreamTitle, reinterpret_cast<void**>(&pTitle)))) return;
+    OLECHAR* text = nullptr;
+    HRESULT hr = pTitle->GetStreamTitle(&text);
+    pTitle->Release();
+    if (FAILED(hr) || !text) return;
+    CString strTitle(text);
+    CoTaskMemFree(text);
+    if (strTitle.IsEmpty() || strTitle == m_strStreamTitle) return;
+    m_strStreamTitle = strTitle;
+    if (pFrame) pFrame->OnStreamTitle(m_strStreamTitle);
 }

@@ -73,8 +73,12 @@ public:
     int m_nState = PS_CLOSED;
     LONGLONG m_rtDuration = 0;
     BOOL m_bUrl = FALSE;
+    /// The stream's latest title tag (a radio station's ICY title); empty when none.
+    CString m_strStreamTitle;
 
 private:
+    /// Reads a changed stream title from the graph and tells the frame.
+    void TakeStreamTitle(CPlayerFrame* pFrame);
     /// The document's LAV settings, or the defaults when no document exists (tools).
     const CLavSetup& LavSetup() const;
     BOOL ConnectDecoder(const GUID& major, IBaseFilter* pDecoder, const char16_t* outSplitter,

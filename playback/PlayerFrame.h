@@ -11,4 +11,6 @@ public:
     virtual BOOL SetVideoWindow(BOOL bHasVideo, BOOL bHasAudio, HWND& hwndVideo, HWND& hwndOwner, RECT& rcClient) = 0;
     /// Stops playback; bAtEnd when the media finished (a CD playlist moves on).
     virtual void StopPlayback(BOOL bAtEnd) = 0;
+    /// The title of the stream that plays changed (never empty).
+    virtual void OnStreamTitle(const CString& strTitle) { (void)strTitle; }
 };

@@ -1,5 +1,5 @@
 // korvo-tool play: plays a file or URL through the player without a window, reporting what it
-// found, the progress each second and the completion.
+// found, the progress each second, each new title of a stream and the completion.
 
 #include <atomic>
 #include <chrono>
@@ -43,6 +43,10 @@ public:
         m_player.CleanPlayback();
         m_bComplete = bAtEnd;
         m_bStopped = true;
+    }
+    void OnStreamTitle(const CString& strTitle) override {
+        std::printf("now-playing=%s\n", strTitle.ToUtf8().c_str());
+        std::fflush(stdout);
     }
     bool m_bComplete = false;
     bool m_bStopped = false;

@@ -59,7 +59,7 @@ private:
 };
 
 class CFilterGraph : public CRefCounted<IGraphBuilder, IMediaControl, IMediaEventEx, IMediaSeeking, IVideoWindow,
-                                        IBasicVideo, IBasicAudio> {
+                                        IBasicVideo, IBasicAudio, IKorvoStreamTitle> {
 public:
     CFilterGraph() {
         KorvoGstInit();
@@ -87,6 +87,8 @@ public:
             *ppv = static_cast<IBasicVideo*>(this);
         else if (riid == IID_IBasicAudio)
             *ppv = static_cast<IBasicAudio*>(this);
+        else if (riid == IID_IKorvoStreamTitle)
+            *ppv = static_cast<IKorvoStreamTitle*>(this);
         else {
             *ppv = nullptr;
             return E_NOINTERFACE;
@@ -481,6 +483,22 @@ public:
         return S_OK;
     }
 
+    // ---- IKorvoStreamTitle ----
+    HRESULT GetStreamTitle(OLECHAR** ppTitle) override {
+        if (!ppTitle) return E_POINTER;
+        std::u16string title;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            title = m_streamTitle;
+        }
+        auto* p = static_cast<OLECHAR*>(CoTaskMemAlloc((title.size() + 1) * sizeof(OLECHAR)));
+        if (!p) return E_OUTOFMEMORY;
+        std::copy(title.begin(), title.end(), p);
+        p[title.size()] = 0;
+        *ppTitle = p;
+        return title.empty() ? S_FALSE : S_OK;
+    }
+
 private:
     // Video-window properties exist only while the graph renders video.
     template <class T>
@@ -642,6 +660,10 @@ private:
                 e = {EC_ERRORABORT, E_FAIL, 0};
                 break;
             }
+            case GST_MESSAGE_TAG:
+                if (!TakeStreamTitle(m)) return;
+                e = {EC_KORVO_STREAM_TITLE, 0, 0};
+                break;
             default: return;
         }
         HWND hwnd = nullptr;
@@ -657,6 +679,25 @@ private:
         if (notify && hwnd && m_notifyFlags == 0) PostMessage(hwnd, msg, 0, static_cast<LPARAM>(inst));
     }
 
+    // A title tag that differs from the last one is kept; every sink and parser repeats the
+    // tags, so only a change is worth an event. Control characters become spaces: the title
+    // goes into one-line texts (window title, status line, the tool's output).
+    bool TakeStreamTitle(GstMessage* m) {
+        GstRef<GstTagList> tags;
+        gst_message_parse_tag(m, Out(tags));
+        if (!tags) return false;
+        GPtr<gchar> raw;
+        gst_tag_list_get_string(tags.get(), GST_TAG_TITLE, Out(raw));
+        if (!raw) return false;
+        std::u16string title = OleOfUtf8(g_utf8_validate(raw.get(), -1, nullptr) ? raw.get() : "");
+        for (char16_t& c : title)
+            if (c < 0x20 || c == 0x7F) c = u' ';
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (title.empty() || title == m_streamTitle) return false;
+        m_streamTitle = std::move(title);
+        return true;
+    }
+
     GstRef<GstElement> m_pipeline;
     GstRef<GstBus> m_bus;
     guint m_watch = 0;
@@ -668,8 +709,9 @@ private:
     LONG m_level = 0;
     std::string m_lastError;
 
-    std::mutex m_mutex;  // guards the event queue, the notify target and the overlay
+    std::mutex m_mutex;  // guards the event queue, the stream title, the notify target and the overlay
     std::deque<GraphEvent> m_events;
+    std::u16string m_streamTitle;
     HWND m_notify = nullptr;
     UINT m_notifyMsg = 0;
     LONG_PTR m_notifyData = 0;

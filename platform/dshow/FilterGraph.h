@@ -10,6 +10,20 @@
 constexpr const char* kVideoSinkKey = "video_sink";
 constexpr const char* kAudioSinkKey = "audio_sink";
 
+/// Graph event of our own: the title tag of what plays changed (a radio stream's ICY title).
+/// The graph keeps the text; IKorvoStreamTitle gives it.
+constexpr LONG EC_KORVO_STREAM_TITLE = 0x8001;
+
+constexpr IID IID_IKorvoStreamTitle = {0x6B6F7276, 0x0005, 0x4753, {0x54, 0x54, 0x69, 0x74, 0x6C, 0x65, 0x00, 0x31}};
+struct IKorvoStreamTitle : IUnknown {
+    /// The latest title, NUL-terminated, allocated with CoTaskMemAlloc; S_FALSE and an empty
+    /// text when the media has told none.
+    virtual HRESULT GetStreamTitle(OLECHAR** ppTitle) = 0;
+
+protected:
+    ~IKorvoStreamTitle() = default;
+};
+
 /// Creates a graph manager; what CoCreateInstance(CLSID_FilterGraph) calls.
 HRESULT CreateFilterGraph(REFIID riid, void** ppv);
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "PlaybackTestSupport.h"
 
@@ -50,6 +51,30 @@ TEST(ToolPlay, SeekAndTimeLimit) {
     EXPECT_EQ(run.output.rfind("video=0 audio=1 duration=2\n", 0), 0u) << run.output;
     EXPECT_NE(run.output.find("seconds=2\n"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("complete"), std::string::npos) << run.output;
+}
+
+TEST(ToolPlay, NowPlayingLinesFollowTheStreamTitle) {
+    CMediaServer server;
+    ASSERT_TRUE(server.Running());
+    // Three titles, two seconds each: plain, UTF-8, and one with a line break inside.
+    ToolRun run =
+        RunTool("--seconds 8 '" + server.Url("icy/icy.mp3?titles=First%20Song|Caf%C3%A9%20Ol%C3%A9|Two%0ALines") + "'");
+    EXPECT_EQ(run.status, 0) << run.output;
+    std::vector<std::string> titles;
+    std::size_t at = 0;
+    while ((at = run.output.find("now-playing=", at)) != std::string::npos) {
+        std::size_t end = run.output.find('\n', at);
+        titles.push_back(run.output.substr(at + 12, end - at - 12));
+        at = end;
+    }
+    ASSERT_GE(titles.size(), 3u) << run.output;
+    EXPECT_EQ(titles[0], "First Song");
+    EXPECT_EQ(titles[1], "Caf\xC3\xA9 Ol\xC3\xA9");
+    EXPECT_EQ(titles[2], "Two Lines");
+    // A local file's own title tag is no news.
+    run = RunTool(MediaPath("titled.mp3"));
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output.find("now-playing="), std::string::npos) << run.output;
 }
 
 TEST(ToolPlay, FailurePrintsTheBoxText) {

@@ -2,7 +2,9 @@
 # Makes the playback tests' media with GStreamer's own encoders: a few seconds each.
 set -euo pipefail
 out="$1"
-if [ -f "$out/.complete" ]; then exit 0; fi
+# The media are made again whenever this script changes.
+stamp=$(sha1sum "$0" | cut -c1-40)
+if [ "$(cat "$out/.complete" 2>/dev/null)" = "$stamp" ]; then exit 0; fi
 rm -rf "$out.tmp"
 mkdir -p "$out.tmp/hls"
 cd "$out.tmp"
@@ -28,6 +30,12 @@ G videotestsrc num-buffers=40 ! video/x-raw,width=160,height=120,framerate=20/1 
 G videotestsrc num-buffers=20 ! video/x-raw,width=160,height=120,framerate=20/1 ! vp8enc deadline=1 \
    ! webmmux ! filesink location=video.webm
 G audiotestsrc num-buffers=94 ! audio/x-raw,rate=44100 ! audioconvert ! lamemp3enc ! id3v2mux ! filesink location=a.mp3
+# 64 kbit/s constant bit rate without tags: the internet radio stream the server sends with
+# ICY titles at 8000 bytes a second. And a file with a title tag of its own.
+G audiotestsrc num-buffers=172 ! audio/x-raw,rate=44100 ! audioconvert \
+   ! lamemp3enc target=bitrate bitrate=64 cbr=true ! filesink location=icy.mp3
+G audiotestsrc num-buffers=94 ! audio/x-raw,rate=44100 ! audioconvert ! lamemp3enc \
+   ! taginject tags="title=Tagged File" ! id3v2mux ! filesink location=titled.mp3
 G audiotestsrc num-buffers=94 ! audio/x-raw,rate=48000 ! audioconvert ! opusenc ! oggmux ! filesink location=a.opus
 # 5.1 Vorbis.
 G audiotestsrc num-buffers=94 ! "audio/x-raw,rate=48000,channels=6,channel-mask=(bitmask)0x3f" ! audioconvert \
@@ -48,6 +56,6 @@ python3 -c "import sys; sys.stdout.buffer.write(bytes((i * 7919 + 13) % 251 for 
    audiotestsrc num-buffers=141 ! audio/x-raw,rate=48000 ! avenc_aac ! aacparse ! h.audio )
 grep -q EXT-X-ENDLIST hls/list.m3u8
 
-touch .complete
+echo "$stamp" > .complete
 rm -rf "$out"
 mv "$out.tmp" "$out"

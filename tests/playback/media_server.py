@@ -2,7 +2,9 @@
 """Serves a folder on 127.0.0.1 with Range support, for playback tests.
 
 Prints the chosen port on the first line of stdout. /live/NAME sends the file NAME over and
-over without a length, paced, like an internet radio stream.
+over without a length, paced, like an internet radio stream. /icy/NAME does the same in real
+time at ?rate=BYTES-PER-SECOND (default 8000) with ICY metadata when the client asks for it:
+StreamTitle cycles through ?titles=A|B|C (UTF-8), one every ?period=SECONDS (default 2).
 """
 import http.server
 import os
@@ -10,6 +12,7 @@ import re
 import socketserver
 import sys
 import time
+import urllib.parse
 
 ROOT = os.path.abspath(sys.argv[1])
 TYPES = {".mp4": "video/mp4", ".webm": "video/webm", ".mp3": "audio/mpeg", ".ts": "video/mp2t",
@@ -29,9 +32,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.handle_get(head=False)
 
     def handle_get(self, head):
-        path = self.path.split("?", 1)[0]
+        path, _, query = self.path.partition("?")
         if path.startswith("/live/"):
             return self.live(path[len("/live/"):])
+        if path.startswith("/icy/"):
+            return self.icy(path[len("/icy/"):], urllib.parse.parse_qs(query), head)
         name = os.path.normpath(os.path.join(ROOT, path.lstrip("/")))
         if not name.startswith(ROOT + os.sep) or not os.path.isfile(name):
             self.send_error(404)
@@ -92,6 +97,59 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 for i in range(0, len(data), 4096):
                     self.wfile.write(data[i:i + 4096])
                     time.sleep(0.01)
+        except (BrokenPipeError, ConnectionResetError):
+            pass
+
+
+    def icy(self, rel, query, head):
+        name = os.path.normpath(os.path.join(ROOT, rel))
+        if not name.startswith(ROOT + os.sep) or not os.path.isfile(name):
+            self.send_error(404)
+            return
+        data = open(name, "rb").read()
+        rate = int(query.get("rate", ["8000"])[0])
+        period = float(query.get("period", ["2"])[0])
+        titles = query.get("titles", ["Test Title"])[0].split("|")
+        metaint = rate  # one metadata block a second
+        want_meta = self.headers.get("Icy-MetaData", "") == "1"
+        self.send_response(200)
+        self.send_header("Content-Type", "audio/mpeg")
+        self.send_header("icy-name", "Korvo Test Radio")
+        if want_meta:
+            self.send_header("icy-metaint", str(metaint))
+        self.send_header("Connection", "close")
+        self.end_headers()
+        self.close_connection = True
+        if head:
+            return
+        start = time.monotonic()
+        sent_title = None
+        pos = 0
+        blocks = 0
+        try:
+            while True:
+                chunk = b""
+                while len(chunk) < metaint:
+                    take = data[pos:pos + metaint - len(chunk)]
+                    chunk += take
+                    pos = (pos + len(take)) % len(data)
+                # real time: block n leaves at second n
+                delay = start + blocks - time.monotonic()
+                if delay > 0:
+                    time.sleep(delay)
+                self.wfile.write(chunk)
+                blocks += 1
+                if not want_meta:
+                    continue
+                title = titles[int((time.monotonic() - start) / period) % len(titles)]
+                if title == sent_title:
+                    self.wfile.write(b"\0")
+                    continue
+                meta = ("StreamTitle='%s';" % title).encode("utf-8")
+                meta += b"\0" * (-len(meta) % 16)
+                self.wfile.write(bytes([len(meta) // 16]) + meta)
+                self.wfile.flush()
+                sent_title = title
         except (BrokenPipeError, ConnectionResetError):
             pass
 

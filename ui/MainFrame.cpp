@@ -12,6 +12,7 @@
 #include "platform/win/Drives.h"
 #include "platform/win/WinApp.h"
 #include "ui/CommandIds.h"
+#include "ui/DesktopLink.h"
 #include "ui/KorvoListView.h"
 #include "ui/KorvoSplitterView.h"
 #include "ui/KorvoVideoView.h"
@@ -140,6 +141,7 @@ int CMainFrame::OnCreate(CCreateContext* pContext) {
         };
     }
     StartDriveMonitor(m_hWnd);
+    m_pDesktop = std::make_unique<CDesktopLink>(*this);
     return 0;
 }
 
@@ -238,9 +240,19 @@ BOOL CMainFrame::PlayFile(const CString& path) {
         return FALSE;
     }
     StartProgressTimer();
-    SetWindowText(!m_strMediaName.IsEmpty() ? m_strMediaName : TitleForPath(path, u"KORVO:  %s", u"KORVO"));
+    m_strPlayingPath = path;
+    m_strPlayingName = m_strMediaName;
+    m_strPlayingTitle = !m_strMediaName.IsEmpty() ? m_strMediaName : TitleForPath(path, u"KORVO:  %s", u"KORVO");
+    SetWindowText(m_strPlayingTitle);
+    m_wndStatusBar.SetPaneText(0, CString());
     FocusRightPane();
     return TRUE;
+}
+
+void CMainFrame::OnStreamTitle(const CString& strTitle) {
+    SetWindowText(m_strPlayingTitle + u" - " + strTitle);
+    m_wndStatusBar.SetPaneText(0, u"Now playing: " + strTitle);
+    if (m_pDesktop) m_pDesktop->OnStreamTitle(strTitle);
 }
 
 void CMainFrame::StopPlayback(BOOL bAtEnd) {
@@ -252,6 +264,7 @@ void CMainFrame::StopPlayback(BOOL bAtEnd) {
     if (!m_player.CleanPlayback()) return;
     StopProgressTimer();
     SetWindowText(u"KORVO");
+    m_wndStatusBar.SetPaneText(0, CString());
     m_strMediaPath.Empty();
     m_strMediaName.Empty();
     if (CKorvoApp* pApp = GetKorvoApp(); pApp && pApp->m_pSplitterView)
@@ -370,6 +383,7 @@ LRESULT CMainFrame::OnDeviceChange(WPARAM wParam, LPARAM lParam) {
 }
 
 void CMainFrame::OnWxDestroyed() {
+    m_pDesktop.reset();
     StopDriveMonitor();
     if (CKorvoApp* pApp = GetKorvoApp(); pApp && pApp->m_pDoc) {
         pApp->m_pDoc->m_fnStopPlayback = nullptr;

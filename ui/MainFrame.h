@@ -2,6 +2,8 @@
 // The main window: menus, the controls bar, the status bar, the splitter view; the hub of
 // playback (the player, the progress timer, the window title) and of drive notifications.
 
+#include <memory>
+
 #include "platform/core/Array.h"
 #include "platform/win/CommandTable.h"
 #include "platform/win/FrameWnd.h"
@@ -9,6 +11,7 @@
 #include "ui/PlayerAccess.h"
 
 class CKorvoDoc;
+class CDesktopLink;
 
 class CMainFrame : public CFrameWnd, public CPlayerFrame {
 public:
@@ -29,6 +32,8 @@ public:
     /// pane and reports the window the video goes into, the owner and its client rectangle.
     BOOL SetVideoWindow(BOOL bHasVideo, BOOL bHasAudio, HWND& hwndVideo, HWND& hwndOwner, RECT& rcClient) override;
     void StopPlayback(BOOL bAtEnd) override;
+    /// A stream's new title: in the window title and the status bar, and a notification.
+    void OnStreamTitle(const CString& strTitle) override;
     void SetMediaPath(const CString& path) { m_strMediaPath = path; }
     void SetMediaName(const CString& name) { m_strMediaName = name; }
     void StartProgressTimer();
@@ -46,6 +51,12 @@ public:
     int m_nCdTrack = -1;
     CStringArray m_CdTracks;
     CLavPlayer m_player;
+    // The last file or URL PlayFile started, its media name and its window title; kept after
+    // the stop so that Play on the session bus can start it again.
+    CString m_strPlayingPath;
+    CString m_strPlayingName;
+    CString m_strPlayingTitle;
+    std::unique_ptr<CDesktopLink> m_pDesktop;
 
     // Message handlers.
     LRESULT OnGraphEvent(WPARAM wParam, LPARAM lParam);

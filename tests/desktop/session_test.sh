@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# The program on a desktop session: its own X display with a window manager, a private
+# session bus, a test notification server and a local ICY radio stream. Drives the program
+# through the media-player interface on the bus (gdbus) and real keys (xdotool).
+# Run as: dbus-run-session -- xvfb-run -a bash session_test.sh BIN MEDIA SERVER NOTIFYD WORK
+set -u
+BIN=$1 MEDIA=$2 SERVER=$3 NOTIFYD=$4 WORK=$5
+rm -rf "$WORK" && mkdir -p "$WORK/prog" "$WORK/xdg" "$WORK/config" || exit 1
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+pids=()
+cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; wait 2>/dev/null; }
+trap cleanup EXIT
+# Waits up to $1 tenths of a second for the command to succeed.
+wait_for() {
+    local n=$1
+    shift
+    for _ in $(seq "$n"); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
+    return 1
+}
+DEST=org.mpris.MediaPlayer2.korvo
+call() { gdbus call --session --dest $DEST --object-path /org/mpris/MediaPlayer2 --method "$@"; }
+prop() { call org.freedesktop.DBus.Properties.Get "org.mpris.MediaPlayer2$1" "$2"; }
+status_is() { [ "$(prop .Player PlaybackStatus)" = "(<'$1'>,)" ]; }
+title() { wmctrl -lp | awk -v p="$KORVO" '$3 == p { $1 = $2 = $3 = $4 = ""; sub(/^ +/, ""); print }' | head -1; }
+title_is() { [ "$(title)" = "$1" ]; }
+shot() { import -window root "$WORK/$1.png" 2>/dev/null; }
+
+openbox >/dev/null 2>&1 &
+pids+=($!)
+wait_for 50 wmctrl -m || fail "no window manager"
+
+python3 "$SERVER" "$MEDIA" >"$WORK/port" &
+pids+=($!)
+wait_for 100 test -s "$WORK/port" || fail "no media server"
+PORT=$(head -1 "$WORK/port")
+ICY="http://127.0.0.1:$PORT/icy/icy.mp3?titles=First%20Song|Second%20Song|Third%20Song&period=3"
+
+"$NOTIFYD" >"$WORK/notify.log" &
+pids+=($!)
+wait_for 50 grep -q ready "$WORK/notify.log" || fail "no notification server"
+
+# The program folder: the build's templates and filters, fake sinks, two favourites.
+cd "$WORK/prog" || exit 1
+for f in res LAV AsyncCd help Curl_Local; do ln -s "$BIN/$f" "$f"; done
+cp "$BIN/RadioBrowse.dat" "$BIN/results.txt" "$BIN/KorvoUser.dat" .
+printf 'video_sink=fakesink sync=true\naudio_sink=fakesink sync=true\n' >korvo.conf
+printf '0\nAUDU\n6\nRadio\n7\nyes\n10\nTest Radio\n11\n%s\n\n0\nVIDF\n6\nFilms\n7\nyes\n10\nTest Clip\n11\n%s\n' \
+    "$ICY" "$MEDIA/av.mp4" >items.txt
+"$BIN/korvo-tool" import --mrf items.txt none.dat KorvoContents.dat >/dev/null || fail "import of the test items"
+
+XDG_DATA_HOME="$WORK/xdg" XDG_CONFIG_HOME="$WORK/config" NO_AT_BRIDGE=1 "$BIN/korvo" >"$WORK/korvo.log" 2>&1 &
+KORVO=$!
+pids+=($KORVO)
+wait_for 150 status_is Stopped || fail "no player on the bus: $(cat "$WORK/korvo.log")"
+[ "$(prop "" Identity)" = "(<'Korvo'>,)" ] || fail "Identity: $(prop "" Identity)"
+[ "$(prop "" DesktopEntry)" = "(<'org.example.korvo.Korvo'>,)" ] || fail "DesktopEntry: $(prop "" DesktopEntry)"
+wait_for 50 title_is KORVO || fail "window title at start: $(title)"
+
+# Changes come as PropertiesChanged signals.
+gdbus monitor --session --dest $DEST --object-path /org/mpris/MediaPlayer2 >"$WORK/signals.log" 2>&1 &
+pids+=($!)
+sleep 0.3
+
+# The first favourite selected with a real key, then Play from the bus: the radio plays, its
+# ICY title shows in the window title and the metadata; the window is active: no notification.
+WID=$(xdotool search --pid "$KORVO" --name '^KORVO$' | head -1)
+xdotool windowactivate --sync "$WID" >/dev/null 2>&1
+sleep 0.3
+xdotool key Home
+sleep 0.3
+call org.mpris.MediaPlayer2.Player.Play >/dev/null || fail "Play call"
+wait_for 100 status_is Playing || fail "radio not playing: $(prop .Player PlaybackStatus)"
+wait_for 100 title_is "Test Radio - First Song" || fail "window title with the stream title: $(title)"
+prop .Player Metadata | grep -q "'xesam:title': <'First Song'>" || fail "metadata: $(prop .Player Metadata)"
+shot radio-playing
+grep -q "First Song" "$WORK/notify.log" && fail "a notification while the window was active"
+
+# In the background, the next title is a notification naming the station.
+xdotool windowminimize "$WID"
+wait_for 80 grep -q "summary=Second Song body=Test Radio" "$WORK/notify.log" ||
+    fail "no notification for the next title: $(cat "$WORK/notify.log")"
+grep -q "^notify app=Korvo " "$WORK/notify.log" || fail "notification app name: $(cat "$WORK/notify.log")"
+call org.mpris.MediaPlayer2.Raise >/dev/null || fail "Raise call"
+
+# Pause, volume (refused while paused), play again, stop.
+call org.mpris.MediaPlayer2.Player.Pause >/dev/null
+wait_for 50 status_is Paused || fail "not paused: $(prop .Player PlaybackStatus)"
+call org.freedesktop.DBus.Properties.Set org.mpris.MediaPlayer2.Player Volume '<0.25>' >/dev/null
+sleep 0.3
+[ "$(prop .Player Volume)" = "(<0.5>,)" ] || fail "volume changed while paused: $(prop .Player Volume)"
+call org.mpris.MediaPlayer2.Player.PlayPause >/dev/null
+wait_for 50 status_is Playing || fail "PlayPause did not resume"
+call org.freedesktop.DBus.Properties.Set org.mpris.MediaPlayer2.Player Volume '<0.25>' >/dev/null
+wait_for 30 test "$(prop .Player Volume)" = "(<0.25>,)" || fail "volume not set: $(prop .Player Volume)"
+call org.mpris.MediaPlayer2.Player.Stop >/dev/null
+wait_for 50 status_is Stopped || fail "not stopped"
+wait_for 30 title_is KORVO || fail "title after stop: $(title)"
+prop .Player Metadata | grep -q "NoTrack" || fail "metadata after stop: $(prop .Player Metadata)"
+sleep 0.5
+for v in Playing Paused Stopped; do
+    grep -q "PlaybackStatus': <'$v'>" "$WORK/signals.log" || fail "no PropertiesChanged to $v"
+done
+
+# The second favourite: a generated clip plays under its item's name, with its length, to its end.
+xdotool windowactivate --sync "$WID" >/dev/null 2>&1
+sleep 0.3
+xdotool key End
+sleep 0.3
+call org.mpris.MediaPlayer2.Player.Play >/dev/null
+wait_for 100 status_is Playing || fail "clip not playing"
+meta=$(prop .Player Metadata)
+echo "$meta" | grep -q "'xesam:title': <'Test Clip'>" || fail "clip metadata: $meta"
+echo "$meta" | grep -q "'mpris:length': <int64 4" || fail "clip length: $meta"
+shot clip-playing
+wait_for 100 status_is Stopped || fail "the clip did not end"
+
+[ "$failures" = 0 ] && echo "desktop session: all checks passed"
+exit "$failures"

@@ -1,0 +1,125 @@
+#include "ui/DesktopLink.h"
+
+#include <wx/frame.h>
+#include <wx/listctrl.h>
+
+#include <cmath>
+
+#include "app/KorvoApp.h"
+#include "platform/core/Message.h"
+#include "platform/core/Settings.h"
+#include "ui/KorvoListView.h"
+#include "ui/MainFrame.h"
+
+CDesktopLink::CDesktopLink(CMainFrame& frame) : m_frame(frame), m_mpris(*this) {
+    CKorvoSettings::SetDefault(kNowPlayingNotifyKey, CString("1"));
+}
+
+CDesktopLink::~CDesktopLink() = default;
+
+void CDesktopLink::OnStreamTitle(const CString& strTitle) {
+    if (CKorvoSettings::Instance().Get(kNowPlayingNotifyKey) == u"0") return;
+    wxFrame* pWx = m_frame.GetFrameWx();
+    if (pWx && pWx->IsActive()) return;
+    m_notifier.Notify(strTitle.ToUtf8(), m_frame.m_strPlayingTitle.ToUtf8());
+}
+
+namespace {
+CKorvoListView* ListPane() {
+    CKorvoApp* pApp = GetKorvoApp();
+    return pApp ? dynamic_cast<CKorvoListView*>(CWnd::FromHandle(pApp->m_hwndListView)) : nullptr;
+}
+}  // namespace
+
+MprisState CDesktopLink::GetMprisState() {
+    MprisState s;
+    CLavPlayer& player = m_frame.m_player;
+    const bool closed = player.m_nState == PS_CLOSED;
+    // Every start is a new track, even of the same item.
+    if (!closed && (m_bWasClosed || m_strTrackPath != m_frame.m_strPlayingPath)) {
+        ++m_nTrack;
+        m_strTrackPath = m_frame.m_strPlayingPath;
+    }
+    m_bWasClosed = closed;
+    s.track = m_nTrack;
+    s.volume = player.m_bMuted ? 0.0 : player.m_nVolume / 100.0;
+    if (closed) {
+        CKorvoListView* pList = ListPane();
+        s.canPlay = (pList && pList->GetFirstSelected() >= 0) || !m_frame.m_strPlayingPath.IsEmpty();
+        return s;
+    }
+    s.status = player.m_nState == PS_PAUSED ? MprisState::Paused : MprisState::Playing;
+    s.canPlay = true;
+    CString title = player.m_strStreamTitle;
+    if (title.IsEmpty()) title = m_frame.m_strMediaName;
+    if (title.IsEmpty()) title = CMainFrame::TitleForPath(m_frame.m_strPlayingPath, u"%s", m_frame.m_strPlayingPath);
+    s.title = title.ToUtf8();
+    s.url = m_frame.m_strPlayingPath.ToUtf8();
+    s.lengthUs = player.m_rtDuration / 10;
+    s.canSeek = player.m_rtDuration > 0 && !player.m_bDvdGraph;
+    LONGLONG pos = 0;
+    if (player.m_pSeeking && player.m_pSeeking->GetCurrentPosition(&pos) == S_OK) s.positionUs = pos / 10;
+    return s;
+}
+
+void CDesktopLink::PostToFrame(UINT message, WPARAM wParam, LPARAM lParam) {
+    // Through the frame's own messages, so every rule of its handlers holds (and the bar follows).
+    ::PostMessage(m_frame.m_hWnd, message, wParam, lParam);
+}
+
+void CDesktopLink::MprisPlay() {
+    CLavPlayer& player = m_frame.m_player;
+    if (player.m_nState == PS_PAUSED) {
+        PostToFrame(UM_TOGGLE_PAUSE, 1, 0);
+        return;
+    }
+    if (player.m_nState != PS_CLOSED) return;
+    // Nothing plays: the selected item of the list, else what played last.
+    if (CKorvoListView* pList = ListPane(); pList && pList->GetFirstSelected() >= 0) {
+        pList->PlayRow(pList->GetFirstSelected(), FALSE);
+    } else if (!m_frame.m_strPlayingPath.IsEmpty()) {
+        m_frame.SetMediaPath(m_frame.m_strPlayingPath);
+        m_frame.SetMediaName(m_frame.m_strPlayingName);
+        PostToFrame(UM_PLAY_FILE, 0, 0);
+    }
+}
+
+void CDesktopLink::MprisPause() {
+    if (m_frame.m_player.m_nState == PS_RUNNING) PostToFrame(UM_TOGGLE_PAUSE, 1, 0);
+}
+
+void CDesktopLink::MprisPlayPause() {
+    if (m_frame.m_player.m_nState == PS_CLOSED)
+        MprisPlay();
+    else
+        PostToFrame(UM_TOGGLE_PAUSE, 1, 0);
+}
+
+void CDesktopLink::MprisStop() { PostToFrame(UM_STOP, 0, 0); }
+
+void CDesktopLink::MprisSetVolume(double volume) {
+    CLavPlayer& player = m_frame.m_player;
+    // As with the bar's slider: no change while paused or muted.
+    if (player.m_nState != PS_RUNNING) return;
+    const int nPercent = static_cast<int>(std::lround(volume * 100.0));
+    if (player.SetVolume(nPercent)) m_frame.PostToControlsBar(UM_BAR_VOLUME, 0, player.m_nVolume);
+}
+
+void CDesktopLink::MprisSetPosition(std::int64_t positionUs) {
+    const LONGLONG duration = m_frame.m_player.m_rtDuration;
+    if (duration <= 0) return;
+    const LONGLONG permille = std::min<LONGLONG>(1000, positionUs * 10 * 1000 / duration);
+    PostToFrame(UM_SEEK_STEP, 0, static_cast<LPARAM>(permille));
+}
+
+void CDesktopLink::MprisRaise() {
+    if (wxFrame* pWx = m_frame.GetFrameWx()) {
+        if (pWx->IsIconized()) pWx->Iconize(false);
+        pWx->Raise();
+    }
+}
+
+void CDesktopLink::MprisQuit() {
+    // The normal close: the document asks about unsaved changes first.
+    if (wxFrame* pWx = m_frame.GetFrameWx()) pWx->Close();
+}

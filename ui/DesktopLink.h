@@ -1,0 +1,45 @@
+#pragma once
+// The main frame on the desktop's session bus: the media-player interface for media keys and
+// sound menus, and a notification for each new stream title while the window is in the
+// background.
+
+#include <memory>
+
+#include "desktop/MprisServer.h"
+#include "desktop/Notifier.h"
+#include "platform/core/Types.h"
+
+class CMainFrame;
+
+/// Settings key: "0" turns the now-playing notifications off.
+constexpr const char* kNowPlayingNotifyKey = "now_playing_notify";
+
+class CDesktopLink : public IMprisTarget {
+public:
+    explicit CDesktopLink(CMainFrame& frame);
+    ~CDesktopLink() override;
+
+    /// A stream's title changed: notify when the window is not the active one.
+    void OnStreamTitle(const CString& strTitle);
+    const CDesktopNotifier& Notifier() const { return m_notifier; }
+
+    MprisState GetMprisState() override;
+    void MprisPlay() override;
+    void MprisPause() override;
+    void MprisPlayPause() override;
+    void MprisStop() override;
+    void MprisSetVolume(double volume) override;
+    void MprisSetPosition(std::int64_t positionUs) override;
+    void MprisRaise() override;
+    void MprisQuit() override;
+
+private:
+    void PostToFrame(UINT message, WPARAM wParam, LPARAM lParam);
+
+    CMainFrame& m_frame;
+    CDesktopNotifier m_notifier;
+    std::uint64_t m_nTrack = 0;
+    CString m_strTrackPath;
+    bool m_bWasClosed = true;
+    CMprisServer m_mpris;  // last: its callbacks use the members above
+};

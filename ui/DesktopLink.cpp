@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "app/KorvoApp.h"
+#include "platform/core/DebugLog.h"
 #include "platform/core/Message.h"
 #include "platform/core/Settings.h"
 #include "ui/KorvoListView.h"
@@ -20,7 +21,9 @@ CDesktopLink::~CDesktopLink() = default;
 void CDesktopLink::OnStreamTitle(const CString& strTitle) {
     if (CKorvoSettings::Instance().Get(kNowPlayingNotifyKey) == u"0") return;
     wxFrame* pWx = m_frame.GetFrameWx();
-    if (pWx && pWx->IsActive()) return;
+    const bool bActive = pWx && pWx->IsActive() && !pWx->IsIconized();
+    DebugLog("stream title \"%s\", window %s", strTitle.ToUtf8().c_str(), bActive ? "active" : "in the background");
+    if (bActive) return;
     m_notifier.Notify(strTitle.ToUtf8(), m_frame.m_strPlayingTitle.ToUtf8());
 }
 

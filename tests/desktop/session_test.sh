@@ -49,7 +49,7 @@ printf '0\nAUDU\n6\nRadio\n7\nyes\n10\nTest Radio\n11\n%s\n\n0\nVIDF\n6\nFilms\n
     "$ICY" "$MEDIA/av.mp4" >items.txt
 "$BIN/korvo-tool" import --mrf items.txt none.dat KorvoContents.dat >/dev/null || fail "import of the test items"
 
-XDG_DATA_HOME="$WORK/xdg" XDG_CONFIG_HOME="$WORK/config" NO_AT_BRIDGE=1 "$BIN/korvo" >"$WORK/korvo.log" 2>&1 &
+KORVO_DEBUG=1 XDG_DATA_HOME="$WORK/xdg" XDG_CONFIG_HOME="$WORK/config" NO_AT_BRIDGE=1 "$BIN/korvo" >"$WORK/korvo.log" 2>&1 &
 KORVO=$!
 pids+=($KORVO)
 wait_for 150 status_is Stopped || fail "no player on the bus: $(cat "$WORK/korvo.log")"
@@ -76,8 +76,12 @@ prop .Player Metadata | grep -q "'xesam:title': <'First Song'>" || fail "metadat
 shot radio-playing
 grep -q "First Song" "$WORK/notify.log" && fail "a notification while the window was active"
 
-# In the background, the next title is a notification naming the station.
-xdotool windowminimize "$WID"
+# In the background (another window is active), the next title is a notification naming the station.
+xmessage -geometry 200x80+0+0 other &
+pids+=($!)
+OTHER=
+wait_for 50 eval 'OTHER=$(xdotool search --sync --onlyvisible --class xmessage | head -1); [ -n "$OTHER" ]'
+xdotool windowactivate --sync "$OTHER" >/dev/null 2>&1
 wait_for 80 grep -q "summary=Second Song body=Test Radio" "$WORK/notify.log" ||
     fail "no notification for the next title: $(cat "$WORK/notify.log")"
 grep -q "^notify app=Korvo " "$WORK/notify.log" || fail "notification app name: $(cat "$WORK/notify.log")"

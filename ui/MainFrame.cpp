@@ -218,6 +218,9 @@ BOOL CMainFrame::SetVideoWindow(BOOL bHasVideo, BOOL bHasAudio, HWND& hwndVideo,
         rcClient = RECT{rect.left, rect.top, rect.right, rect.bottom};
     } else {
         if (!bHasAudio) return FALSE;
+        // A video that played before still holds the right pane: sound plays over the list.
+        if (pApp && !pApp->m_hwndListView && pApp->m_pSplitterView)
+            pApp->m_pSplitterView->ReplaceView(RUNTIME_CLASS(CKorvoListView));
         hwndVideo = pApp ? pApp->m_hwndListView : nullptr;
         CWnd* pList = CWnd::FromHandle(hwndVideo);
         if (!pList) {
@@ -234,6 +237,11 @@ BOOL CMainFrame::SetVideoWindow(BOOL bHasVideo, BOOL bHasAudio, HWND& hwndVideo,
 
 BOOL CMainFrame::PlayFile(const CString& path) {
     if (!m_player.PlayFileLav(path, this)) {
+        // Whatever played before is gone too: title, timer and bar say so.
+        StopProgressTimer();
+        SetWindowText(u"KORVO");
+        m_strMediaPath.Empty();
+        m_strMediaName.Empty();
         if (CKorvoApp* pApp = GetKorvoApp(); pApp && pApp->m_pSplitterView)
             pApp->m_pSplitterView->ReplaceView(RUNTIME_CLASS(CKorvoListView));
         FocusRightPane();

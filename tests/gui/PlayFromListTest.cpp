@@ -161,6 +161,44 @@ TEST_F(PlayFromList, AudioKeepsTheListAndStopEndsIt) {
     EXPECT_TRUE(Frame()->m_strMediaName.IsEmpty());
 }
 
+// What Open Media File does while something plays: each start replaces what played, in any
+// order of video and sound, and a failed start leaves everything stopped.
+TEST_F(PlayFromList, StartsWhilePlayingSwitchPanesAndAFailureShowsTheStoppedState) {
+    CMessageBoxRecorder rec;
+    auto play = [&](const char* file) { return Frame()->PlayFile(CString::FromUtf8(Media(file))); };
+    auto running = [&] { return Frame()->m_player.m_nState == PS_RUNNING && Frame()->IsTimerRunning(1); };
+    ASSERT_TRUE(play("av.mp4"));
+    ASSERT_TRUE(PumpUntil([&] { return app->m_hwndVideoView != nullptr; }, 10000));
+    PumpFor(200);
+    // video -> sound: the list comes back and the sound plays
+    ASSERT_TRUE(play("a.mp3")) << (rec.Texts().empty() ? "" : rec.Texts()[0]);
+    EXPECT_TRUE(running());
+    EXPECT_EQ(app->m_hwndVideoView, nullptr);
+    EXPECT_NE(app->m_hwndListView, nullptr);
+    EXPECT_EQ(app->m_hwndRightPane, app->m_hwndListView);
+    PumpFor(200);
+    // sound -> video, video -> video
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(play("av.mp4")) << i;
+        EXPECT_TRUE(running());
+        EXPECT_NE(app->m_hwndVideoView, nullptr);
+        EXPECT_EQ(app->m_hwndListView, nullptr);
+        PumpFor(200);
+    }
+    EXPECT_TRUE(rec.Boxes().empty()) << rec.Texts()[0];
+    ASSERT_TRUE(PumpUntil([&] { return Bar().m_btnPause->IsEnabled(); }));
+    // a failure while a video plays: one box, and title, timer and bar are those of no playback
+    EXPECT_FALSE(play("garbage.bin"));
+    ASSERT_EQ(rec.Boxes().size(), 1u);
+    EXPECT_EQ(Frame()->m_player.m_nState, PS_CLOSED);
+    EXPECT_FALSE(Frame()->IsTimerRunning(1));
+    EXPECT_EQ(Title(), "KORVO");
+    EXPECT_NE(app->m_hwndListView, nullptr);
+    EXPECT_EQ(app->m_hwndVideoView, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return !Bar().m_btnPause->IsEnabled() && !Bar().m_btnStop->IsEnabled(); }));
+    EXPECT_EQ(Bar().m_stcProgress->GetLabel(), "Progress");
+}
+
 TEST_F(PlayFromList, ABrokenFileShowsOneBoxAndTheListStays) {
     CMessageBoxRecorder rec;
     listView->PlayRow(2, FALSE);

@@ -1,6 +1,7 @@
 #include "platform/dshow/FilterGraph.h"
 
 #include <gst/video/videooverlay.h>
+#include <malloc.h>
 
 #include <cmath>
 #include <deque>
@@ -16,12 +17,30 @@
 namespace {
 
 constexpr const char* kVolumeName = "korvo_volume";
+// An element of that name in the video renderer gets the caps of the video rectangle's size,
+// for sinks that draw the picture as it comes, centred (ximagesink).
+constexpr const char* kFitName = "fit";
+
+/// The default video path draws straight into the owner window (no child window of its own
+/// that would take the mouse) and keeps no frames across plays: Xv scales and converts
+/// colours where the X server offers it; elsewhere the picture is scaled to the rectangle.
+CString DefaultVideoSink() {
+    if (auto xv = GstRef<GstElement>::Sink(gst_element_factory_make("xvimagesink", nullptr))) {
+        bool usable = gst_element_set_state(xv.get(), GST_STATE_READY) == GST_STATE_CHANGE_SUCCESS;
+        gst_element_set_state(xv.get(), GST_STATE_NULL);
+        if (usable) return CString("xvimagesink handle-events=false");
+    }
+    return CString("capsfilter name=fit ! ximagesink handle-events=false");
+}
 
 void RegisterSinkDefaults() {
     static std::once_flag once;
     std::call_once(once, [] {
-        CKorvoSettings::SetDefault(kVideoSinkKey, CString("autovideosink"));
+        CKorvoSettings::SetDefault(kVideoSinkKey, DefaultVideoSink());
         CKorvoSettings::SetDefault(kAudioSinkKey, CString("autoaudiosink"));
+        // Picture buffers are mapped and go back to the system when freed; glibc's sliding
+        // threshold would otherwise move them onto heaps that only grow.
+        mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     });
 }
 
@@ -211,6 +230,8 @@ public:
         if (video) {
             m_videoRenderer = bin;
             m_videoCaps = caps;
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_fit = GstRef<GstElement>::Adopt(gst_bin_get_by_name(GST_BIN(bin), kFitName));
         } else {
             m_audioRenderer = bin;
             m_volume = GstRef<GstElement>::Adopt(gst_bin_get_by_name(GST_BIN(bin), kVolumeName));
@@ -421,6 +442,7 @@ public:
         m_rect = {Left, Top, Left + Width, Top + Height};
         m_hasRect = true;
         ApplyRectLocked();
+        ApplyFitLocked();
         return S_OK;
     }
     HRESULT GetWindowPosition(LONG* pLeft, LONG* pTop, LONG* pWidth, LONG* pHeight) override {
@@ -526,8 +548,16 @@ private:
         gst_bus_set_sync_handler(m_bus.get(), nullptr, nullptr, nullptr);
         gst_element_set_state(m_pipeline.get(), GST_STATE_NULL);
         while (!m_filters.empty()) RemoveFilter(m_filters.back().filter);
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_overlay.reset();
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_overlay.reset();
+            m_fit.reset();
+        }
+        m_volume.reset();
+        m_bus.reset();
+        m_pipeline.reset();
+        // The streaming threads' heaps keep what they freed unless asked to give it back.
+        malloc_trim(0);
     }
 
     GstBin* Pipeline() const { return GST_BIN(m_pipeline.get()); }
@@ -626,6 +656,17 @@ private:
         if (expose) gst_video_overlay_expose(m_overlay.get());
     }
 
+    void ApplyFitLocked() {
+        if (!m_fit || !m_hasRect) return;
+        const int w = m_rect.right - m_rect.left, h = m_rect.bottom - m_rect.top;
+        if (w <= 0 || h <= 0 || (w == m_fitWidth && h == m_fitHeight)) return;
+        m_fitWidth = w;
+        m_fitHeight = h;
+        auto caps = GstRef<GstCaps>::Adopt(
+            gst_caps_new_simple("video/x-raw", "width", G_TYPE_INT, w, "height", G_TYPE_INT, h, nullptr));
+        g_object_set(m_fit.get(), "caps", caps.get(), nullptr);
+    }
+
     // Streaming threads: only the window handle is handed over here, as the overlay requires.
     static GstBusSyncReply SyncHandler(GstBus*, GstMessage* m, gpointer data) {
         auto* self = static_cast<CFilterGraph*>(data);
@@ -633,6 +674,8 @@ private:
         GstVideoOverlay* overlay = GST_VIDEO_OVERLAY(GST_MESSAGE_SRC(m));
         std::lock_guard<std::mutex> lock(self->m_mutex);
         if (self->m_overlay.get() != overlay) self->m_overlay = GstRef<GstVideoOverlay>::Ref(overlay);
+        // The owner window handles the mouse and keys (the wheel steps the volume there).
+        gst_video_overlay_handle_events(overlay, FALSE);
         if (self->m_xid) gst_video_overlay_set_window_handle(overlay, self->m_xid);
         self->ApplyRectLocked(false);
         gst_message_unref(m);
@@ -717,6 +760,9 @@ private:
     LONG_PTR m_notifyData = 0;
     LONG m_notifyFlags = 0;
     GstRef<GstVideoOverlay> m_overlay;
+    GstRef<GstElement> m_fit;  // the renderer's "fit" caps filter, if it has one
+    int m_fitWidth = 0;
+    int m_fitHeight = 0;
     RECT m_rect{};
     bool m_hasRect = false;
 

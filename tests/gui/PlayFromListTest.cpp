@@ -9,6 +9,7 @@
 #include <wx/uiaction.h>
 
 #include "GuiTestSupport.h"
+#include "RealInput.h"
 #include "ShellFixture.h"
 #include "platform/core/Settings.h"
 #include "platform/dshow/FilterGraph.h"
@@ -60,8 +61,7 @@ protected:
     }
     void SetUp() override {
         if (!std::filesystem::exists(Media(".complete"))) GTEST_SKIP() << "test media missing";
-        // a real window sink (works under Xvfb), sound in real time without a sound card
-        CKorvoSettings::Instance().Set(kVideoSinkKey, CString("ximagesink"));
+        // the default video path (it works under Xvfb), sound in real time without a sound card
         CKorvoSettings::Instance().Set(kAudioSinkKey, CString("fakesink sync=true"));
         ShellFixture::SetUp();
         CNodeArray films;
@@ -95,7 +95,11 @@ TEST_F(PlayFromList, VideoSwapsInTheVideoViewAndTheEndBringsTheListBack) {
     // KORVO_SHOT_DIR=folder keeps a picture of the screen while the video plays
     if (const char* dir = getenv("KORVO_SHOT_DIR")) {
         PumpFor(300);
-        const std::string cmd = std::string("import -window root -crop 1000x700+0+0 '") + dir + "/playing.png'";
+        // the frame wherever the window manager placed it
+        const wxRect r = Frame()->GetFrameWx()->GetScreenRect();
+        const std::string cmd = "import -window root -crop " + std::to_string(r.width) + "x" +
+                                std::to_string(r.height) + "+" + std::to_string(r.x) + "+" + std::to_string(r.y) +
+                                " '" + dir + "/playing.png'";
         EXPECT_EQ(system(cmd.c_str()), 0);
     }
     EXPECT_GT(seen.saturated, seen.total / 4) << seen.saturated << " of " << seen.total;
@@ -198,6 +202,35 @@ TEST_F(PlayFromList, StartsWhilePlayingSwitchPanesAndAFailureShowsTheStoppedStat
     ASSERT_TRUE(PumpUntil([&] { return !Bar().m_btnPause->IsEnabled() && !Bar().m_btnStop->IsEnabled(); }));
     EXPECT_EQ(Bar().m_stcProgress->GetLabel(), "Progress");
 }
+
+// The wheel over the picture steps the volume, with the default video path and with the GL
+// sink (which draws into a child window of its own).
+class WheelOverVideo : public PlayFromList, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(WheelOverVideo, StepsTheVolume) {
+    if (*GetParam()) CKorvoSettings::Instance().Set(kVideoSinkKey, CString(GetParam()));
+    listView->PlayRow(0, FALSE);
+    ASSERT_TRUE(
+        PumpUntil([&] { return app->m_hwndVideoView != nullptr && Frame()->m_player.m_nState == PS_RUNNING; }, 10000));
+    wxWindow* video = CWnd::FromHandle(app->m_hwndVideoView)->GetWx();
+    ASSERT_TRUE(PumpUntil([&] {
+        const PictureStats seen = LookAt(GetNativeWindowId(app->m_hwndVideoView));
+        return seen.saturated > seen.total / 4;
+    }));
+    const wxPoint centre = realinput::Centre(video);
+    realinput::MoveTo(centre);
+    realinput::Click(centre, 4);  // wheel up
+    realinput::Click(centre, 4);
+    ASSERT_TRUE(PumpUntil([&] { return Frame()->m_player.m_nVolume == 58; }, 3000)) << Frame()->m_player.m_nVolume;
+    realinput::Click(centre, 5);  // wheel down
+    ASSERT_TRUE(PumpUntil([&] { return Frame()->m_player.m_nVolume == 54; }, 3000)) << Frame()->m_player.m_nVolume;
+    ASSERT_TRUE(PumpUntil([&] { return Bar().m_stcVolume->GetLabel() == "54 %"; }));
+    Bar().OnStop();
+    ASSERT_TRUE(PumpUntil([&] { return Frame()->m_player.m_nState == PS_CLOSED; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sinks, WheelOverVideo, ::testing::Values("", "glimagesink"),
+                         [](const auto& p) { return std::string(*p.param ? p.param : "Default"); });
 
 TEST_F(PlayFromList, ABrokenFileShowsOneBoxAndTheListStays) {
     CMessageBoxRecorder rec;

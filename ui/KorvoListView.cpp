@@ -1,5 +1,6 @@
 #include "ui/KorvoListView.h"
 
+#include <wx/app.h>
 #include <wx/clipbrd.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
@@ -64,6 +65,15 @@ int CKorvoListView::OnCreate(CCreateContext*) {
         const long row = p->GetListCtrl()->HitTest(e.GetPosition(), flags);
         p->m_nCurItem = row >= 0 && row < p->m_RowItems.GetSize() ? static_cast<int>(row) : -1;
     });
+    pMain->Bind(wxEVT_RIGHT_DOWN, [self](wxMouseEvent& e) {
+        e.Skip();
+        CKorvoListView* p = self();
+        if (!p) return;
+        // as on the desktop: a right-click outside the selection makes that row the selection
+        int flags = 0;
+        const long row = p->GetListCtrl()->HitTest(e.GetPosition(), flags);
+        if (row >= 0 && !p->GetListCtrl()->GetItemState(row, wxLIST_STATE_SELECTED)) p->DeselectAll();
+    });
     pMain->Bind(wxEVT_KEY_DOWN, [self](wxKeyEvent& e) {
         CKorvoListView* p = self();
         if (!p || !p->OnKeyDown(e.GetKeyCode(), IsKeyRepeat(e))) e.Skip();
@@ -89,12 +99,7 @@ int CKorvoListView::OnCreate(CCreateContext*) {
         if (!p || !p->OnMouseWheel(e.GetWheelRotation())) e.Skip();
     });
     pMain->Bind(wxEVT_CONTEXT_MENU, [self](wxContextMenuEvent& e) {
-        CKorvoListView* p = self();
-        if (!p) return;
-        const bool keyboard = e.GetPosition() == wxDefaultPosition;
-        p->OnContextMenu(keyboard ? wxPoint(10, p->GetListCtrl()->GetClientSize().y / 2)
-                                  : p->GetListCtrl()->ScreenToClient(e.GetPosition()),
-                         keyboard);
+        if (CKorvoListView* p = self()) p->OnContextMenu(e.GetPosition(), e.GetPosition() == wxDefaultPosition);
     });
     pList->Bind(wxEVT_LIST_COL_CLICK, [self](wxListEvent& e) {
         if (CKorvoListView* p = self()) p->OnColumnClick(e.GetColumn());
@@ -586,10 +591,12 @@ void CKorvoListView::DeleteSelectionOrRefuseTopics() {
         DeleteSelection();
 }
 
-void CKorvoListView::OnContextMenu(const wxPoint& clientPt, bool fromKeyboard) {
+void CKorvoListView::OnContextMenu(const wxPoint& screenPos, bool fromKeyboard) {
     CKorvoDoc* pDoc = GetKorvoDoc();
     if (!pDoc || pDoc->m_bShowingFolder) return;
     wxListCtrl* pList = GetListCtrl();
+    const wxPoint clientPt =
+        fromKeyboard ? wxPoint(10, pList->GetClientSize().y / 2) : pList->ScreenToClient(screenPos);
     const int n = static_cast<int>(m_RowItems.GetSize());
     int row = -1;
     if (fromKeyboard) {
@@ -597,7 +604,9 @@ void CKorvoListView::OnContextMenu(const wxPoint& clientPt, bool fromKeyboard) {
         if (pDoc->m_bShowingFavorites && row < 0) return;
     } else {
         int flags = 0;
-        row = static_cast<int>(pList->HitTest(clientPt, flags));
+        // the list scrolls its rows window (below the header): that is where rows are hit-tested
+        wxWindow* pRows = pList->GetTargetWindow() ? pList->GetTargetWindow() : pList;
+        row = static_cast<int>(pList->HitTest(pRows->ScreenToClient(screenPos), flags));
     }
     CListMenuTarget target{CListMenuTarget::row, *this, *pDoc, CMediaItem()};
     if (GetSelectedCount() >= 2) {
@@ -618,7 +627,20 @@ void CKorvoListView::OnContextMenu(const wxPoint& clientPt, bool fromKeyboard) {
         target.bM3u = !target.bPls && tail.Find(u".m3u") >= 0;
         if (pDoc->m_bShowingFavorites && !target.item.m_bFavorite) return;
     }
-    TrackContextMenu(ListMenu(), target, pList, clientPt);
+    const int choice = ChooseFromContextMenu(ListMenu(), target, pList, clientPt);
+    if (choice == wxID_NONE) return;
+    // The menu's event is still being dispatched: a command that refills the panes or opens a
+    // dialog would change handler tables the toolkit is walking, so it runs once that is over.
+    HWND hWnd = m_hWnd;
+    const auto mode = target.mode;
+    const CMediaItem item = target.item;
+    const bool bPls = target.bPls, bM3u = target.bM3u;
+    wxTheApp->CallAfter([hWnd, pDoc, mode, item, bPls, bM3u, choice] {
+        auto* p = dynamic_cast<CKorvoListView*>(CWnd::FromHandle(hWnd));
+        if (!p || p->GetKorvoDoc() != pDoc) return;
+        CListMenuTarget later{mode, *p, *pDoc, item, bPls, bM3u};
+        ListMenu().Execute(later, static_cast<UINT>(choice));
+    });
 }
 
 bool CKorvoListView::OnMouseWheel(int rotation) {

@@ -60,7 +60,7 @@ private:
     bool OnKeyDown(int keyCode, bool bRepeat);
     bool OnDoubleClick(const wxPoint& pt, bool bModifier);
     void OnColumnClick(int col);
-    void OnContextMenu(const wxPoint& clientPt, bool fromKeyboard);
+    void OnContextMenu(const wxPoint& screenPos, bool fromKeyboard);
     bool OnMouseWheel(int rotation);
     void DeleteSelection();
     void SelectRow(int nRow, bool bSelect);

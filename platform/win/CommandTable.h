@@ -92,7 +92,19 @@ private:
 /// greyed), tracked at pt in pWindow's client coordinates; the chosen row runs at once.
 /// False when no row was shown or none was chosen.
 template <class Target>
+int ChooseFromContextMenu(const CCommandTable<Target>& table, Target& target, wxWindow* pWindow, const wxPoint& pt);
+
+template <class Target>
 bool TrackContextMenu(const CCommandTable<Target>& table, Target& target, wxWindow* pWindow, const wxPoint& pt) {
+    const int choice = ChooseFromContextMenu(table, target, pWindow, pt);
+    if (choice == wxID_NONE) return false;
+    table.Execute(target, static_cast<UINT>(choice));
+    return true;
+}
+
+/// The same menu, only chosen from: the row's id, or wxID_NONE when none was shown or chosen.
+template <class Target>
+int ChooseFromContextMenu(const CCommandTable<Target>& table, Target& target, wxWindow* pWindow, const wxPoint& pt) {
     wxMenu menu;
     for (const auto& row : table.Rows()) {
         if (row.nID == ID_POPUP) continue;
@@ -106,9 +118,6 @@ bool TrackContextMenu(const CCommandTable<Target>& table, Target& target, wxWind
         const CString text = cmdUI.m_strText.IsEmpty() ? CCommandTable<Target>::MenuText(row) : cmdUI.m_strText;
         menu.Append(static_cast<int>(row.nID), wxString::FromUTF8(text.ToUtf8()))->Enable(cmdUI.m_bEnable);
     }
-    if (menu.GetMenuItemCount() == 0) return false;
-    const int choice = pWindow->GetPopupMenuSelectionFromUser(menu, pt);
-    if (choice == wxID_NONE) return false;
-    table.Execute(target, static_cast<UINT>(choice));
-    return true;
+    if (menu.GetMenuItemCount() == 0) return wxID_NONE;
+    return pWindow->GetPopupMenuSelectionFromUser(menu, pt);
 }

@@ -10,7 +10,9 @@
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <wx/app.h>
 #include <wx/defs.h>
+#include <wx/timer.h>
 #include <wx/window.h>
 
 #include <chrono>
@@ -25,9 +27,11 @@ namespace {
 
 Display* Dpy() { return GDK_DISPLAY_XDISPLAY(gdk_display_get_default()); }
 
+bool s_inStep = false;  // inside an After step: a nested loop runs, do not pump from here
+
 void Flush() {
     XSync(Dpy(), False);
-    Pump();
+    if (!s_inStep) Pump();
 }
 
 // The window named by the root's _NET_SUPPORTING_WM_CHECK, when it exists and names itself
@@ -132,6 +136,21 @@ void Key(unsigned long keysym, int modifiers) {
     XTestFakeKeyEvent(d, code, False, CurrentTime);
     for (auto it = mods.rbegin(); it != mods.rend(); ++it) XTestFakeKeyEvent(d, *it, False, CurrentTime);
     Flush();
+}
+
+void After(int ms, std::function<void()> step) {
+    auto* timer = new wxTimer;
+    timer->Bind(wxEVT_TIMER, [timer, step = std::move(step)](wxTimerEvent&) {
+        s_inStep = true;
+        step();
+        s_inStep = false;
+        wxTheApp->CallAfter([timer] { delete timer; });
+    });
+    timer->StartOnce(ms);
+}
+
+void Keys(std::initializer_list<unsigned long> keysyms) {
+    for (unsigned long k : keysyms) Key(k);
 }
 
 bool LockOn(unsigned long lockKeysym) {

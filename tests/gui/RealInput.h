@@ -4,6 +4,9 @@
 
 #include <wx/gdicmn.h>
 
+#include <functional>
+#include <initializer_list>
+
 class wxWindow;
 
 namespace realinput {
@@ -23,6 +26,12 @@ wxPoint Centre(wxWindow* w);
 /// One key press and release; modifiers are wxMOD_SHIFT / wxMOD_CONTROL / wxMOD_ALT.
 /// keysym is an X keysym (XK_Escape, XK_Return, 'a' ...).
 void Key(unsigned long keysym, int modifiers = 0);
+/// Runs step after ms from a timer, also inside a nested loop (a popup menu, a modal dialog);
+/// inside it the input calls above send without pumping.
+void After(int ms, std::function<void()> step);
+/// Keys typed from inside After: e.g. Keys({XK_Down, XK_Down, XK_Return}).
+void Keys(std::initializer_list<unsigned long> keysyms);
+
 /// Whether a lock key's light is on (Caps, Num or Scroll), as the server knows it.
 bool LockOn(unsigned long lockKeysym);
 

@@ -103,10 +103,11 @@ BOOL CControlsBar::OnInitDialog() {
         {wxEVT_SCROLL_CHANGED, TB_ENDTRACK},
     };
     for (wxSlider* pSlider : {m_sldProgress, m_sldVolume}) {
+        const bool bProgress = pSlider == m_sldProgress;
         for (const auto& [type, code] : codes) {
             const int nCode = code;
-            pSlider->Bind(type, [self, nCode](wxScrollEvent& event) {
-                if (CControlsBar* p = self()) p->OnHScroll(nCode, dynamic_cast<wxSlider*>(event.GetEventObject()));
+            pSlider->Bind(type, [self, nCode, bProgress](wxScrollEvent&) {
+                if (CControlsBar* p = self()) bProgress ? p->OnProgressScroll(nCode) : p->OnVolumeScroll(nCode);
             });
         }
         pSlider->Bind(wxEVT_MOUSEWHEEL, [self](wxMouseEvent& event) {
@@ -114,6 +115,10 @@ BOOL CControlsBar::OnInitDialog() {
             event.Skip();
         });
     }
+    m_sldProgress->Bind(wxEVT_LEFT_DOWN, [self](wxMouseEvent& event) {
+        event.Skip();
+        if (CControlsBar* p = self()) p->m_bPressed = TRUE;
+    });
     m_sldProgress->Bind(wxEVT_LEFT_UP, [self](wxMouseEvent& event) {
         event.Skip();
         if (CControlsBar* p = self()) p->OnReleasedCaptureProgress();
@@ -174,6 +179,7 @@ LRESULT CControlsBar::OnBarStarted(WPARAM, LPARAM) {
           static_cast<wxWindow*>(m_stcProgress), static_cast<wxWindow*>(m_stcVolume), static_cast<wxWindow*>(m_btnMute),
           static_cast<wxWindow*>(m_btnPause), static_cast<wxWindow*>(m_btnStop)})
         pCtl->Enable();
+    m_bDragging = FALSE;
     m_sldProgress->SetRange(0, 1000);
     m_sldProgress->SetValue(0);
     CString time;
@@ -190,6 +196,7 @@ LRESULT CControlsBar::OnBarStarted(WPARAM, LPARAM) {
 }
 
 LRESULT CControlsBar::OnBarStopped(WPARAM, LPARAM) {
+    m_bDragging = FALSE;
     m_sldProgress->SetValue(0);
     m_stcProgress->SetLabel("Progress");
     m_nProgressPos = 0;
@@ -264,109 +271,118 @@ void CControlsBar::OnMute() {
 
 // ---- sliders
 
-void CControlsBar::OnHScroll(int nSBCode, wxSlider* pSlider) {
-    if (pSlider == m_sldProgress) {
-        CLavPlayer* pPlayer = GetPlayer();
-        if (!pPlayer) {
-            m_sldProgress->SetValue(m_nProgressPos);
-            return;
+void CControlsBar::OnProgressScroll(int nSBCode) {
+    CLavPlayer* pPlayer = GetPlayer();
+    if (!pPlayer) {
+        m_sldProgress->SetValue(m_nProgressPos);
+        return;
+    }
+    if (!pPlayer->m_bDvdGraph && !pPlayer->m_bCdGraph && pPlayer->m_rtDuration == 0) {
+        m_nProgressPos = 0;
+        m_sldProgress->SetValue(0);
+        return;
+    }
+    const bool bPaused = pPlayer->m_nState == PS_PAUSED;
+    switch (nSBCode) {
+        case TB_LINEUP:
+        case TB_LINEDOWN:
+        case TB_PAGEUP:
+        case TB_PAGEDOWN:
+        case TB_TOP:
+        case TB_BOTTOM: {
+            if (bPaused) {
+                m_sldProgress->SetValue(m_nProgressPos);
+                break;
+            }
+            m_bDragging = FALSE;
+            int target = m_nProgressPos;
+            switch (nSBCode) {
+                case TB_LINEUP: target -= 50; break;
+                case TB_LINEDOWN: target += 50; break;
+                case TB_PAGEUP: target -= 200; break;
+                case TB_PAGEDOWN: target += 200; break;
+                case TB_TOP: target = 5; break;
+                default: target = 997; break;
+            }
+            if (nSBCode != TB_TOP) target = std::clamp(target, 3, 997);
+            PostToFrame(UM_SEEK_STEP, 0, target);
+            break;
         }
-        if (!pPlayer->m_bDvdGraph && !pPlayer->m_bCdGraph && pPlayer->m_rtDuration == 0) {
-            m_nProgressPos = 0;
-            m_sldProgress->SetValue(0);
-            return;
-        }
-        const bool bPaused = pPlayer->m_nState == PS_PAUSED;
-        switch (nSBCode) {
-            case TB_LINEUP:
-            case TB_LINEDOWN:
-            case TB_PAGEUP:
-            case TB_PAGEDOWN:
-            case TB_TOP:
-            case TB_BOTTOM: {
+        case TB_THUMBPOSITION:
+        case TB_THUMBTRACK:
+            if (m_bWheel) {
                 if (bPaused) {
                     m_sldProgress->SetValue(m_nProgressPos);
                     break;
                 }
-                m_bDragging = FALSE;
-                int target = m_nProgressPos;
-                switch (nSBCode) {
-                    case TB_LINEUP: target -= 50; break;
-                    case TB_LINEDOWN: target += 50; break;
-                    case TB_PAGEUP: target -= 200; break;
-                    case TB_PAGEDOWN: target += 200; break;
-                    case TB_TOP: target = 5; break;
-                    default: target = 997; break;
-                }
-                if (nSBCode != TB_TOP) target = std::clamp(target, 3, 997);
+                m_bWheel = FALSE;
+                int target = m_nProgressPos > m_sldProgress->GetValue() ? m_nProgressPos + 50 : m_nProgressPos - 50;
+                target = std::clamp(target, 5, 995);
                 PostToFrame(UM_SEEK_STEP, 0, target);
-                break;
-            }
-            case TB_THUMBPOSITION:
-            case TB_THUMBTRACK:
-                if (m_bWheel) {
-                    if (bPaused) {
-                        m_sldProgress->SetValue(m_nProgressPos);
-                        break;
-                    }
-                    m_bWheel = FALSE;
-                    int target = m_nProgressPos > m_sldProgress->GetValue() ? m_nProgressPos + 50 : m_nProgressPos - 50;
-                    target = std::clamp(target, 5, 995);
-                    PostToFrame(UM_SEEK_STEP, 0, target);
-                } else {
-                    if (!m_bDragging && bPaused) {
-                        m_sldProgress->SetValue(m_nProgressPos);
-                        break;
-                    }
-                    m_bDragging = TRUE;
-                    int pos = m_sldProgress->GetValue();
-                    if (pos <= 1) {
-                        pos = 1;
-                        m_sldProgress->SetValue(1);
-                    }
-                    m_nProgressPos = pos;
-                    PostToFrame(UM_SEEK_DRAG, 1, pos);
+            } else {
+                if (!m_bDragging && bPaused) {
+                    m_sldProgress->SetValue(m_nProgressPos);
+                    break;
                 }
-                break;
-            default: break;  // end of scroll
-        }
+                m_bDragging = TRUE;
+                int pos = m_sldProgress->GetValue();
+                if (pos <= 1) {
+                    pos = 1;
+                    m_sldProgress->SetValue(1);
+                }
+                m_nProgressPos = pos;
+                PostToFrame(UM_SEEK_DRAG, 1, pos);
+                // the toolkit may report the thumb's last place after the button went up:
+                // that drag is over already
+                if (!m_bPressed) EndDrag();
+            }
+            break;
+        default: break;  // end of scroll
+    }
+}
+
+void CControlsBar::OnVolumeScroll(int nSBCode) {
+    CLavPlayer* pPlayer = GetPlayer();
+    if (!pPlayer || pPlayer->m_bMuted) {
+        m_sldVolume->SetValue(m_nVolumePos);
         return;
     }
-    if (pSlider == m_sldVolume) {
-        CLavPlayer* pPlayer = GetPlayer();
-        if (!pPlayer || pPlayer->m_bMuted) {
-            m_sldVolume->SetValue(m_nVolumePos);
-            return;
-        }
-        switch (nSBCode) {
-            case TB_THUMBPOSITION:
-            case TB_THUMBTRACK:
-                if (m_bWheel) {
-                    m_bWheel = FALSE;
-                    int value = m_nVolumePos > m_sldVolume->GetValue() ? m_nVolumePos + 2 : m_nVolumePos - 2;
-                    if (value < 0) value = 1;
-                    if (value > 100) value = 99;
-                    m_sldVolume->SetValue(value);
-                    m_nVolumePos = value;
-                    PostToFrame(UM_SET_VOLUME, 0, value);
-                } else {
-                    m_nVolumePos = m_sldVolume->GetValue();
-                    PostToFrame(UM_SET_VOLUME, 1, m_nVolumePos);
-                }
-                SetVolumeLabel();
-                break;
-            default:
+    switch (nSBCode) {
+        case TB_THUMBPOSITION:
+        case TB_THUMBTRACK:
+            if (m_bWheel) {
+                m_bWheel = FALSE;
+                int value = m_nVolumePos > m_sldVolume->GetValue() ? m_nVolumePos + 2 : m_nVolumePos - 2;
+                if (value < 0) value = 1;
+                if (value > 100) value = 99;
+                m_sldVolume->SetValue(value);
+                m_nVolumePos = value;
+                PostToFrame(UM_SET_VOLUME, 0, value);
+            } else {
                 m_nVolumePos = m_sldVolume->GetValue();
-                SetVolumeLabel();
-                PostToFrame(UM_SET_VOLUME, 0, m_nVolumePos);
-                break;
-        }
+                PostToFrame(UM_SET_VOLUME, 1, m_nVolumePos);
+            }
+            SetVolumeLabel();
+            break;
+        default:
+            m_nVolumePos = m_sldVolume->GetValue();
+            SetVolumeLabel();
+            PostToFrame(UM_SET_VOLUME, 0, m_nVolumePos);
+            break;
     }
 }
 
 void CControlsBar::OnReleasedCaptureProgress() {
+    m_bPressed = FALSE;
+    EndDrag();
+}
+
+void CControlsBar::EndDrag() {
+    // A drag pauses the player only when the frame handles its posted request, which can come
+    // after the release: a drag in progress always ends with the request to run at the new place
+    // (it is queued behind the pause), whatever state the player shows now.
     CLavPlayer* pPlayer = GetPlayer();
-    if (pPlayer && pPlayer->m_nState == PS_PAUSED) {
+    if (pPlayer && (m_bDragging || pPlayer->m_nState == PS_PAUSED)) {
         m_bDragging = FALSE;
         PostToFrame(UM_SEEK_DRAG, 0, m_sldProgress->GetValue());
     }

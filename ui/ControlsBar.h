@@ -36,8 +36,10 @@ public:
     void OnStop();
     void OnPause();
     void OnMute();
-    /// A trackbar notification (TB_* code) of one of the two sliders.
-    void OnHScroll(int nSBCode, wxSlider* pSlider);
+    /// A trackbar notification (TB_* code) of the progress slider.
+    void OnProgressScroll(int nSBCode);
+    /// A trackbar notification (TB_* code) of the volume slider.
+    void OnVolumeScroll(int nSBCode);
     /// The mouse released the progress slider.
     void OnReleasedCaptureProgress();
     /// Keyboard rules; true when the key is swallowed.
@@ -54,6 +56,7 @@ public:
     wxSlider* m_sldVolume = nullptr;
 
     BOOL m_bDragging = FALSE;
+    BOOL m_bPressed = FALSE;  // the mouse button is down on the progress slider
     int m_nVolumePos = 0;
     int m_nProgressPos = 0;
     CRect m_rcInitial[8];  // volume slider, volume label, progress slider, progress label, Mute, Pause, Stop, Hide Left
@@ -65,6 +68,7 @@ public:
     DECLARE_MESSAGE_MAP()
 
 protected:
+    void EndDrag();
     BOOL OnInitDialog() override;
     bool OnUpdateControl(UINT nID, bool& bEnable) override;
     void OnWxDestroyed() override;

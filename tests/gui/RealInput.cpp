@@ -114,9 +114,11 @@ void Release(int button) {
 
 void Click(const wxPoint& p, int button) {
     MoveTo(p);
-    PumpFor(30);
-    Press(button);
-    Release(button);
+    if (!s_inStep) PumpFor(30);
+    // press and release reach the program together, as a quick click does
+    XTestFakeButtonEvent(Dpy(), button, True, CurrentTime);
+    XTestFakeButtonEvent(Dpy(), button, False, CurrentTime);
+    Flush();
 }
 
 wxPoint Centre(wxWindow* w) {

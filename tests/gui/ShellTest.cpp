@@ -398,14 +398,14 @@ TEST_F(ShellFixture, SliderRulesFollowThePlayersState) {
     for (const Row& r : rows) {
         probe.got.clear();
         bar.m_nProgressPos = r.start;
-        bar.OnHScroll(r.code, bar.m_sldProgress);
+        bar.OnProgressScroll(r.code);
         ASSERT_TRUE(PumpUntil([&] { return !probe.got.empty(); })) << r.code;
         EXPECT_EQ(probe.got[0], (Msg{r.msg, 0, r.target})) << "from " << r.start << " code " << r.code;
     }
     // dragging to the very left sends 1, never 0
     probe.got.clear();
     bar.m_sldProgress->SetValue(0);
-    bar.OnHScroll(TB_THUMBTRACK, bar.m_sldProgress);
+    bar.OnProgressScroll(TB_THUMBTRACK);
     ASSERT_TRUE(PumpUntil([&] { return !probe.got.empty(); }));
     EXPECT_EQ(probe.got[0], (Msg{UM_SEEK_DRAG, 1, 1}));
     EXPECT_EQ(bar.m_sldProgress->GetValue(), 1);
@@ -416,7 +416,7 @@ TEST_F(ShellFixture, SliderRulesFollowThePlayersState) {
     probe.got.clear();
     bar.m_nProgressPos = 400;
     bar.m_sldProgress->SetValue(600);
-    bar.OnHScroll(TB_PAGEDOWN, bar.m_sldProgress);
+    bar.OnProgressScroll(TB_PAGEDOWN);
     EXPECT_EQ(bar.m_sldProgress->GetValue(), 400);
     // releasing the thumb while paused resumes at the shown position
     bar.m_bDragging = TRUE;
@@ -429,7 +429,7 @@ TEST_F(ShellFixture, SliderRulesFollowThePlayersState) {
     player.m_nState = PS_RUNNING;
     player.m_rtDuration = 0;
     bar.m_sldProgress->SetValue(300);
-    bar.OnHScroll(TB_THUMBTRACK, bar.m_sldProgress);
+    bar.OnProgressScroll(TB_THUMBTRACK);
     EXPECT_EQ(bar.m_sldProgress->GetValue(), 0);
     EXPECT_EQ(bar.m_nProgressPos, 0);
 
@@ -437,12 +437,12 @@ TEST_F(ShellFixture, SliderRulesFollowThePlayersState) {
     player.m_bMuted = TRUE;
     bar.m_nVolumePos = 40;
     bar.m_sldVolume->SetValue(80);
-    bar.OnHScroll(TB_THUMBTRACK, bar.m_sldVolume);
+    bar.OnVolumeScroll(TB_THUMBTRACK);
     EXPECT_EQ(bar.m_sldVolume->GetValue(), 40);
     player.m_bMuted = FALSE;
     probe.got.clear();
     bar.m_sldVolume->SetValue(80);
-    bar.OnHScroll(TB_THUMBTRACK, bar.m_sldVolume);
+    bar.OnVolumeScroll(TB_THUMBTRACK);
     ASSERT_TRUE(PumpUntil([&] { return !probe.got.empty(); }));
     EXPECT_EQ(probe.got[0], (Msg{UM_SET_VOLUME, 1, 80}));
     EXPECT_EQ(Label(bar.m_stcVolume), "80 %");
@@ -450,7 +450,7 @@ TEST_F(ShellFixture, SliderRulesFollowThePlayersState) {
     probe.got.clear();
     bar.m_bWheel = TRUE;
     bar.m_sldVolume->SetValue(79);
-    bar.OnHScroll(TB_THUMBTRACK, bar.m_sldVolume);
+    bar.OnVolumeScroll(TB_THUMBTRACK);
     ASSERT_TRUE(PumpUntil([&] { return !probe.got.empty(); }));
     EXPECT_EQ(probe.got[0], (Msg{UM_SET_VOLUME, 0, 82}));
 

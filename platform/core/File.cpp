@@ -1,11 +1,14 @@
 #include "platform/core/File.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 
@@ -166,6 +169,133 @@ BOOL CFile::GetStatus(const CString& fileName, CFileStatus& status) {
     return TRUE;
 }
 
+// ---- replacing a file through a temporary one ----
+
+namespace {
+constexpr char kTempMark[] = ".tmp-";
+constexpr size_t kTempSuffixLength = 6;  // what mkstemp puts in place of XXXXXX
+
+// The file a chain of links ends at, so that replacing it keeps the links.
+std::string ResolveLinks(std::string path) {
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st;
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+        std::vector<char> buf(static_cast<size_t>(st.st_size > 0 ? st.st_size : 256) + 1);
+        ssize_t n = ::readlink(path.c_str(), buf.data(), buf.size() - 1);
+        if (n <= 0) return path;
+        std::string link(buf.data(), static_cast<size_t>(n));
+        size_t slash = path.rfind('/');
+        path = link[0] == '/' || slash == std::string::npos ? link : path.substr(0, slash + 1) + link;
+    }
+    return path;
+}
+
+bool IsTempName(const std::string& name, const std::string& base) {
+    size_t mark = name.size() >= kTempSuffixLength + 5 ? name.size() - kTempSuffixLength - 5 : std::string::npos;
+    if (mark == std::string::npos || mark == 0 || name.compare(mark, 5, kTempMark) != 0) return false;
+    if (!base.empty() && name.compare(0, mark, base) != 0) return false;
+    if (!base.empty() && mark != base.size()) return false;
+    for (size_t i = mark + 5; i < name.size(); ++i)
+        if (!std::isalnum(static_cast<unsigned char>(name[i]))) return false;
+    return true;
+}
+
+int RemoveTempFilesIn(const std::string& folder, const std::string& base) {
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir) return 0;
+    int removed = 0;
+    while (dirent* entry = ::readdir(dir)) {
+        std::string name = entry->d_name;
+        if (!IsTempName(name, base)) continue;
+        std::string full = folder.empty() ? name : folder + "/" + name;
+        struct stat st;
+        if (::lstat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(full.c_str()) == 0) ++removed;
+    }
+    ::closedir(dir);
+    return removed;
+}
+
+// KORVO_TEST_WRITE_LIMIT=N: the process dies (SIGKILL) once N bytes went into replacement
+// files, so that tests can cut a save at a chosen byte as a crash would.
+long long TestWriteLimit() {
+    static const long long limit = [] {
+        const char* v = std::getenv("KORVO_TEST_WRITE_LIMIT");
+        return v && *v ? std::atoll(v) : -1LL;
+    }();
+    return limit;
+}
+
+// How many of count bytes may still be written before the test limit; the caller writes
+// those and then calls DieAtTestLimit.
+size_t BytesBeforeTestLimit(size_t count) {
+    static long long written = 0;
+    long long limit = TestWriteLimit();
+    if (limit < 0) return count;
+    long long room = limit - written;
+    size_t allowed = room <= 0 ? 0 : (static_cast<long long>(count) < room ? count : static_cast<size_t>(room));
+    written += static_cast<long long>(allowed);
+    return allowed;
+}
+
+[[noreturn]] void DieAtTestLimit() {
+    ::raise(SIGKILL);
+    std::_Exit(137);
+}
+
+struct Replacement {
+    int fd = -1;
+    std::string target, temp;
+};
+
+// A temporary file beside the (link-resolved) target, with the target's permissions;
+// leftovers of earlier runs for the same target go first. fd -1 and errno on failure.
+Replacement CreateReplacement(const CString& fileName) {
+    Replacement r;
+    r.target = ResolveLinks(NativePath(fileName));
+    size_t slash = r.target.rfind('/');
+    std::string folder = slash == std::string::npos ? std::string() : r.target.substr(0, slash == 0 ? 1 : slash);
+    std::string base = slash == std::string::npos ? r.target : r.target.substr(slash + 1);
+    RemoveTempFilesIn(folder, base);
+    std::string tmpl = r.target + kTempMark + std::string(kTempSuffixLength, 'X');
+    std::vector<char> buf(tmpl.begin(), tmpl.end());
+    buf.push_back('\0');
+    int fd = ::mkstemp(buf.data());
+    if (fd < 0) return r;
+    ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    struct stat st;
+    ::fchmod(fd, ::stat(r.target.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
+    r.fd = fd;
+    r.temp = buf.data();
+    return r;
+}
+
+// Renames the written and closed temporary file over the target; 0 or errno (the
+// temporary file is gone then).
+int CommitReplacement(const std::string& temp, const std::string& target) {
+    if (::rename(temp.c_str(), target.c_str()) == 0) return 0;
+    int err = errno;
+    ::unlink(temp.c_str());
+    return err;
+}
+
+int SyncAndClose(int fd) {
+    int err = ::fsync(fd) != 0 && errno != EINVAL ? errno : 0;
+    if (::close(fd) != 0 && !err) err = errno;
+    return err;
+}
+
+// Devices and pipes (/dev/null, /dev/stdout) are written as they are.
+bool ReplaceableTarget(const CString& fileName) {
+    struct stat st;
+    std::string path = NativePath(fileName);
+    return ::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode);
+}
+}  // namespace
+
+int RemoveStaleTempFiles(const CString& folder, const CString& fileName) {
+    return RemoveTempFilesIn(NativePath(folder), NativePath(fileName));
+}
+
 // ---- CStdioFile ----
 
 CStdioFile::CStdioFile(const CString& fileName, UINT openFlags) {
@@ -173,14 +303,28 @@ CStdioFile::CStdioFile(const CString& fileName, UINT openFlags) {
     if (!Open(fileName, openFlags, &e)) throw e;
 }
 
-CStdioFile::~CStdioFile() {
-    if (m_pStream) std::fclose(m_pStream);
-    m_pStream = nullptr;
-    m_fd = -1;
-}
+// A replacement that was not closed is dropped: the target keeps its old content.
+CStdioFile::~CStdioFile() { Abort(); }
 
 BOOL CStdioFile::Open(const CString& fileName, UINT openFlags, CFileException* pError) {
-    if (!CFile::Open(fileName, openFlags, pError)) return FALSE;
+    Abort();
+    bool replace = (openFlags & modeWrite) && !(openFlags & modeReadWrite) && (openFlags & modeCreate) &&
+                   !(openFlags & modeNoTruncate) && ReplaceableTarget(fileName);
+    if (replace) {
+        // A new text file replaces the old one only when it is complete.
+        m_strFileName = fileName;
+        Replacement r = CreateReplacement(fileName);
+        if (r.fd < 0) {
+            int err = errno;
+            if (pError) *pError = CFileException(CFileException::OsErrorToException(err), err, fileName);
+            return FALSE;
+        }
+        m_fd = r.fd;
+        m_tempPath = r.temp;
+        m_resolvedTarget = r.target;
+    } else if (!CFile::Open(fileName, openFlags, pError)) {
+        return FALSE;
+    }
     const char* mode;
     if (openFlags & modeReadWrite)
         mode = (openFlags & modeCreate) && !(openFlags & modeNoTruncate) ? "w+" : "r+";
@@ -191,7 +335,7 @@ BOOL CStdioFile::Open(const CString& fileName, UINT openFlags, CFileException* p
     m_pStream = fdopen(m_fd, mode);
     if (!m_pStream) {
         int err = errno;
-        CFile::Abort();
+        Abort();
         if (pError) *pError = CFileException(CFileException::OsErrorToException(err), err, fileName);
         return FALSE;
     }
@@ -200,18 +344,36 @@ BOOL CStdioFile::Open(const CString& fileName, UINT openFlags, CFileException* p
 }
 
 void CStdioFile::Close() {
+    if (!m_pStream && m_fd < 0) return;
+    int err = 0;
     if (m_pStream) {
-        int r = std::fclose(m_pStream);
-        m_pStream = nullptr;
-        m_fd = -1;
-        if (r != 0) CFileException::ThrowOsError(errno, m_strFileName);
+        if (std::fflush(m_pStream) != 0) err = errno ? errno : EIO;
+        if (!err && !m_tempPath.empty() && ::fsync(fileno(m_pStream)) != 0 && errno != EINVAL) err = errno;
+        if (std::fclose(m_pStream) != 0 && !err) err = errno ? errno : EIO;
+    } else if (::close(m_fd) != 0) {
+        err = errno;
     }
+    m_pStream = nullptr;
+    m_fd = -1;
+    if (!m_tempPath.empty()) {
+        if (err)
+            ::unlink(m_tempPath.c_str());
+        else
+            err = CommitReplacement(m_tempPath, m_resolvedTarget);
+        m_tempPath.clear();
+    }
+    if (err) CFileException::ThrowOsError(err, m_strFileName);
 }
 
 void CStdioFile::Abort() {
-    if (m_pStream) std::fclose(m_pStream);
+    if (m_pStream)
+        std::fclose(m_pStream);
+    else if (m_fd >= 0)
+        ::close(m_fd);
     m_pStream = nullptr;
     m_fd = -1;
+    if (!m_tempPath.empty()) ::unlink(m_tempPath.c_str());
+    m_tempPath.clear();
 }
 
 UINT CStdioFile::Read(void* buffer, UINT count) {
@@ -221,8 +383,13 @@ UINT CStdioFile::Read(void* buffer, UINT count) {
 }
 
 void CStdioFile::Write(const void* buffer, UINT count) {
-    if (std::fwrite(buffer, 1, count, m_pStream) != count)
+    size_t allowed = m_tempPath.empty() ? count : BytesBeforeTestLimit(count);
+    if (std::fwrite(buffer, 1, allowed, m_pStream) != allowed)
         CFileException::ThrowOsError(errno ? errno : EIO, m_strFileName);
+    if (allowed < count) {
+        std::fflush(m_pStream);
+        DieAtTestLimit();
+    }
 }
 
 ULONGLONG CStdioFile::Seek(LONGLONG offset, UINT from) {
@@ -298,38 +465,36 @@ BOOL CAtomicFile::Open(const CString& fileName, UINT openFlags, CFileException* 
     Abort();
     m_strTarget = fileName;
     m_strFileName = fileName;
-    std::string target = NativePath(fileName);
-    std::string tmpl = target + ".tmp-XXXXXX";
-    std::vector<char> buf(tmpl.begin(), tmpl.end());
-    buf.push_back('\0');
-    int fd = mkstemp(buf.data());
-    if (fd < 0) {
-        if (pError) *pError = CFileException(CFileException::OsErrorToException(errno), errno, fileName);
+    (void)openFlags;
+    Replacement r = CreateReplacement(fileName);
+    if (r.fd < 0) {
+        int err = errno;
+        if (pError) *pError = CFileException(CFileException::OsErrorToException(err), err, fileName);
         return FALSE;
     }
-    (void)openFlags;
-    // keep the permissions of the file being replaced, else the usual ones
-    struct stat st;
-    fchmod(fd, ::stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
-    m_fd = fd;
-    m_tempPath = buf.data();
+    m_fd = r.fd;
+    m_tempPath = r.temp;
+    m_resolvedTarget = r.target;
     return TRUE;
+}
+
+void CAtomicFile::Write(const void* buffer, UINT count) {
+    size_t allowed = BytesBeforeTestLimit(count);
+    CFile::Write(buffer, static_cast<UINT>(allowed));
+    if (allowed < count) DieAtTestLimit();
 }
 
 void CAtomicFile::Commit() {
     if (m_fd < 0) return;
     int fd = m_fd;
     m_fd = -1;
-    int err = 0;
-    if (fsync(fd) != 0 && errno != EINVAL) err = errno;
-    if (::close(fd) != 0 && !err) err = errno;
-    if (!err && ::rename(m_tempPath.c_str(), NativePath(m_strTarget).c_str()) != 0) err = errno;
-    if (err) {
+    int err = SyncAndClose(fd);
+    if (err)
         ::unlink(m_tempPath.c_str());
-        m_tempPath.clear();
-        CFileException::ThrowOsError(err, m_strTarget);
-    }
+    else
+        err = CommitReplacement(m_tempPath, m_resolvedTarget);
     m_tempPath.clear();
+    if (err) CFileException::ThrowOsError(err, m_strTarget);
 }
 
 void CAtomicFile::Abort() {

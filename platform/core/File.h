@@ -3,6 +3,7 @@
 // paths at the edge; a "\" in a name that came from a file is taken as the separator.
 
 #include <cstdio>
+#include <string>
 
 #include "platform/core/Exception.h"
 
@@ -92,10 +93,17 @@ public:
 
 protected:
     UINT m_nStdioFlags = 0;
+
+private:
+    // Set while a created text file is written to a temporary file beside it (Close renames).
+    std::string m_tempPath;
+    std::string m_resolvedTarget;
 };
 
-/// Writes go to a temporary file beside the target, which replaces the target only on Commit:
-/// a crash or a full disk never leaves a half-written file behind.
+/// Writes go to a temporary file beside the target (NAME.tmp-XXXXXX), which replaces the target
+/// only on Commit: a crash or a full disk never leaves a half-written file behind. A target that
+/// is a symbolic link keeps it: the file it points to is replaced. CStdioFile does the same for
+/// every file it creates for writing (Close commits, Abort and the destructor drop).
 class CAtomicFile : public CFile {
 public:
     CAtomicFile() = default;
@@ -108,11 +116,17 @@ public:
     /// Drops the temporary file (also done by the destructor when not committed).
     void Abort() override;
     void Close() override { Commit(); }
+    void Write(const void* buffer, UINT count) override;
 
 private:
     CString m_strTarget;
     std::string m_tempPath;
+    std::string m_resolvedTarget;
 };
+
+/// Removes temporary files of our own naming left by writers that died (a crash, kill -9): in
+/// folder, those of fileName only when it is given, else all. Returns how many went.
+int RemoveStaleTempFiles(const CString& folder, const CString& fileName = CString());
 
 /// UTF-8 file-system path for a CString name ("\" accepted as a separator).
 std::string NativePath(const CString& name);

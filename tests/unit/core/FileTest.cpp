@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -151,6 +154,87 @@ TEST(CAtomicFile, TargetChangesOnlyOnCommit) {
     f.Write("new", 3);
     f.Commit();
     EXPECT_EQ(ReadBytes(name), "new");
+}
+
+namespace {
+std::vector<std::string> Names(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+}  // namespace
+
+TEST(CAtomicFile, ALinkedTargetKeepsItsLinkAndLeftoversOfTheTargetGo) {
+    TempDir dir;
+    fs::create_directory(dir.path / "real");
+    WriteBytes(dir.Str("real/lib.dat"), "old");
+    fs::create_symlink("real/lib.dat", dir.path / "link.dat");
+    // leftovers of a killed writer: the target's go, other files' and look-alikes stay
+    for (const char* name : {"real/lib.dat.tmp-a1B2c3", "real/lib.dat.tmp-zzzzzz", "real/other.dat.tmp-a1B2c3",
+                             "real/lib.dat.tmp-short", "real/lib.dat.tmp-a1B2c3.bak"})
+        WriteBytes(dir.Str(name), "stale");
+    for (int textFile = 0; textFile < 2; ++textFile) {
+        SCOPED_TRACE(textFile);
+        if (textFile) {
+            CStdioFile f;
+            ASSERT_TRUE(f.Open(dir.Str("link.dat"), CFile::modeCreate | CFile::modeWrite | CFile::typeText));
+            f.WriteString(u"text");
+            f.Close();
+        } else {
+            CAtomicFile f;
+            ASSERT_TRUE(f.Open(dir.Str("link.dat")));
+            f.Write("text", 4);
+            f.Commit();
+        }
+        EXPECT_TRUE(fs::is_symlink(dir.path / "link.dat"));
+        EXPECT_EQ(ReadBytes(dir.Str("real/lib.dat")), "text");
+        EXPECT_EQ(Names(dir.path / "real"), (std::vector<std::string>{"lib.dat", "lib.dat.tmp-a1B2c3.bak",
+                                                                      "lib.dat.tmp-short", "other.dat.tmp-a1B2c3"}));
+    }
+    EXPECT_EQ(RemoveStaleTempFiles(dir.Str("real")), 1);
+    EXPECT_EQ(Names(dir.path / "real"),
+              (std::vector<std::string>{"lib.dat", "lib.dat.tmp-a1B2c3.bak", "lib.dat.tmp-short"}));
+}
+
+TEST(CStdioFile, ACreatedTextFileReplacesTheOldOneOnlyWhenClosed) {
+    TempDir dir;
+    CString name = dir.Str("export.m3u");
+    WriteBytes(name, "old");
+    {
+        CStdioFile f;
+        ASSERT_TRUE(f.Open(name, CFile::modeCreate | CFile::modeWrite | CFile::typeText));
+        f.WriteString(u"half");
+        f.Flush();
+        EXPECT_EQ(ReadBytes(name), "old");
+        // an exception unwinding past the writer drops the new text
+    }
+    EXPECT_EQ(Names(dir.path), std::vector<std::string>{"export.m3u"});
+    EXPECT_EQ(ReadBytes(name), "old");
+    // appending writes in place; a device is written as it is
+    {
+        CStdioFile f;
+        ASSERT_TRUE(f.Open(name, CFile::modeCreate | CFile::modeNoTruncate | CFile::modeWrite | CFile::typeText));
+        f.SeekToEnd();
+        f.WriteString(u"+");
+        f.Close();
+    }
+    EXPECT_EQ(ReadBytes(name), "old+");
+    CStdioFile null;
+    ASSERT_TRUE(null.Open(u"/dev/null", CFile::modeCreate | CFile::modeWrite | CFile::typeText));
+    null.WriteString(u"x");
+    null.Close();
+    // a folder that cannot take the temporary file fails the open and leaves the target
+    fs::permissions(dir.path, fs::perms::owner_read | fs::perms::owner_exec);
+    CStdioFile ro;
+    CFileException e;
+    bool opened = ro.Open(name, CFile::modeCreate | CFile::modeWrite | CFile::typeText, &e);
+    fs::permissions(dir.path, fs::perms::owner_all);
+    if (geteuid() != 0) {
+        EXPECT_FALSE(opened);
+        EXPECT_EQ(e.m_cause, CFileException::accessDenied);
+    }
+    EXPECT_EQ(ReadBytes(name), "old+");
 }
 
 TEST(CStdioFile, ReadsLinesOfEitherEnding) {

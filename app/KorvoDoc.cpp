@@ -5,6 +5,7 @@
 
 #include "app/HintText.h"
 #include "app/KorvoApp.h"
+#include "platform/core/File.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
 
@@ -37,6 +38,8 @@ BOOL CKorvoDoc::OnNewDocument() {
         app->SeedDataFolder(m_strDataFolder);
     else
         m_strDataFolder = GetCurrentDirectoryString();
+    // What writers killed in earlier runs left behind.
+    RemoveStaleTempFiles(m_strDataFolder);
     ReadContentsFile(PathJoin(m_strDataFolder, u"KorvoContents.dat"));
     ReadUserFile(PathJoin(m_strDataFolder, u"KorvoUser.dat"));
     LoadRadioBrowseData(PathJoin(m_strDataFolder, u"RadioBrowse.dat"));

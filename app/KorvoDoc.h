@@ -80,6 +80,16 @@ public:
     BOOL WriteUserFile(const CString& path);
     /// Reads what a user file holds (silently FALSE when missing, newer or short).
     BOOL ReadUserFile(const CString& path);
+    /// A file that exists but could not be read. For the data folder's own files a copy is kept
+    /// first and the box names the file, its folder and the copy (strText, the reader's own
+    /// text, leads); for other files strText alone is shown, nothing when it is empty.
+    void ReportUnreadable(const CString& path, const CString& strText, const CString& strCaption = CString(),
+                          UINT nType = MB_OK | MB_ICONEXCLAMATION);
+    /// TRUE for KorvoContents.dat, KorvoUser.dat and RadioBrowse.dat of m_strDataFolder.
+    BOOL IsDataFile(const CString& path) const;
+    /// FALSE (after a message) when path is a data file that could not be read and of which no
+    /// copy could be kept: it must not be written over.
+    BOOL MayOverwrite(const CString& path);
 
     // ---- refresh protocol
     /// Leaves folder mode; regathers favourites; shows the favourites, or a copy of pTopic, or
@@ -191,6 +201,9 @@ public:
     /// UM_STATIONS_BUILT / UM_STATIONS_FAILED from the main frame.
     void OnRbUpdateSucceeded();
     void OnRbUpdateFailed();
+
+    /// Data files that could not be read at start and of which no copy could be kept yet.
+    CStringArray m_UnkeptUnreadable;
 
     CRadioBrowseDb m_rbDb;      // live: search, file, dialogs (user-interface thread only)
     CRadioBrowseDb m_rbWorkDb;  // filled by the worker while m_hRbThread is set

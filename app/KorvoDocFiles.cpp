@@ -1,10 +1,12 @@
 // The Contents file and the user settings file, field by field, little-endian.
 
+#include <algorithm>
 #include <cstring>
 
 #include "app/KorvoDoc.h"
 #include "platform/core/Archive.h"
 #include "platform/core/MessageBox.h"
+#include "platform/core/Paths.h"
 
 namespace {
 // Smallest encodings, for checking a count against the bytes that are left.
@@ -16,6 +18,15 @@ constexpr ULONGLONG kMinString = 1;
 constexpr int kMaxDepth = 1000;
 // The Contents file is read and written in large blocks: a library of many items is megabytes.
 constexpr int kContentsBuffer = 1 << 18;
+
+const char16_t* const kDataFileNames[] = {u"KorvoContents.dat", u"KorvoUser.dat", u"RadioBrowse.dat"};
+
+int SeparatorAt(const CString& path) { return std::max(path.ReverseFind(u'/'), path.ReverseFind(u'\\')); }
+CString FileNameOf(const CString& path) { return path.Mid(SeparatorAt(path) + 1); }
+CString FolderOf(const CString& path) {
+    int at = SeparatorAt(path);
+    return at < 0 ? GetCurrentDirectoryString() : (at == 0 ? CString(u"/") : path.Left(at));
+}
 
 int ReadCount(CArchive& ar, ULONGLONG minSize) {
     int n;
@@ -80,6 +91,7 @@ void CKorvoDoc::WriteTopic(CArchive& ar, const CTopic& topic) {
 }
 
 BOOL CKorvoDoc::WriteContentsFile(const CString& path) {
+    if (!MayOverwrite(path)) return FALSE;
     CAtomicFile file;
     CFileException fe;
     if (!file.Open(path, CFile::modeCreate | CFile::modeWrite, &fe)) {
@@ -143,17 +155,26 @@ BOOL CKorvoDoc::ReadContentsFile(const CString& path) {
     CFile file;
     CFileException fe;
     if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite, &fe)) {
-        fe.ReportError();
+        CString why;
+        if (FileExists(path) && IsDataFile(path) && fe.GetErrorMessage(why))
+            ReportUnreadable(path, why);
+        else
+            fe.ReportError();
         return FALSE;
     }
     CTopicArray topics;
     try {
-        if (file.GetLength() == 0) return FALSE;
+        if (file.GetLength() == 0) {
+            // An empty library file is what a crashed writer leaves: say so at start.
+            if (IsDataFile(path)) ReportUnreadable(path, u"The Contents file could not be read: it is empty.");
+            return FALSE;
+        }
         CArchive ar(&file, CArchive::load, kContentsBuffer);
         int version;
         ar >> version;
         if (version != 1) {
-            MessageBox(nullptr, u"User data file could not be read.", u"Korvo Application", MB_OK | MB_ICONINFORMATION);
+            ReportUnreadable(path, u"User data file could not be read.", u"Korvo Application",
+                             MB_OK | MB_ICONINFORMATION);
             return FALSE;
         }
         // Read into a tree of our own: a file that breaks off part-way changes nothing.
@@ -163,9 +184,13 @@ BOOL CKorvoDoc::ReadContentsFile(const CString& path) {
     } catch (CException& e) {
         CString why, text;
         if (!e.GetErrorMessage(why)) why = u"The file is damaged.";
-        text.Format(u"The Contents file could not be read: %s\nThe Contents were left as they were.", why);
-        AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
         file.Abort();
+        if (IsDataFile(path)) {
+            text.Format(u"The Contents file could not be read: %s", why);
+        } else {
+            text.Format(u"The Contents file could not be read: %s\nThe Contents were left as they were.", why);
+        }
+        ReportUnreadable(path, text);
         return FALSE;
     }
     m_Contents.Reset();
@@ -175,7 +200,54 @@ BOOL CKorvoDoc::ReadContentsFile(const CString& path) {
     return m_Contents.m_Topics.IsEmpty() ? FALSE : TRUE;
 }
 
+BOOL CKorvoDoc::IsDataFile(const CString& path) const {
+    if (m_strDataFolder.IsEmpty()) return FALSE;
+    for (const char16_t* name : kDataFileNames)
+        if (path == PathJoin(m_strDataFolder, name)) return TRUE;
+    return FALSE;
+}
+
+void CKorvoDoc::ReportUnreadable(const CString& path, const CString& strText, const CString& strCaption, UINT nType) {
+    CString text = strText;
+    if (IsDataFile(path)) {
+        CString kept = KeepUnreadableCopy(path), note;
+        if (kept.IsEmpty()) {
+            note.Format(u"%s in %s could not be read, and no copy of it could be kept, so it will not be written over.",
+                        FileNameOf(path), FolderOf(path));
+            BOOL listed = FALSE;
+            for (const CString& p : m_UnkeptUnreadable) listed = listed || p == path;
+            if (!listed) m_UnkeptUnreadable.Add(path);
+        } else {
+            note.Format(u"%s in %s could not be read. A copy of it was kept as %s before anything writes over it.",
+                        FileNameOf(path), FolderOf(path), FileNameOf(kept));
+        }
+        text = text.IsEmpty() ? note : text + u"\n\n" + note;
+    }
+    if (text.IsEmpty()) return;
+    if (strCaption.IsEmpty())
+        AfxMessageBox(text, nType);
+    else
+        MessageBox(nullptr, text, strCaption, nType);
+}
+
+BOOL CKorvoDoc::MayOverwrite(const CString& path) {
+    for (INT_PTR i = 0; i < m_UnkeptUnreadable.GetSize(); ++i) {
+        if (m_UnkeptUnreadable[i] != path) continue;
+        if (!FileExists(path) || !KeepUnreadableCopy(path).IsEmpty()) {
+            m_UnkeptUnreadable.RemoveAt(i);
+            return TRUE;
+        }
+        CString text;
+        text.Format(u"%s could not be read at start and no copy of it could be kept, so it was not written over.",
+                    path);
+        AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+        return FALSE;
+    }
+    return TRUE;
+}
+
 BOOL CKorvoDoc::WriteUserFile(const CString& path) {
+    if (!MayOverwrite(path)) return FALSE;
     CAtomicFile file;
     if (!file.Open(path, CFile::modeCreate | CFile::modeWrite)) return FALSE;
     try {
@@ -196,13 +268,23 @@ BOOL CKorvoDoc::WriteUserFile(const CString& path) {
 
 BOOL CKorvoDoc::ReadUserFile(const CString& path) {
     CFile file;
-    if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite)) return FALSE;
+    CFileException fe;
+    if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite, &fe)) {
+        CString why;
+        if (FileExists(path) && IsDataFile(path) && fe.GetErrorMessage(why))
+            ReportUnreadable(path, u"The settings file could not be read: " + why);
+        return FALSE;
+    }
     try {
         if (file.GetLength() == 0) return FALSE;
         CArchive ar(&file, CArchive::load);
         int version;
         ar >> version;
-        if (version >= 3) return FALSE;
+        if (version >= 3) {
+            if (IsDataFile(path))
+                ReportUnreadable(path, u"The settings file was written by a newer version; the defaults are used.");
+            return FALSE;
+        }
         ReadFont(ar, m_RightPaneFont);
         ReadFont(ar, m_LeftPaneFont);
         m_lavSetup.Read(ar);
@@ -211,8 +293,11 @@ BOOL CKorvoDoc::ReadUserFile(const CString& path) {
             m_strVideoFolder = video;
             m_strContentsFolder = ar.ReadArchiveString();
         }
-    } catch (CException&) {
+    } catch (CException& e) {
         file.Abort();
+        CString why;
+        if (!e.GetErrorMessage(why)) why = u"The file is damaged.";
+        if (IsDataFile(path)) ReportUnreadable(path, u"The settings file could not be read: " + why);
         return FALSE;
     }
     return TRUE;

@@ -12,7 +12,9 @@
 
 BOOL CKorvoDoc::SaveRadioBrowseData() {
     CString error;
-    if (!m_rbDb.SaveToFile(PathJoin(m_strDataFolder, u"RadioBrowse.dat"), &error)) {
+    const CString path = PathJoin(m_strDataFolder, u"RadioBrowse.dat");
+    if (!MayOverwrite(path)) return FALSE;
+    if (!m_rbDb.SaveToFile(path, &error)) {
         AfxMessageBox(error, MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }
@@ -25,9 +27,15 @@ BOOL CKorvoDoc::LoadRadioBrowseData(const CString& path) {
         case CRadioBrowseDb::loadOk: return TRUE;
         case CRadioBrowseDb::loadEmpty: return FALSE;
         case CRadioBrowseDb::loadWrongSchema:
-            MessageBox(nullptr, u"RB data wrong schema.", u"Korvo Application", MB_OK | MB_ICONINFORMATION);
+            ReportUnreadable(path, u"RB data wrong schema.", u"Korvo Application", MB_OK | MB_ICONINFORMATION);
             return FALSE;
-        default: AfxMessageBox(error, MB_OK | MB_ICONEXCLAMATION); return FALSE;
+        case CRadioBrowseDb::loadCannotOpen:
+            if (!FileExists(path)) {
+                AfxMessageBox(error, MB_OK | MB_ICONEXCLAMATION);
+                return FALSE;
+            }
+            [[fallthrough]];
+        default: ReportUnreadable(path, error); return FALSE;
     }
 }
 

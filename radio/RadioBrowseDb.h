@@ -116,7 +116,7 @@ public:
     BOOL SaveToFile(const CString& strPath, CString* pstrError);
     enum LoadResult { loadOk, loadEmpty, loadCannotOpen, loadWrongSchema, loadBadFile };
     /// Reads a database file (schema word, then ReadDb); on loadCannotOpen and loadBadFile the
-    /// error text is the standard message. After loadBadFile what was read stays.
+    /// error text is the standard message. After loadBadFile the database is empty.
     LoadResult LoadFromFile(const CString& strPath, CString* pstrError);
 
     // --- search ---

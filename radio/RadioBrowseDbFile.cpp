@@ -140,6 +140,8 @@ CRadioBrowseDb::LoadResult CRadioBrowseDb::LoadFromFile(const CString& strPath, 
     } catch (const CException& e) {
         ar.Abort();
         file.Abort();
+        // Part of the stations without their indexes would only mislead the search.
+        ClearAll();
         if (pstrError) e.GetErrorMessage(*pstrError);
         return loadBadFile;
     }

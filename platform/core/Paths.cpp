@@ -1,5 +1,6 @@
 #include "platform/core/Paths.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <sys/stat.h>
@@ -7,6 +8,8 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <string>
 
 #include "platform/core/File.h"
@@ -81,6 +84,61 @@ bool CopyFileTo(const CString& source, const CString& target, bool failIfExists)
     if (::close(out) != 0) ok = false;
     if (!ok) ::unlink(tgt.c_str());  // never leave a half copy behind
     return ok;
+}
+
+namespace {
+bool SameBytes(const std::string& a, const std::string& b) {
+    int fa = ::open(a.c_str(), O_RDONLY | O_CLOEXEC);
+    int fb = ::open(b.c_str(), O_RDONLY | O_CLOEXEC);
+    bool same = fa >= 0 && fb >= 0;
+    char ba[65536], bb[65536];
+    while (same) {
+        ssize_t na = ::read(fa, ba, sizeof ba);
+        ssize_t nb = ::read(fb, bb, sizeof bb);
+        // regular files deliver full blocks until their end
+        if (na < 0 || na != nb || std::memcmp(ba, bb, static_cast<size_t>(na)) != 0) same = false;
+        if (na <= 0) break;
+    }
+    if (fa >= 0) ::close(fa);
+    if (fb >= 0) ::close(fb);
+    return same;
+}
+}  // namespace
+
+CString KeepUnreadableCopy(const CString& path) {
+    std::string file = NativePath(path);
+    struct stat st;
+    if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return CString();
+    size_t slash = file.rfind('/');
+    std::string folder = slash == std::string::npos ? "." : file.substr(0, slash == 0 ? 1 : slash);
+    std::string prefix = file.substr(slash == std::string::npos ? 0 : slash + 1) + ".unreadable-";
+    // the same unreadable file at every start is kept once
+    if (DIR* dir = ::opendir(folder.c_str())) {
+        std::string found;
+        while (dirent* entry = ::readdir(dir)) {
+            std::string name = entry->d_name;
+            if (name.compare(0, prefix.size(), prefix) != 0) continue;
+            std::string other = folder + "/" + name;
+            struct stat ost;
+            if (::stat(other.c_str(), &ost) == 0 && S_ISREG(ost.st_mode) && ost.st_size == st.st_size &&
+                SameBytes(file, other)) {
+                found = other;
+                break;
+            }
+        }
+        ::closedir(dir);
+        if (!found.empty()) return CString::FromUtf8(found);
+    }
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    std::string kept = file + ".unreadable-" + stamp;
+    for (int n = 2; n < 100 && FileExists(CString::FromUtf8(kept)); ++n)
+        kept = file + ".unreadable-" + stamp + "-" + std::to_string(n);
+    if (CopyFileTo(path, CString::FromUtf8(kept), true)) return CString::FromUtf8(kept);
+    return CString();
 }
 
 CString GetEnvString(const char* name) {

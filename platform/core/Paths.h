@@ -13,6 +13,10 @@ bool DirectoryExists(const CString& path);
 bool CreateDirectoryTree(const CString& path);
 /// Copies a file; with failIfExists an existing target is left alone and the call fails.
 bool CopyFileTo(const CString& source, const CString& target, bool failIfExists);
+/// Keeps a copy of a file the program could not read, beside it as
+/// NAME.unreadable-YYYYMMDD-HHMMSS (local time), before anything may write over it. A copy
+/// with the same bytes kept earlier is reused. Returns the copy's full path; empty on failure.
+CString KeepUnreadableCopy(const CString& path);
 /// Value of an environment variable, empty when unset.
 CString GetEnvString(const char* name);
 /// Folder of the running executable.

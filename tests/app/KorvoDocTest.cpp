@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -573,4 +575,133 @@ TEST(Document, DriveChangesReachTheViews) {
     EXPECT_EQ(view.seen, (std::vector<std::string>{"95 /media/cdrom", "stop", "96 /media/usb"}));
     EXPECT_EQ(stops, 1);
     doc.RemoveView(&view);
+}
+
+namespace {
+// A program folder with good defaults and a data folder that already holds the user's files,
+// one of which a test replaces by a damaged one.
+class StartFixture {
+public:
+    StartFixture() {
+        fs::create_directories(dir.path / "prog");
+        fs::create_directories(dir.path / "xdg/Korvo");
+        CKorvoDoc source;
+        Fill(source);
+        for (const char* folder : {"prog", "xdg/Korvo"}) {
+            EXPECT_TRUE(source.WriteContentsFile(dir.Str(std::string(folder) + "/KorvoContents.dat")));
+            EXPECT_TRUE(source.WriteUserFile(dir.Str(std::string(folder) + "/KorvoUser.dat")));
+            dir.Write(std::string(folder) + "/RadioBrowse.dat", I32(1) + I32(0) + I32(0) + I32(0) + I32(0) + I32(0));
+            dir.Write(std::string(folder) + "/results.txt", "");
+        }
+        goodContents = dir.Read("prog/KorvoContents.dat");
+        oldCwd = fs::current_path();
+        fs::current_path(dir.path / "prog");
+        setenv("XDG_DATA_HOME", (dir.path / "xdg").c_str(), 1);
+    }
+    ~StartFixture() {
+        fs::current_path(oldCwd);
+        unsetenv("XDG_DATA_HOME");
+        fs::permissions(dir.path / "xdg/Korvo", fs::perms::owner_all);
+    }
+    std::vector<std::string> Kept(const std::string& name) const {
+        std::vector<std::string> kept;
+        for (const auto& e : fs::directory_iterator(dir.path / "xdg/Korvo"))
+            if (e.path().filename().string().rfind(name + ".unreadable-", 0) == 0) kept.push_back(e.path().string());
+        return kept;
+    }
+    TempDir dir;
+    std::string goodContents;
+    fs::path oldCwd;
+};
+}  // namespace
+
+TEST(Document, UnreadableDataFilesAreKeptBeforeAnythingWritesOverThem) {
+    struct Case {
+        std::string file, bytes, lead, caption;
+    };
+    const std::string settingsLead = "The settings file could not be read: ";
+    const Case cases[] = {
+        {"KorvoContents.dat", "cut", "The Contents file could not be read: ", "Korvo"},
+        {"KorvoContents.dat", "", "The Contents file could not be read: it is empty.\n\n", "Korvo"},
+        {"KorvoContents.dat", "\x93\x11\xfe\x07random bytes", "User data file could not be read.\n\n",
+         "Korvo Application"},
+        {"KorvoUser.dat", I32(2) + "short", settingsLead, "Korvo"},
+        {"KorvoUser.dat", I32(3), "The settings file was written by a newer version; the defaults are used.\n\n",
+         "Korvo"},
+        {"RadioBrowse.dat", I32(1) + I32(5), "Unexpected file format in ", "Korvo"},
+        {"RadioBrowse.dat", I32(2), "RB data wrong schema.\n\n", "Korvo Application"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file + " " + c.lead);
+        StartFixture start;
+        const std::string bytes = c.bytes == "cut" ? start.goodContents.substr(0, 40) : c.bytes;
+        start.dir.Write("xdg/Korvo/" + c.file, bytes);
+        // leftovers of killed writers go at start; files of other names stay
+        start.dir.Write("xdg/Korvo/KorvoContents.dat.tmp-Ab12Cd", "stale");
+        start.dir.Write("xdg/Korvo/notes.txt", "mine");
+        for (int run = 0; run < 2; ++run) {
+            CKorvoApp app;
+            CMessageBoxRecorder rec;
+            CKorvoDoc doc;
+            ASSERT_TRUE(doc.OnNewDocument());
+            ASSERT_EQ(rec.Boxes().size(), 1u);
+            const std::string text = rec.Boxes()[0].strText.ToUtf8();
+            EXPECT_EQ(text.substr(0, c.lead.size()), c.lead) << text;
+            EXPECT_EQ(rec.Boxes()[0].strCaption.ToUtf8(), c.caption);
+            const std::vector<std::string> kept = start.Kept(c.file);
+            ASSERT_EQ(kept.size(), 1u) << "the same damaged file is kept once";
+            const std::string keptName = fs::path(kept[0]).filename().string();
+            EXPECT_NE(text.find(c.file + " in " + start.dir.P("xdg/Korvo") +
+                                " could not be read. A copy of it was "
+                                "kept as " +
+                                keptName),
+                      std::string::npos)
+                << text;
+            EXPECT_EQ(keptName.size(), c.file.size() + std::string(".unreadable-YYYYMMDD-HHMMSS").size());
+            EXPECT_EQ(korvo_test::ReadFile(kept[0]), bytes);
+            EXPECT_FALSE(fs::exists(start.dir.path / "xdg/Korvo/KorvoContents.dat.tmp-Ab12Cd"));
+            EXPECT_EQ(start.dir.Read("xdg/Korvo/notes.txt"), "mine");
+            if (c.file == "RadioBrowse.dat") { EXPECT_EQ(doc.m_rbDb.m_stations.GetSize(), 0); }
+            // the damaged file itself is left for the next start until the user saves
+            EXPECT_EQ(start.dir.Read("xdg/Korvo/" + c.file), bytes);
+        }
+        CKorvoApp app;
+        CMessageBoxRecorder rec;
+        CKorvoDoc doc;
+        ASSERT_TRUE(doc.OnNewDocument());
+        EXPECT_TRUE(c.file == "RadioBrowse.dat" ? doc.SaveRadioBrowseData() : doc.OnSaveContents());
+        EXPECT_NE(start.dir.Read("xdg/Korvo/" + c.file), bytes);
+        EXPECT_EQ(start.Kept(c.file).size(), 1u);
+    }
+}
+
+TEST(Document, ADataFileThatCannotBeCopiedIsNotWrittenOver) {
+    if (geteuid() == 0) GTEST_SKIP() << "root reads files without read permission";
+    StartFixture start;
+    const fs::path contents = start.dir.path / "xdg/Korvo/KorvoContents.dat";
+    fs::permissions(contents, fs::perms::none);
+    CKorvoApp app;
+    CMessageBoxRecorder rec;
+    CKorvoDoc doc;
+    ASSERT_TRUE(doc.OnNewDocument());
+    ASSERT_EQ(rec.Boxes().size(), 1u);
+    EXPECT_NE(rec.Boxes()[0].strText.Find(u"KorvoContents.dat in " + start.dir.Str("xdg/Korvo") +
+                                          u" could not be read, and no copy of it could be kept, so it will not be "
+                                          u"written over."),
+              -1)
+        << rec.Boxes()[0].strText.ToUtf8();
+    rec.Clear();
+    EXPECT_FALSE(doc.OnSaveContents());
+    ASSERT_EQ(rec.Boxes().size(), 1u);
+    EXPECT_EQ(rec.Boxes()[0].strText, start.dir.Str("xdg/Korvo/KorvoContents.dat") +
+                                          u" could not be read at start and no copy of it could be kept, so it was "
+                                          u"not written over.");
+    fs::permissions(contents, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(start.dir.Read("xdg/Korvo/KorvoContents.dat"), start.goodContents);
+    // Once it can be read, a copy is kept first and the save goes ahead.
+    rec.Clear();
+    EXPECT_TRUE(doc.OnSaveContents());
+    EXPECT_TRUE(rec.Boxes().empty());
+    ASSERT_EQ(start.Kept("KorvoContents.dat").size(), 1u);
+    EXPECT_EQ(korvo_test::ReadFile(start.Kept("KorvoContents.dat")[0]), start.goodContents);
 }

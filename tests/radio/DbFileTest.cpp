@@ -112,20 +112,22 @@ TEST_F(DbFileTest, EmptyWrongSchemaAndMissingFiles) {
     EXPECT_EQ(U(err), (m_dir / "none.dat").string() + " was not found.");
 }
 
-TEST_F(DbFileTest, EveryTruncationIsReportedAndKeepsWhatWasRead) {
+TEST_F(DbFileTest, EveryTruncationIsReportedAndLeavesTheDatabaseEmpty) {
     std::string full = Expected();
     for (size_t n = 1; n < full.size(); ++n) {
         WriteFile(m_dir / "cut.dat", full.substr(0, n));
         CRadioBrowseDb db;
+        Fill(db);
         CString err;
         ASSERT_EQ(db.LoadFromFile(W(m_dir / "cut.dat"), &err), CRadioBrowseDb::loadBadFile) << n;
         std::string text = U(err);
         EXPECT_TRUE(text.find("past its end") != std::string::npos ||
                     text.find("Unexpected file format") != std::string::npos)
             << n << ": " << text;
-        if (n >= 56) {
-            EXPECT_EQ(db.m_stations.GetSize(), 1) << n;  // the station was read whole
-        }
+        // not the stations read so far without their indexes
+        EXPECT_EQ(db.m_stations.GetSize(), 0) << n;
+        EXPECT_EQ(db.m_countries.GetSize() + db.m_languages.GetSize() + db.m_tags.GetSize() + db.m_states.GetSize(), 0)
+            << n;
     }
 }
 

@@ -4,11 +4,27 @@
 #include "platform/core/File.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
+#include "platform/core/Program.h"
 
 const char16_t* const kDefaultDataFiles[4] = {u"KorvoContents.dat", u"KorvoUser.dat", u"RadioBrowse.dat",
                                               u"results.txt"};
 
-CKorvoApp::CKorvoApp() : m_strStartupDir(GetCurrentDirectoryString()) { SetAppCaption(u"Korvo"); }
+namespace {
+CString AppProgramFolder() {
+    CKorvoApp* app = GetKorvoApp();
+    return app ? app->m_strStartupDir : GetCurrentDirectoryString();
+}
+void AppStatusLine(const CString& text) {
+    if (CKorvoApp* app = GetKorvoApp()) app->SetStatusText(text);
+}
+}  // namespace
+
+CKorvoApp::CKorvoApp() : m_strStartupDir(GetCurrentDirectoryString()) {
+    SetAppCaption(u"Korvo");
+    // The lower layers reach us only through these seams.
+    SetProgramFolderImpl(&AppProgramFolder);
+    SetStatusLineImpl(&AppStatusLine);
+}
 
 CKorvoApp::~CKorvoApp() = default;
 

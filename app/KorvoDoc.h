@@ -6,9 +6,9 @@
 
 #include <functional>
 
-#include "app/LavSetup.h"
 #include "model/ContentsTree.h"
 #include "model/ExtensionArray.h"
+#include "model/LavSetup.h"
 #include "model/TopicStrAliasAr.h"
 #include "platform/core/Document.h"
 #include "platform/core/Font.h"

@@ -3,12 +3,12 @@
 #include <cerrno>
 #include <string>
 
-#include "app/KorvoApp.h"
 #include "net/NetSettings.h"
 #include "platform/core/DebugLog.h"
 #include "platform/core/Message.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
+#include "platform/core/Program.h"
 #include "platform/core/Settings.h"
 
 namespace {
@@ -20,11 +20,6 @@ const bool kDefaultsRegistered = (RegisterNetDefaults(), true);
 
 // Only the two schemes this class is for, also after a redirect.
 const char kProtocols[] = "http,https";
-
-CString StartupFolder() {
-    CKorvoApp* app = GetKorvoApp();
-    return app ? app->m_strStartupDir : GetCurrentDirectoryString();
-}
 
 // Everything libcurl needs as narrow text; false when a text converts to nothing.
 struct NarrowArgs {
@@ -60,7 +55,7 @@ void CCurlinet::GetCertificatePaths(CString& strCaFile, CString& strCaFolder) {
         strCaFolder = slash > 0 ? custom.Left(slash) : (slash == 0 ? CString(u"/") : CString(u"."));
         return;
     }
-    strCaFolder = PathJoin(StartupFolder(), u"Curl_Local/bin");
+    strCaFolder = PathJoin(GetProgramFolder(), u"Curl_Local/bin");
     strCaFile = PathJoin(strCaFolder, u"cacert.pem");
 }
 
@@ -252,12 +247,7 @@ int CCurlinet::OnXferInfo(curl_off_t, curl_off_t dlNow, curl_off_t, curl_off_t) 
     return 0;  // go on, without libcurl's own progress meter on standard error
 }
 
-void CCurlinet::PostStatus(const CString& strText) {
-    if (!m_hNotifyWnd) return;
-    if (CKorvoApp* app = GetKorvoApp()) app->SetStatusText(strText);
-    PostMessage(m_hNotifyWnd, UM_STATUS_TEXT, 0, 0);
-    Sleep(250);
-}
+void CCurlinet::PostStatus(const CString& strText) { ::PostStatus(m_hNotifyWnd, strText); }
 
 void CCurlinet::PostProgress(int n) {
     if (!m_hNotifyWnd) return;

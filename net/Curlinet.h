@@ -33,8 +33,7 @@ public:
     static int CurlXferInfoCallback(void* userp, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t ulTotal,
                                     curl_off_t ulNow);
 
-    /// Stores the text in the application's status slot, posts UM_STATUS_TEXT and sleeps
-    /// 250 ms; nothing without a notify window.
+    /// The status line to the notify window (::PostStatus, with its pause).
     void PostStatus(const CString& strText);
     /// Posts UM_PROGRESS_POS with n; nothing without a notify window.
     void PostProgress(int n);

@@ -2,16 +2,17 @@
 
 #include <cmath>
 
-#include "app/KorvoApp.h"
-#include "app/KorvoDoc.h"
 #include "platform/core/Message.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
+#include "platform/core/Program.h"
+#include "platform/core/Sync.h"
 #include "platform/dshow/FilterGraph.h"
 #include "platform/dshow/LavSettings.h"
 #include "platform/dshow/WinVersion.h"
 #include "playback/FilterLoader.h"
 #include "playback/LavIds.h"
+#include "playback/LavSetupAudio.h"
 #include "playback/PinUtil.h"
 
 namespace {
@@ -26,8 +27,7 @@ HRESULT QueryInto(IUnknown* p, REFIID iid, T** pp) {
 }  // namespace
 
 CLavPlayer::CLavPlayer() {
-    CKorvoApp* app = GetKorvoApp();
-    m_strBaseDir = app ? app->m_strStartupDir : GetCurrentDirectoryString();
+    m_strBaseDir = GetProgramFolder();
     SetLavPaths();
     m_strAsyncCdPath.Format(u"%s/%s/AsyncCd.ax", m_strBaseDir, u"AsyncCd");
 }
@@ -48,8 +48,7 @@ void CLavPlayer::SetLavPaths() {
 
 const CLavSetup& CLavPlayer::LavSetup() const {
     static const CLavSetup defaults;
-    CKorvoApp* app = GetKorvoApp();
-    return app && app->m_pDoc ? app->m_pDoc->m_lavSetup : defaults;
+    return m_pLavSetup ? *m_pLavSetup : defaults;
 }
 
 long CLavPlayer::VolumeFromPercent(int nPercent) {
@@ -182,7 +181,7 @@ BOOL CLavPlayer::PlayFileLav(const CString& strPath, CPlayerFrame* pFrame) {
         ILAVAudioSettings* pSettings = nullptr;
         if (FAILED(QueryInto(m_pLavAudio, IID_ILAVAudioSettings, &pSettings)))
             return FailPlayback(u"ERROR - ILAVAudioSettings not supported");
-        hr = LavSetup().SetKorvoAudio(pSettings);
+        hr = SetKorvoAudio(LavSetup(), pSettings);
         pSettings->Release();
         if (FAILED(hr)) return FailPlayback(u"ERROR - m_lavSetup.SetKorvoAudio failed - LAV Audio Decoder.");
         if (FAILED(m_pGraph->AddFilter(m_pLavAudio, u"LAV Audio Decoder")))

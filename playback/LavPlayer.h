@@ -44,6 +44,9 @@ public:
     BOOL HandleGraphEvents(CPlayerFrame* pFrame);
     /// Fills the three LAV paths from the system version.
     void SetLavPaths();
+    /// The LAV settings the next graphs use, owned by the caller (the document); null for
+    /// the defaults.
+    void SetLavSetup(const CLavSetup* pSetup) { m_pLavSetup = pSetup; }
 
     IGraphBuilder* m_pGraph = nullptr;
     IMediaControl* m_pControl = nullptr;
@@ -79,8 +82,9 @@ public:
 private:
     /// Reads a changed stream title from the graph and tells the frame.
     void TakeStreamTitle(CPlayerFrame* pFrame);
-    /// The document's LAV settings, or the defaults when no document exists (tools).
+    /// The caller's LAV settings, or the defaults when none were handed over (tools).
     const CLavSetup& LavSetup() const;
+    const CLavSetup* m_pLavSetup = nullptr;
     BOOL ConnectDecoder(const GUID& major, IBaseFilter* pDecoder, const char16_t* outSplitter,
                         const char16_t* inDecoder, const char16_t* connectFailed);
 };

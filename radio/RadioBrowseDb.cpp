@@ -5,21 +5,18 @@
 #include <cstring>
 #include <vector>
 
-#include "app/KorvoApp.h"
 #include "net/Curlinet.h"
 #include "platform/core/Message.h"
+#include "platform/core/Program.h"
 #include "radio/StationScanner.h"
 #include "radio/StationText.h"
 
 namespace {
-std::atomic<DWORD> g_statusPause{250};
 // Progress and cancel polls follow the elements, not the reads, so the block size is free.
 constexpr size_t kReadBlock = 64 * 1024;
 }  // namespace
 
 CRadioBrowseDb::CRadioBrowseDb() = default;
-
-void CRadioBrowseDb::SetStatusPause(DWORD nMilliseconds) { g_statusPause = nMilliseconds; }
 
 int CRadioBrowseDb::FindStationAttribute(std::u16string_view name) {
     // Every stored name is short ASCII.
@@ -109,12 +106,7 @@ BOOL CRadioBrowseDb::EndOfElement(bool bCandidate, int& nCount) {
     return IsCancelRequested() ? FALSE : TRUE;
 }
 
-void CRadioBrowseDb::PostStatus(const CString& strText) {
-    if (!m_hNotifyWnd) return;
-    if (CKorvoApp* app = GetKorvoApp()) app->SetStatusText(strText);
-    PostMessage(m_hNotifyWnd, UM_STATUS_TEXT, 0, 0);
-    if (DWORD pause = g_statusPause.load()) Sleep(pause);
-}
+void CRadioBrowseDb::PostStatus(const CString& strText) { ::PostStatus(m_hNotifyWnd, strText); }
 
 BOOL CRadioBrowseDb::IsCancelRequested() {
     if (m_pCancelEvent && WaitForSingleObject(m_pCancelEvent, 0) == WAIT_OBJECT_0) {

@@ -68,13 +68,10 @@ public:
     /// The scanner found the end of an element: a candidate (longer than 10 bytes) adds m_station
     /// when it has a name and a URL. FALSE when a cancellation was requested.
     BOOL EndOfElement(bool bCandidate, int& nCount);
-    /// Stores the text in the application's status slot, posts UM_STATUS_TEXT and waits 250 ms.
+    /// The worker's status line to the notify window (::PostStatus, with its pause).
     void PostStatus(const CString& strText);
     /// TRUE (after posting "Canceling Update.") when the cancel event was signalled.
     BOOL IsCancelRequested();
-    /// The pause after each status (250 ms) that lets the window fetch the text before the next
-    /// one replaces it; receivers that read the text at once (the command-line tool) may lower it.
-    static void SetStatusPause(DWORD nMilliseconds);
 
     // --- the whole build on the worker thread ---
     /// Download, scan, the five index steps and the plausibility check, with statuses.

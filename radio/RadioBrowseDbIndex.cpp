@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
-#include "app/KorvoApp.h"
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"
+#include "platform/core/Program.h"
 #include "radio/RadioBrowseDb.h"
 
 namespace {
@@ -66,10 +66,7 @@ std::u16string Folded(const CString& s) {
 }
 }  // namespace
 
-CString CRadioBrowseDb::GetReferenceFolder() {
-    CKorvoApp* app = GetKorvoApp();
-    return app ? app->m_strStartupDir : GetCurrentDirectoryString();
-}
+CString CRadioBrowseDb::GetReferenceFolder() { return GetProgramFolder(); }
 
 int CRadioBrowseDb::BuildCodeList(const char16_t* fileName, bool bCountries) {
     if (bCountries)

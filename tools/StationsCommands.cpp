@@ -10,6 +10,7 @@
 #include "app/KorvoApp.h"
 #include "platform/core/Message.h"
 #include "platform/core/MessageBox.h"
+#include "platform/core/Program.h"
 #include "radio/RadioBrowseDb.h"
 #include "tools/ToolCommand.h"
 
@@ -35,10 +36,10 @@ BOOL ConsolePost(HWND hWnd, UINT msg, WPARAM, LPARAM) {
 // Routes statuses to the console for the lifetime of one command.
 class CConsoleStatus {
 public:
-    CConsoleStatus() : m_previous(SetPostMessageImpl(ConsolePost)) { CRadioBrowseDb::SetStatusPause(0); }
+    CConsoleStatus() : m_previous(SetPostMessageImpl(ConsolePost)) { SetStatusPause(0); }
     ~CConsoleStatus() {
         SetPostMessageImpl(m_previous);
-        CRadioBrowseDb::SetStatusPause(250);
+        SetStatusPause(250);
     }
     CConsoleStatus(const CConsoleStatus&) = delete;
     CConsoleStatus& operator=(const CConsoleStatus&) = delete;

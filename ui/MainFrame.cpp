@@ -130,6 +130,7 @@ int CMainFrame::OnCreate(CCreateContext* pContext) {
     ShowControlBar(&m_wndStatusBar, FALSE);
     // The document stops playback through us before it asks to save.
     if (auto* pDoc = dynamic_cast<CKorvoDoc*>(pContext ? pContext->m_pCurrentDoc : nullptr)) {
+        m_player.SetLavSetup(&pDoc->m_lavSetup);
         HWND hWnd = m_hWnd;
         pDoc->m_fnStopPlayback = [hWnd] {
             if (auto* pFrame = dynamic_cast<CMainFrame*>(CWnd::FromHandle(hWnd))) pFrame->StopPlayback(FALSE);
@@ -393,6 +394,7 @@ LRESULT CMainFrame::OnDeviceChange(WPARAM wParam, LPARAM lParam) {
 void CMainFrame::OnWxDestroyed() {
     m_pDesktop.reset();
     StopDriveMonitor();
+    m_player.SetLavSetup(nullptr);
     if (CKorvoApp* pApp = GetKorvoApp(); pApp && pApp->m_pDoc) {
         pApp->m_pDoc->m_fnStopPlayback = nullptr;
         pApp->m_pDoc->m_fnStopDiscPlayback = nullptr;

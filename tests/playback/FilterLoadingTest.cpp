@@ -6,11 +6,12 @@
 #include <vector>
 
 #include "PlaybackTestSupport.h"
-#include "app/LavSetup.h"
+#include "model/LavSetup.h"
 #include "platform/dshow/LavSettings.h"
 #include "platform/dshow/WinVersion.h"
 #include "playback/FilterLoader.h"
 #include "playback/LavIds.h"
+#include "playback/LavSetupAudio.h"
 #include "playback/PinUtil.h"
 
 namespace {
@@ -128,13 +129,13 @@ TEST(SetKorvoAudio, FiveCallsInOrder) {
     CLavSetup setup;
     setup.m_bWma2 = FALSE;
     CRecordingAudioSettings settings;
-    EXPECT_EQ(setup.SetKorvoAudio(&settings), S_OK);
+    EXPECT_EQ(SetKorvoAudio(setup, &settings), S_OK);
     EXPECT_EQ(settings.m_calls,
               (std::vector<std::string>{"runtime=1", "codec13=0", "codec14=1", "codec17=1", "mixing=1"}));
 
     CLavSetup defaults;
     CRecordingAudioSettings all;
-    EXPECT_EQ(defaults.SetKorvoAudio(&all), S_OK);
+    EXPECT_EQ(SetKorvoAudio(defaults, &all), S_OK);
     EXPECT_EQ(all.m_calls, (std::vector<std::string>{"runtime=1", "codec13=1", "codec14=1", "codec17=1", "mixing=1"}));
 }
 
@@ -142,7 +143,7 @@ TEST(SetKorvoAudio, ReportsTheLastFailureAfterMakingEveryCall) {
     CLavSetup setup;
     CRecordingAudioSettings settings;
     settings.m_failures = {{"runtime", E_FAIL}, {"codec14", E_INVALIDARG}};
-    EXPECT_EQ(setup.SetKorvoAudio(&settings), E_INVALIDARG);
+    EXPECT_EQ(SetKorvoAudio(setup, &settings), E_INVALIDARG);
     EXPECT_EQ(settings.m_calls.size(), 5u);
 }
 

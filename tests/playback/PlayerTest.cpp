@@ -258,8 +258,7 @@ TEST_F(PlayerTest, EmptyPaneStillPlays) {
 
 TEST_F(PlayerTest, AudioSettingsOfTheDocumentReachTheDecoder) {
     CKorvoDoc doc;
-    CKorvoApp& app = TestApp();
-    app.m_pDoc = &doc;
+    m_player.SetLavSetup(&doc.m_lavSetup);  // as the frame hands them over
     UseFakeSinks(true);
 
     auto channels = [&]() -> int {
@@ -300,7 +299,7 @@ TEST_F(PlayerTest, AudioSettingsOfTheDocumentReachTheDecoder) {
     // Other codecs are not affected.
     EXPECT_TRUE(m_player.PlayFileLav(Media("a.mp3"), &m_frame));
     m_player.CleanPlayback();
-    app.m_pDoc = nullptr;
+    m_player.SetLavSetup(nullptr);
 }
 
 TEST_F(PlayerTest, FailuresShowOneBoxAndLeaveNoGraph) {

@@ -4,6 +4,7 @@
 #include "NetFixture.h"
 #include "RadioTestUtil.h"
 #include "platform/core/Message.h"
+#include "platform/core/Program.h"
 #include "radio/StationText.h"
 
 using namespace radiotest;
@@ -182,7 +183,7 @@ TEST_F(ScannerTest, CancelDuringTheScanStopsAtTheNextElement) {
     CRadioBrowseDb db;
     db.m_hNotifyWnd = kDlg;
     db.m_pCancelEvent = &cancel;
-    CRadioBrowseDb::SetStatusPause(0);
+    SetStatusPause(0);
     cancel.SetEvent();
     nettest::PostRecorder rec;
     CString err = u"untouched";
@@ -190,7 +191,7 @@ TEST_F(ScannerTest, CancelDuringTheScanStopsAtTheNextElement) {
     EXPECT_EQ(U(err), "untouched");
     EXPECT_EQ(rec.Statuses(), (std::vector<std::string>{"Canceling Update."}));
     EXPECT_EQ(WaitForSingleObject(&cancel, 0), WAIT_TIMEOUT);  // the poll consumed the signal
-    CRadioBrowseDb::SetStatusPause(250);
+    SetStatusPause(250);
 }
 
 TEST_F(ScannerTest, UnreadableFileIsReported) {

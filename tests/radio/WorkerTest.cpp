@@ -9,6 +9,7 @@
 #include "RadioTestUtil.h"
 #include "app/KorvoDoc.h"
 #include "net/NetSettings.h"
+#include "platform/core/Program.h"
 #include "platform/core/Settings.h"
 
 using namespace radiotest;
@@ -99,10 +100,10 @@ protected:
             fs::copy_file(fs::path(KORVO_DATA_DIR) / name, m_prog / name);
         m_data = m_dir / "data";
         fs::create_directories(m_data);
-        CRadioBrowseDb::SetStatusPause(0);
+        SetStatusPause(0);
     }
     void TearDown() override {
-        CRadioBrowseDb::SetStatusPause(250);
+        SetStatusPause(250);
         NetFixture::TearDown();
     }
     /// Runs the worker on this thread; TRUE when it posted UM_STATIONS_BUILT.

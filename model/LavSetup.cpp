@@ -1,4 +1,4 @@
-#include "app/LavSetup.h"
+#include "model/LavSetup.h"
 
 void CLavSetup::Write(CArchive& ar) const { ar << m_bWma2 << m_bWmaPro << m_bWmaLossless << m_bStereo; }
 

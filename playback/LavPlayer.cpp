@@ -421,6 +421,7 @@ BOOL CLavPlayer::HandleGraphEvents(CPlayerFrame* pFrame) {
             break;
         }
         if (evCode == EC_KORVO_STREAM_TITLE) TakeStreamTitle(pFrame);
+        if (evCode == EC_KORVO_BUFFERING && pFrame) pFrame->OnBuffering(static_cast<int>(param1));
     }
     return TRUE;
 }

@@ -13,4 +13,6 @@ public:
     virtual void StopPlayback(BOOL bAtEnd) = 0;
     /// The title of the stream that plays changed (never empty).
     virtual void OnStreamTitle(const CString& strTitle) { (void)strTitle; }
+    /// A network stream fills its buffer (percent; 100 when it plays on).
+    virtual void OnBuffering(int nPercent) { (void)nPercent; }
 };

@@ -264,6 +264,15 @@ void CMainFrame::OnStreamTitle(const CString& strTitle) {
     if (m_pDesktop) m_pDesktop->OnStreamTitle(strTitle);
 }
 
+void CMainFrame::OnBuffering(int nPercent) {
+    CString text;
+    if (nPercent < 100)
+        text.Format(u"Buffering %d%%", nPercent);
+    else if (!m_player.m_strStreamTitle.IsEmpty())
+        text = u"Now playing: " + m_player.m_strStreamTitle;
+    m_wndStatusBar.SetPaneText(0, text);
+}
+
 void CMainFrame::StopPlayback(BOOL bAtEnd) {
     (void)bAtEnd;
     if (m_player.m_nState == PS_CLOSED) return;

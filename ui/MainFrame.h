@@ -34,6 +34,7 @@ public:
     void StopPlayback(BOOL bAtEnd) override;
     /// A stream's new title: in the window title and the status bar, and a notification.
     void OnStreamTitle(const CString& strTitle) override;
+    void OnBuffering(int nPercent) override;
     void SetMediaPath(const CString& path) { m_strMediaPath = path; }
     void SetMediaName(const CString& name) { m_strMediaName = name; }
     void StartProgressTimer();

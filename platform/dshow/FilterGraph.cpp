@@ -244,17 +244,23 @@ public:
 
     // ---- IMediaControl ----
     HRESULT Run() override {
+        m_target = GST_STATE_PLAYING;
+        // A stream that fills its buffer runs once it is full.
+        if (m_buffering) return S_FALSE;
         GstStateChangeReturn r = gst_element_set_state(m_pipeline.get(), GST_STATE_PLAYING);
         if (r == GST_STATE_CHANGE_FAILURE) return E_FAIL;
         return r == GST_STATE_CHANGE_ASYNC ? S_FALSE : S_OK;
     }
     HRESULT Pause() override {
+        m_target = GST_STATE_PAUSED;
         GstStateChangeReturn r = gst_element_set_state(m_pipeline.get(), GST_STATE_PAUSED);
         if (r == GST_STATE_CHANGE_FAILURE) return E_FAIL;
         return r == GST_STATE_CHANGE_ASYNC ? S_FALSE : S_OK;
     }
     HRESULT Stop() override {
         // READY keeps the elements but drops their data; the position starts over.
+        m_target = GST_STATE_READY;
+        m_buffering = false;
         GstStateChangeReturn r = gst_element_set_state(m_pipeline.get(), GST_STATE_READY);
         if (r == GST_STATE_CHANGE_FAILURE) return E_FAIL;
         gst_element_get_state(m_pipeline.get(), nullptr, nullptr, 5 * GST_SECOND);
@@ -591,16 +597,7 @@ private:
     }
 
     bool IsSeekable() {
-        for (auto& f : m_filters) {
-            IKorvoGstSource* src = nullptr;
-            if (SUCCEEDED(f.filter->QueryInterface(IID_IKorvoGstSource, reinterpret_cast<void**>(&src)))) {
-                LONGLONG d = 0;
-                BOOL seekable = FALSE, live = FALSE;
-                src->GetStreamInfo(&d, &seekable, &live);
-                src->Release();
-                if (live) return false;
-            }
-        }
+        if (IsLive()) return false;
         auto q = GstRef<GstQuery>::Adopt(gst_query_new_seeking(GST_FORMAT_TIME));
         gboolean seekable = FALSE;
         bool answered = gst_element_query(m_pipeline.get(), q.get());
@@ -667,9 +664,14 @@ private:
         g_object_set(m_fit.get(), "caps", caps.get(), nullptr);
     }
 
-    // Streaming threads: only the window handle is handed over here, as the overlay requires.
+    // Streaming threads: errors are told where they happen (the graph may be gone before its
+    // thread reads the bus), and the window handle is handed over here, as the overlay requires.
     static GstBusSyncReply SyncHandler(GstBus*, GstMessage* m, gpointer data) {
         auto* self = static_cast<CFilterGraph*>(data);
+        if (GST_MESSAGE_TYPE(m) == GST_MESSAGE_ERROR || GST_MESSAGE_TYPE(m) == GST_MESSAGE_WARNING) {
+            self->Diagnose(m);
+            return GST_BUS_PASS;
+        }
         if (!gst_is_video_overlay_prepare_window_handle_message(m)) return GST_BUS_PASS;
         GstVideoOverlay* overlay = GST_VIDEO_OVERLAY(GST_MESSAGE_SRC(m));
         std::lock_guard<std::mutex> lock(self->m_mutex);
@@ -692,17 +694,22 @@ private:
         GraphEvent e{};
         switch (GST_MESSAGE_TYPE(m)) {
             case GST_MESSAGE_EOS: e = {EC_COMPLETE, S_OK, 0}; break;
-            case GST_MESSAGE_ERROR: {
-                GErrorPtr err;
-                gchar* debug = nullptr;
-                gst_message_parse_error(m, Out(err), &debug);
-                GPtr<gchar> ownedDebug(debug);
-                m_lastError = err ? err->message : "";
-                DebugLog("graph error from %s: %s (%s)", GST_MESSAGE_SRC_NAME(m), m_lastError.c_str(),
-                         debug ? debug : "");
-                e = {EC_ERRORABORT, E_FAIL, 0};
+            case GST_MESSAGE_ERROR: e = {EC_ERRORABORT, E_FAIL, 0}; break;
+            case GST_MESSAGE_BUFFERING: {
+                gint percent = 100;
+                gst_message_parse_buffering(m, &percent);
+                if (!OnBuffering(percent)) return;
+                e = {EC_KORVO_BUFFERING, percent, 0};
                 break;
             }
+            case GST_MESSAGE_CLOCK_LOST:
+                // The clock's provider went away: going through PAUSED makes the pipeline
+                // choose a new one.
+                if (m_target == GST_STATE_PLAYING && !m_buffering) {
+                    gst_element_set_state(m_pipeline.get(), GST_STATE_PAUSED);
+                    gst_element_set_state(m_pipeline.get(), GST_STATE_PLAYING);
+                }
+                return;
             case GST_MESSAGE_TAG:
                 if (!TakeStreamTitle(m)) return;
                 e = {EC_KORVO_STREAM_TITLE, 0, 0};
@@ -720,6 +727,54 @@ private:
             inst = m_notifyData;
         }
         if (notify && hwnd && m_notifyFlags == 0) PostMessage(hwnd, msg, 0, static_cast<LPARAM>(inst));
+    }
+
+    /// The error's or warning's message and debug text go to the debug log; on an error the
+    /// pipeline is drawn as a dot file when GST_DEBUG_DUMP_DOT_DIR names a folder.
+    void Diagnose(GstMessage* m) {
+        GErrorPtr err;
+        GPtr<gchar> debug;
+        const bool error = GST_MESSAGE_TYPE(m) == GST_MESSAGE_ERROR;
+        if (error)
+            gst_message_parse_error(m, Out(err), Out(debug));
+        else
+            gst_message_parse_warning(m, Out(err), Out(debug));
+        DebugLog("graph %s from %s: %s (%s)", error ? "error" : "warning", GST_MESSAGE_SRC_NAME(m),
+                 err ? err->message : "", debug ? debug.get() : "");
+        if (error)
+            GST_DEBUG_BIN_TO_DOT_FILE_WITH_TS(GST_BIN(m_pipeline.get()), GST_DEBUG_GRAPH_SHOW_ALL, "korvo-error");
+    }
+
+    /// Buffering of a network stream: below 100 % a running graph waits paused, at 100 % it
+    /// runs again; a live source does not wait. False when nothing changed worth telling.
+    bool OnBuffering(int percent) {
+        if (IsLive()) return false;
+        if (percent < 100) {
+            if (!m_buffering && m_target == GST_STATE_PLAYING)
+                gst_element_set_state(m_pipeline.get(), GST_STATE_PAUSED);
+            m_buffering = true;
+        } else {
+            if (!m_buffering) return false;
+            m_buffering = false;
+            if (m_target == GST_STATE_PLAYING) gst_element_set_state(m_pipeline.get(), GST_STATE_PLAYING);
+        }
+        if (percent == m_bufferPercent) return false;
+        m_bufferPercent = percent;
+        return true;
+    }
+
+    bool IsLive() {
+        for (auto& f : m_filters) {
+            IKorvoGstSource* src = nullptr;
+            if (SUCCEEDED(f.filter->QueryInterface(IID_IKorvoGstSource, reinterpret_cast<void**>(&src)))) {
+                LONGLONG d = 0;
+                BOOL seekable = FALSE, live = FALSE;
+                src->GetStreamInfo(&d, &seekable, &live);
+                src->Release();
+                if (live) return true;
+            }
+        }
+        return false;
     }
 
     // A title tag that differs from the last one is kept; every sink and parser repeats the
@@ -750,7 +805,10 @@ private:
     GstRef<GstElement> m_volume;
     std::string m_videoCaps;
     LONG m_level = 0;
-    std::string m_lastError;
+    // The state the graph's user asked for, and whether buffering holds it paused (graph thread).
+    GstState m_target = GST_STATE_NULL;
+    bool m_buffering = false;
+    int m_bufferPercent = -1;
 
     std::mutex m_mutex;  // guards the event queue, the stream title, the notify target and the overlay
     std::deque<GraphEvent> m_events;

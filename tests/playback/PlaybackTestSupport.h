@@ -28,12 +28,14 @@ public:
     explicit CTestFrame(CLavPlayer& player) : m_player(player) {}
     BOOL SetVideoWindow(BOOL bHasVideo, BOOL bHasAudio, HWND& hwndVideo, HWND& hwndOwner, RECT& rcClient) override;
     void StopPlayback(BOOL bAtEnd) override;
+    void OnBuffering(int nPercent) override { m_buffering.push_back(nPercent); }
 
     RECT m_rcPane{0, 0, 640, 360};
     BOOL m_bRefuse = FALSE;
     std::vector<std::pair<BOOL, BOOL>> m_videoWindowCalls;
     int m_nStops = 0;
     BOOL m_bLastAtEnd = FALSE;
+    std::vector<int> m_buffering;
 
 private:
     CLavPlayer& m_player;

@@ -745,18 +745,22 @@ private:
             GST_DEBUG_BIN_TO_DOT_FILE_WITH_TS(GST_BIN(m_pipeline.get()), GST_DEBUG_GRAPH_SHOW_ALL, "korvo-error");
     }
 
-    /// Buffering of a network stream: below 100 % a running graph waits paused, at 100 % it
-    /// runs again; a live source does not wait. False when nothing changed worth telling.
+    /// Buffering of a network stream: once its buffer was full, a running graph that runs short
+    /// waits paused below 100 % and runs again at 100 %. While the buffer first fills the
+    /// stream already plays (as soon as it has prerolled); a live source never waits. False
+    /// when nothing changed worth telling.
     bool OnBuffering(int percent) {
         if (IsLive()) return false;
         if (percent < 100) {
-            if (!m_buffering && m_target == GST_STATE_PLAYING)
+            if (m_filled && !m_buffering && m_target == GST_STATE_PLAYING) {
                 gst_element_set_state(m_pipeline.get(), GST_STATE_PAUSED);
-            m_buffering = true;
+                m_buffering = true;
+            }
         } else {
-            if (!m_buffering) return false;
+            m_filled = true;
+            if (m_buffering && m_target == GST_STATE_PLAYING)
+                gst_element_set_state(m_pipeline.get(), GST_STATE_PLAYING);
             m_buffering = false;
-            if (m_target == GST_STATE_PLAYING) gst_element_set_state(m_pipeline.get(), GST_STATE_PLAYING);
         }
         if (percent == m_bufferPercent) return false;
         m_bufferPercent = percent;
@@ -808,6 +812,7 @@ private:
     // The state the graph's user asked for, and whether buffering holds it paused (graph thread).
     GstState m_target = GST_STATE_NULL;
     bool m_buffering = false;
+    bool m_filled = false;  // the stream's buffer was full once
     int m_bufferPercent = -1;
 
     std::mutex m_mutex;  // guards the event queue, the stream title, the notify target and the overlay

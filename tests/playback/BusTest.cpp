@@ -52,6 +52,14 @@ protected:
 
 TEST_F(BusTest, BufferingPausesTheStreamUntilFullAndIsReported) {
     ASSERT_TRUE(Play(MediaPath("av.mp4")));
+    // while the buffer first fills the stream plays already
+    PostBuffering(30);
+    ASSERT_TRUE(RunUntil([&] { return !m_frame.m_buffering.empty(); }, 3000));
+    EXPECT_EQ(State(), State_Running);
+    PostBuffering(100);
+    ASSERT_TRUE(RunUntil([&] { return m_frame.m_buffering.size() >= 2; }, 3000));
+    m_frame.m_buffering.clear();
+    // once it was full, running short makes it wait
     PostBuffering(40);
     PostBuffering(40);  // the same percent again tells nothing new
     ASSERT_TRUE(RunUntil([&] { return !m_frame.m_buffering.empty(); }, 3000));

@@ -4,9 +4,12 @@
 #include <wx/dialog.h>
 #include <wx/dir.h>
 #include <wx/radiobut.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/core/MessageBox.h"
@@ -41,6 +44,74 @@ void CDataExchange::Fail(int nIDC) {
     if (wxWindow* pCtl = m_pDlgWnd->GetDlgItemWx(nIDC)) pCtl->SetFocus();
 }
 
+namespace {
+// Scales the rectangles of the windows the template placed itself (not those a sizer places).
+void ScaleTemplateRects(wxWindow* pParent, double rx, double ry) {
+    for (wxWindow* pChild : pParent->GetChildren()) {
+        if (pChild->IsTopLevel()) continue;
+        if (!pChild->GetContainingSizer()) {
+            const wxRect r = pChild->GetRect();
+            const int x = static_cast<int>(r.x * rx + 0.5), y = static_cast<int>(r.y * ry + 0.5);
+            const int right = static_cast<int>((r.x + r.width) * rx + 0.5);
+            const int bottom = static_cast<int>((r.y + r.height) * ry + 0.5);
+            pChild->SetSize(x, y, right - x, bottom - y);
+        }
+        ScaleTemplateRects(pChild, rx, ry);
+    }
+}
+
+// A one-line label the font made wider than its place grows to its text, to the right.
+void WidenCutLabels(wxWindow* pParent) {
+    for (wxWindow* pChild : pParent->GetChildren()) {
+        if (auto* pText = dynamic_cast<wxStaticText*>(pChild)) {
+            const wxSize size = pText->GetSize();
+            const int need = pText->GetTextExtent(pText->GetLabelText()).x;
+            const bool oneLine = size.y < 2 * pText->GetCharHeight() && !pText->GetLabelText().Contains('\n');
+            if (oneLine && size.x < need) {
+                pText->SetMinSize(wxSize(need, -1));
+                pText->SetSize(need, size.y);
+            }
+        }
+        WidenCutLabels(pChild);
+    }
+}
+}  // namespace
+
+wxSize ContentExtent(wxWindow* pParent) {
+    wxSize full(0, 0);
+    for (wxWindow* pChild : pParent->GetChildren()) {
+        if (pChild->IsTopLevel()) continue;
+        const wxRect r = pChild->GetRect();
+        full.x = std::max(full.x, r.GetRight() + 1);
+        full.y = std::max(full.y, r.GetBottom() + 1);
+    }
+    return full;
+}
+
+void FitTemplateToFont(wxWindow* pDlg) {
+    // The toolkit converts dialog units with the font's approximate character width; the
+    // templates were drawn for dialog units measured on the letters themselves (the average
+    // width of A-Z and a-z, and the font's height), which are wider with most fonts.
+    int cx = 0, cy = 0;
+    pDlg->GetTextExtent("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", &cx, &cy);
+    const wxSize toolkit = pDlg->ConvertDialogToPixels(wxSize(4, 8));
+    const double baseX = (cx / 26 + 1) / 2, baseY = cy;
+    const double rx = toolkit.x > 0 ? baseX / toolkit.x : 1, ry = toolkit.y > 0 ? baseY / toolkit.y : 1;
+    const wxSize client = pDlg->GetClientSize();
+    if (rx > 0 && ry > 0 && (rx != 1 || ry != 1)) {
+        ScaleTemplateRects(pDlg, rx, ry);
+        if (!pDlg->GetSizer())
+            pDlg->SetClientSize(static_cast<int>(client.x * rx + 0.5), static_cast<int>(client.y * ry + 0.5));
+    }
+    WidenCutLabels(pDlg);
+    if (!pDlg->GetSizer()) {
+        // never smaller than what it holds
+        wxSize need = ContentExtent(pDlg);
+        need.IncTo(pDlg->GetClientSize());
+        if (need != pDlg->GetClientSize()) pDlg->SetClientSize(need);
+    }
+}
+
 CDialog::CDialog(const char* lpszTemplateName, CWnd* pParent)
     : m_lpszTemplateName(lpszTemplateName), m_pParentWnd(pParent) {}
 
@@ -58,6 +129,7 @@ bool CDialog::LoadTemplate() {
         return false;
     }
     ApplyTemplateIds(pDlg);
+    FitTemplateToFont(pDlg);
     Attach(pDlg);
     HWND hWnd = m_hWnd;
     pDlg->Bind(wxEVT_BUTTON, [hWnd](wxCommandEvent& event) {

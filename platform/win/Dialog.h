@@ -5,7 +5,10 @@
 #include "platform/core/Array.h"
 #include "platform/win/Wnd.h"
 
+#include <wx/gdicmn.h>
+
 class wxDialog;
+class wxWindow;
 
 /// Loads every .xrc file of a folder into the resource table; false when none could be read.
 bool AfxLoadResources(const CString& folder);
@@ -13,6 +16,12 @@ bool AfxLoadResources(const CString& folder);
 void ApplyTemplateIds(wxWindow* pRoot);
 
 class CDialog;
+
+/// Places a loaded template for its font: dialog units measured on the font's letters, no
+/// one-line label cut, and (without a sizer) a window at least as large as its content.
+void FitTemplateToFont(wxWindow* pDlg);
+/// The bounding box of a window's children, in its client coordinates.
+wxSize ContentExtent(wxWindow* pParent);
 
 /// The state of one UpdateData pass.
 class CDataExchange {

@@ -2,8 +2,11 @@
 
 #include <wx/checkbox.h>
 #include <wx/dialog.h>
+#include <wx/display.h>
 #include <wx/scrolwin.h>
 #include <wx/textctrl.h>
+
+#include <vector>
 
 #include "platform/core/MessageBox.h"
 #include "ui/dialogs/DlgUtil.h"
@@ -33,23 +36,50 @@ void OnClick(CDialog* pDlg, int nID, std::function<void()> fn) {
 }
 }  // namespace
 
-void EnableVerticalScrolling(CDialog* pDlg) {
-    auto* pScroll = dynamic_cast<wxScrolledWindow*>(pDlg->GetDialogWx()->FindWindow("scroll"));
+void EnableVerticalScrolling(CDialog* pDlg, int nGrowID) {
+    wxDialog* pDialog = pDlg->GetDialogWx();
+    auto* pScroll = dynamic_cast<wxScrolledWindow*>(pDialog->FindWindow("scroll"));
     if (!pScroll) return;
-    pDlg->GetDialogWx()->Layout();  // the content window fills the dialog
-    // The content keeps the size it had at start; a lower window scrolls over the rest.
-    wxSize full(0, 0);
-    for (wxWindow* pChild : pScroll->GetChildren()) {
-        const wxRect r = pChild->GetRect();
-        full.x = std::max(full.x, r.GetRight() + 1);
-        full.y = std::max(full.y, r.GetBottom() + 1);
-    }
-    full.IncTo(pScroll->GetClientSize());
+    // The content keeps the size the template gives it; a lower window scrolls over the rest.
+    const wxSize full = ContentExtent(pScroll);
     pScroll->SetVirtualSize(full);
     pScroll->SetScrollRate(0, std::max(1, full.y / 100));
     // The window may be made lower than its content; the scroll bar covers the rest.
     pScroll->SetMinSize(wxSize(-1, 1));
-    pDlg->GetDialogWx()->SetMinSize(wxSize(-1, 1));
+    pDialog->SetMinSize(wxSize(std::min(full.x, 200), 60));
+    // It opens showing all of it, as far as the screen allows.
+    const wxRect screen = wxDisplay(wxDisplay::GetFromWindow(pDialog) == wxNOT_FOUND
+                                        ? 0u
+                                        : static_cast<unsigned>(wxDisplay::GetFromWindow(pDialog)))
+                              .GetClientArea();
+    const wxSize frame = pDialog->GetSize() - pDialog->GetClientSize();
+    wxSize open = full;
+    open.DecTo(wxSize(screen.width, screen.height) - frame - wxSize(0, 40));
+    pDialog->SetClientSize(open);
+    pDialog->Layout();
+    // Shown, the window takes its minimum size: that is the content's until it is on the
+    // screen, then it may be made lower.
+    const wxSize least = pDialog->GetMinSize();
+    pDialog->SetMinClientSize(open);
+    pDialog->Bind(wxEVT_SHOW, [pDialog, least](wxShowEvent& event) {
+        event.Skip();
+        if (event.IsShown()) pDialog->CallAfter([pDialog, least] { pDialog->SetMinSize(least); });
+    });
+    wxWindow* pGrow = nGrowID ? pDialog->FindWindow(nGrowID) : nullptr;
+    if (!pGrow) return;
+    // Larger than the content: the grow control takes the extra room, what lies below it moves down.
+    std::vector<std::pair<wxWindow*, wxRect>> below;
+    const wxRect base = pGrow->GetRect();
+    for (wxWindow* pChild : pScroll->GetChildren())
+        if (pChild != pGrow && pChild->GetRect().y >= base.GetBottom()) below.emplace_back(pChild, pChild->GetRect());
+    pScroll->Bind(wxEVT_SIZE, [pScroll, pGrow, base, full, below](wxSizeEvent& event) {
+        event.Skip();
+        const wxSize client = pScroll->GetClientSize();
+        const wxSize extra(std::max(0, client.x - full.x), std::max(0, client.y - full.y));
+        pGrow->SetSize(base.x, base.y, base.width + extra.x, base.height + extra.y);
+        for (const auto& [pChild, rect] : below) pChild->Move(rect.x, rect.y + extra.y);
+        pScroll->SetVirtualSize(full + extra);
+    });
 }
 
 // ---- Export

@@ -62,4 +62,4 @@ protected:
 };
 
 /// Makes the dialog's content window scroll vertically once the dialog is lower than at start.
-void EnableVerticalScrolling(CDialog* pDlg);
+void EnableVerticalScrolling(CDialog* pDlg, int nGrowID = 0);

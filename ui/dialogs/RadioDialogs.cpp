@@ -228,7 +228,7 @@ BOOL CRbSearchDlg::OnInitDialog() {
         korvocmd::OpenHelpPage(u"RadioStationDB.html");
         e.Skip();
     });
-    EnableVerticalScrolling(this);
+    EnableVerticalScrolling(this, 1077);  // the results list grows with the window
     return TRUE;
 }
 

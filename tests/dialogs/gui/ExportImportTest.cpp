@@ -6,6 +6,7 @@
 #include <wx/scrolwin.h>
 
 #include "DialogHarness.h"
+#include "GuiTestSupport.h"
 #include "app/KorvoApp.h"
 #include "app/KorvoDoc.h"
 #include "platform/core/MessageBox.h"
@@ -329,6 +330,9 @@ TEST_F(ExportImport, ImportDialogScrollsOnceLowerThanAtStart) {
     OnNextDialog([](CDialog* d) {
         auto* pScroll = dynamic_cast<wxScrolledWindow*>(d->GetDialogWx()->FindWindow("scroll"));
         ASSERT_NE(pScroll, nullptr);
+        // the window manager shows it at full size first; only then can it be made lower
+        wxDialog* pDlg = d->GetDialogWx();
+        EXPECT_TRUE(PumpUntil([&] { return pDlg->IsShownOnScreen() && pDlg->GetMinSize().y < 100; }, 3000));
         int x = 0, y = 0;
         pScroll->GetViewStart(&x, &y);
         EXPECT_EQ(y, 0);

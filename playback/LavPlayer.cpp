@@ -441,3 +441,20 @@ void CLavPlayer::TakeStreamTitle(CPlayerFrame* pFrame) {
     m_strStreamTitle = strTitle;
     if (pFrame) pFrame->OnStreamTitle(m_strStreamTitle);
 }
+
+BOOL CLavPlayer::GetPositionSeconds(double& dPosition, double& dDuration) {
+    if (!m_pSeeking || m_nState == PS_CLOSED || m_bDvdGraph || m_rtDuration <= 0) return FALSE;
+    LONGLONG rtPos = 0;
+    if (FAILED(m_pSeeking->GetCurrentPosition(&rtPos)) || rtPos < 0) return FALSE;
+    dPosition = static_cast<double>(rtPos) / kOneSecond;
+    dDuration = static_cast<double>(m_rtDuration) / kOneSecond;
+    return TRUE;
+}
+
+BOOL CLavPlayer::SeekToSeconds(double dSeconds) {
+    if (!m_pSeeking || m_nState == PS_CLOSED || m_bDvdGraph || m_rtDuration <= 0) return FALSE;
+    LONGLONG rtTarget = static_cast<LONGLONG>(dSeconds * kOneSecond);
+    if (rtTarget < 0 || rtTarget >= m_rtDuration) return FALSE;
+    return SUCCEEDED(
+        m_pSeeking->SetPositions(&rtTarget, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning));
+}

@@ -36,6 +36,10 @@ public:
     BOOL SeekTo(BOOL bDragging, int nPermille, int& nSeconds);
     BOOL SeekStep(int nPermille, int& nSeconds);
     BOOL GetProgress(int& nPermille, int& nSeconds);
+    /// Position and duration in seconds of a graph that has a duration (not a DVD).
+    BOOL GetPositionSeconds(double& dPosition, double& dDuration);
+    /// Jumps to a position in seconds inside the duration, keeping the run state.
+    BOOL SeekToSeconds(double dSeconds);
     void UpdateDuration();
     /// Fits the video window into the rectangle keeping the picture's aspect, centred.
     BOOL SetVideoRect(const RECT& rect);

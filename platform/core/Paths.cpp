@@ -154,3 +154,14 @@ CString GetModuleFolder() {
     size_t slash = p.rfind('/');
     return CString::FromUtf8(slash == std::string::npos ? p : p.substr(0, slash));
 }
+
+CString GetUserConfigFolder() {
+    CString base = GetEnvString("XDG_CONFIG_HOME");
+    if (base.IsEmpty() || base[0] != u'/') {
+        const CString home = GetEnvString("HOME");
+        if (home.IsEmpty()) return CString();
+        base = PathJoin(home, u".config");
+    }
+    const CString folder = PathJoin(base, u"Korvo");
+    return CreateDirectoryTree(folder) ? folder : CString();
+}

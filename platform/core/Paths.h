@@ -21,3 +21,6 @@ CString KeepUnreadableCopy(const CString& path);
 CString GetEnvString(const char* name);
 /// Folder of the running executable.
 CString GetModuleFolder();
+/// The user's configuration folder of ours: $XDG_CONFIG_HOME/Korvo (default ~/.config/Korvo),
+/// created when missing; empty when it cannot be made.
+CString GetUserConfigFolder();

@@ -9,7 +9,7 @@
 #include "platform/core/File.h"
 
 namespace {
-// Stops this close to either end start the file over next time.
+// Stops this close to either end (a tenth of shorter files) start the file over next time.
 constexpr int kEdgeSeconds = 10;
 // A longer line is not ours (paths are at most PATH_MAX bytes).
 constexpr size_t kMaxLineBytes = 8192;
@@ -66,5 +66,6 @@ BOOL CResumeStore::Forget(const CString& strPath) {
 }
 
 bool CResumeStore::IsWorthResuming(int nPosition, int nDuration, int nMinDuration) {
-    return nDuration >= nMinDuration && nPosition >= kEdgeSeconds && nPosition < nDuration - kEdgeSeconds;
+    const int edge = std::min(kEdgeSeconds, nDuration / 10);
+    return nDuration > 0 && nDuration >= nMinDuration && nPosition >= edge && nPosition < nDuration - edge;
 }

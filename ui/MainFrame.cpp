@@ -1,5 +1,7 @@
 #include "ui/MainFrame.h"
 
+#include <cstdlib>
+
 #include <wx/filedlg.h>
 #include <wx/frame.h>
 #include <wx/utils.h>
@@ -8,6 +10,7 @@
 #include "app/KorvoDoc.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
+#include "platform/core/Settings.h"
 #include "platform/win/CommandTable.h"
 #include "platform/win/Drives.h"
 #include "platform/win/WinApp.h"
@@ -21,6 +24,17 @@
 
 namespace {
 constexpr UINT_PTR kProgressTimer = 1;
+constexpr UINT_PTR kSleepTimer = 3;
+
+// One sleep-timer row: its minutes fixed at compile time, so the row needs no capture.
+template <int Minutes>
+void SleepFor(CMainFrame& f) {
+    f.SetSleepTimer(Minutes);
+}
+template <int Minutes>
+void CheckSleep(CMainFrame& f, CCmdUI& ui) {
+    ui.SetCheck(f.m_sleepTimer.Minutes() == Minutes);
+}
 }  // namespace
 
 CMainFrame* GetMainFrame() { return dynamic_cast<CMainFrame*>(AfxGetMainWnd()); }
@@ -75,6 +89,12 @@ const CCommandTable<CMainFrame>& CMainFrame::Commands() {
          [](F& f) { korvocmd::UpdateRadioDatabase(f.GetKorvoDoc(), &f); }},
         {ID_TOOLS_SEARCH_RADIO_STATIONS, u"Search For Radio Stations", u"",
          [](F& f) { korvocmd::SearchRadioStations(f.GetKorvoDoc(), &f); }},
+        {ID_SEPARATOR, u""},
+        {ID_TOOLS_SLEEP_OFF, u"Sleep Timer Off", u"", &SleepFor<0>, &CheckSleep<0>, true},
+        {ID_TOOLS_SLEEP_15, u"Sleep Timer 15 Minutes", u"", &SleepFor<15>, &CheckSleep<15>, true},
+        {ID_TOOLS_SLEEP_30, u"Sleep Timer 30 Minutes", u"", &SleepFor<30>, &CheckSleep<30>, true},
+        {ID_TOOLS_SLEEP_60, u"Sleep Timer 60 Minutes", u"", &SleepFor<60>, &CheckSleep<60>, true},
+        {ID_TOOLS_SLEEP_90, u"Sleep Timer 90 Minutes", u"", &SleepFor<90>, &CheckSleep<90>, true},
         {ID_POPUP, u"Setup"},
         {ID_SETUP_FONT_LEFT_PANE, u"Font - Left Pane...", u"",
          [](F& f) { korvocmd::FontLeftPane(f.GetKorvoDoc(), &f); }},
@@ -237,6 +257,7 @@ BOOL CMainFrame::SetVideoWindow(BOOL bHasVideo, BOOL bHasAudio, HWND& hwndVideo,
 }
 
 BOOL CMainFrame::PlayFile(const CString& path) {
+    m_resume.BeforePlay(path, m_player);
     if (!m_player.PlayFileLav(path, this)) {
         // Whatever played before is gone too: title, timer and bar say so.
         StopProgressTimer();
@@ -253,7 +274,7 @@ BOOL CMainFrame::PlayFile(const CString& path) {
     m_strPlayingName = m_strMediaName;
     m_strPlayingTitle = !m_strMediaName.IsEmpty() ? m_strMediaName : TitleForPath(path, u"KORVO:  %s", u"KORVO");
     SetWindowText(m_strPlayingTitle);
-    m_wndStatusBar.SetPaneText(0, CString());
+    m_wndStatusBar.SetPaneText(0, m_resume.AfterPlay(path, m_player));
     FocusRightPane();
     return TRUE;
 }
@@ -274,8 +295,8 @@ void CMainFrame::OnBuffering(int nPercent) {
 }
 
 void CMainFrame::StopPlayback(BOOL bAtEnd) {
-    (void)bAtEnd;
     if (m_player.m_nState == PS_CLOSED) return;
+    m_resume.BeforeStop(m_player, bAtEnd);
     m_bCdPlaylist = FALSE;
     m_nCdTrack = -1;
     m_CdTracks.RemoveAll();
@@ -300,7 +321,38 @@ void CMainFrame::StopProgressTimer() {
     PostToControlsBar(UM_BAR_STOPPED, 0, 0);
 }
 
+void CMainFrame::SetSleepTimer(int nMinutes) {
+    // Tests shorten the minute.
+    const int nMinute = std::atoi(CKorvoSettings::Instance().Get("sleep_timer_minute_seconds").ToUtf8().c_str());
+    m_sleepTimer.Set(nMinutes, CSleepTimer::Clock::now(), nMinute > 0 ? nMinute : 60);
+    if (m_sleepTimer.IsOn())
+        SetTimer(kSleepTimer, 250);
+    else
+        KillTimer(kSleepTimer);
+    CString text = u"Sleep timer off";
+    if (nMinutes > 0) text.Format(u"Sleep timer: playback stops in %d minutes", nMinutes);
+    m_wndStatusBar.SetPaneText(0, text);
+}
+
+void CMainFrame::OnSleepTick() {
+    int nVolume = 0;
+    switch (m_sleepTimer.Tick(CSleepTimer::Clock::now(), m_player.m_nVolume, nVolume)) {
+        case CSleepTimer::None:
+            break;
+        case CSleepTimer::Fade:
+            if (m_player.m_nState != PS_CLOSED && nVolume != m_player.m_nVolume && m_player.SetVolume(nVolume))
+                PostToControlsBar(UM_BAR_VOLUME, 0, nVolume);
+            break;
+        case CSleepTimer::Stop:
+            KillTimer(kSleepTimer);
+            StopPlayback(FALSE);
+            m_wndStatusBar.SetPaneText(0, u"Sleep timer: playback stopped");
+            break;
+    }
+}
+
 void CMainFrame::OnTimer(UINT_PTR nIDEvent) {
+    if (nIDEvent == kSleepTimer) return OnSleepTick();
     if (nIDEvent != kProgressTimer) return;
     if (m_player.m_nState != PS_RUNNING) return;
     int nPerMille = 0, nSeconds = 0;

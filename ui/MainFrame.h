@@ -9,6 +9,8 @@
 #include "platform/win/FrameWnd.h"
 #include "ui/ControlsBar.h"
 #include "ui/PlayerAccess.h"
+#include "ui/ResumePoints.h"
+#include "ui/SleepTimer.h"
 
 class CKorvoDoc;
 class CDesktopLink;
@@ -58,6 +60,10 @@ public:
     CString m_strPlayingName;
     CString m_strPlayingTitle;
     std::unique_ptr<CDesktopLink> m_pDesktop;
+    CSleepTimer m_sleepTimer;
+    CResumePoints m_resume;
+    /// Starts the sleep timer for the minutes, or turns it off with 0.
+    void SetSleepTimer(int nMinutes);
 
     // Message handlers.
     LRESULT OnGraphEvent(WPARAM wParam, LPARAM lParam);
@@ -88,4 +94,5 @@ protected:
 
 private:
     void ToggleStatusBar();
+    void OnSleepTick();
 };

@@ -6,7 +6,10 @@
 
 #include "files/ResumeStore.h"
 #include "platform/core/Paths.h"
-#include "support/TestSupport.h"
+#include "platform/core/File.h"
+#include "tests/support/TestSupport.h"
+
+using namespace korvo_test;
 
 namespace {
 
@@ -41,11 +44,16 @@ TEST_F(ResumeStoreTest, RemembersAcrossSavesMostRecentFirst) {
 
 TEST_F(ResumeStoreTest, KeepsAtMostTheLimitDroppingTheOldest) {
     CResumeStore store(File());
-    for (int i = 0; i <= CResumeStore::kMaxEntries; ++i) store.Remember(CString().Format(u"/f/%d", i), i + 20);
+    auto name = [](int i) {
+        CString s;
+        s.Format(u"/f/%d", i);
+        return s;
+    };
+    for (int i = 0; i <= CResumeStore::kMaxEntries; ++i) store.Remember(name(i), i + 20);
     EXPECT_EQ(store.GetCount(), CResumeStore::kMaxEntries);
     EXPECT_EQ(store.Find(u"/f/0"), -1);
     EXPECT_EQ(store.Find(u"/f/1"), 21);
-    EXPECT_EQ(store.Find(CString().Format(u"/f/%d", CResumeStore::kMaxEntries)), CResumeStore::kMaxEntries + 20);
+    EXPECT_EQ(store.Find(name(CResumeStore::kMaxEntries)), CResumeStore::kMaxEntries + 20);
 }
 
 TEST_F(ResumeStoreTest, MissingOrMalformedFileLoadsWhatIsSound) {
@@ -77,7 +85,8 @@ TEST(ResumeRule, OnlyLongFilesStoppedAwayFromTheirEnds) {
     } cases[] = {
         {300, 1200, 600, true},  {300, 599, 600, false},   {300, 600, 600, true},
         {5, 1200, 600, false},   {10, 1200, 600, true},    {1195, 1200, 600, false},
-        {1189, 1200, 600, true}, {0, 0, 600, false},
+        {1189, 1200, 600, true}, {0, 0, 600, false},      {0, 0, 0, false},
+        {15, 30, 20, true},      {2, 30, 20, false},      {27, 30, 20, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CResumeStore::IsWorthResuming(c.position, c.duration, c.min), c.worth)

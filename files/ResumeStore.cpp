@@ -40,9 +40,7 @@ BOOL CResumeStore::Save() const {
         if (!file.Open(m_strFile)) return FALSE;
         file.Write(text.data(), static_cast<UINT>(text.size()));
         file.Commit();
-    } catch (const CException&) {
-        return FALSE;
-    }
+    } catch (const CException&) { return FALSE; }
     return TRUE;
 }
 

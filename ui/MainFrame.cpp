@@ -337,8 +337,7 @@ void CMainFrame::SetSleepTimer(int nMinutes) {
 void CMainFrame::OnSleepTick() {
     int nVolume = 0;
     switch (m_sleepTimer.Tick(CSleepTimer::Clock::now(), m_player.m_nVolume, nVolume)) {
-        case CSleepTimer::None:
-            break;
+        case CSleepTimer::None: break;
         case CSleepTimer::Fade:
             if (m_player.m_nState != PS_CLOSED && nVolume != m_player.m_nVolume && m_player.SetVolume(nVolume))
                 PostToControlsBar(UM_BAR_VOLUME, 0, nVolume);

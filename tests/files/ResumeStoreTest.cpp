@@ -5,8 +5,8 @@
 #include <string>
 
 #include "files/ResumeStore.h"
-#include "platform/core/Paths.h"
 #include "platform/core/File.h"
+#include "platform/core/Paths.h"
 #include "tests/support/TestSupport.h"
 
 using namespace korvo_test;
@@ -62,15 +62,15 @@ TEST_F(ResumeStoreTest, MissingOrMalformedFileLoadsWhatIsSound) {
     EXPECT_EQ(missing.GetCount(), 0);
 
     std::ofstream(NativePath(File()), std::ios::binary) << "12\t/ok/one\n"
-                                                            "x\t/bad/number\n"
-                                                            "-5\t/bad/negative\n"
-                                                            "99999999999\t/bad/huge\n"
-                                                            "\t/bad/empty\n"
-                                                            "30\t\n"
-                                                            "no tab at all\n"
-                                                            "7\t/ok/one\n"  // a duplicate: the first stays
-                                                            "45\t/ok/two\r\n"
-                                                            "\x01\x02\xff\n";
+                                                           "x\t/bad/number\n"
+                                                           "-5\t/bad/negative\n"
+                                                           "99999999999\t/bad/huge\n"
+                                                           "\t/bad/empty\n"
+                                                           "30\t\n"
+                                                           "no tab at all\n"
+                                                           "7\t/ok/one\n"  // a duplicate: the first stays
+                                                           "45\t/ok/two\r\n"
+                                                           "\x01\x02\xff\n";
     CResumeStore store(File());
     store.Load();
     EXPECT_EQ(store.GetCount(), 2);
@@ -83,10 +83,9 @@ TEST(ResumeRule, OnlyLongFilesStoppedAwayFromTheirEnds) {
         int position, duration, min;
         bool worth;
     } cases[] = {
-        {300, 1200, 600, true},  {300, 599, 600, false},   {300, 600, 600, true},
-        {5, 1200, 600, false},   {10, 1200, 600, true},    {1195, 1200, 600, false},
-        {1189, 1200, 600, true}, {0, 0, 600, false},      {0, 0, 0, false},
-        {15, 30, 20, true},      {2, 30, 20, false},      {27, 30, 20, false},
+        {300, 1200, 600, true}, {300, 599, 600, false},   {300, 600, 600, true},   {5, 1200, 600, false},
+        {10, 1200, 600, true},  {1195, 1200, 600, false}, {1189, 1200, 600, true}, {0, 0, 600, false},
+        {0, 0, 0, false},       {15, 30, 20, true},       {2, 30, 20, false},      {27, 30, 20, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CResumeStore::IsWorthResuming(c.position, c.duration, c.min), c.worth)

@@ -1,0 +1,114 @@
+// The sleep timer fades and stops what plays; a long local file stopped in the middle goes on
+// from there at its next start, and starts over when started again right after.
+
+#include <wx/button.h>
+#include <wx/frame.h>
+#include <wx/statusbr.h>
+
+#include <X11/keysym.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "GuiTestSupport.h"
+#include "RealInput.h"
+#include "ShellFixture.h"
+#include "platform/core/Settings.h"
+#include "platform/dshow/FilterGraph.h"
+#include "ui/CommandIds.h"
+#include "ui/KorvoListView.h"
+
+#ifdef KORVO_TEST_MEDIA
+namespace {
+
+std::string Media(const char* name) { return std::string(KORVO_TEST_MEDIA) + "/" + name; }
+
+class SleepResume : public ShellFixture {
+protected:
+    void FillContents(CKorvoDoc& doc) override {
+        doc.m_Contents.AddMediaItemByNames(MakeItem(MT_AUDF, "Long", Media("long.mp3").c_str(), {"Sounds"}), FALSE);
+    }
+    void SetUp() override {
+        if (!std::filesystem::exists(Media(".complete"))) GTEST_SKIP() << "test media missing";
+        config = std::filesystem::temp_directory_path() / ("korvo-config-" + std::to_string(getpid()));
+        std::filesystem::remove_all(config);
+        setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+        CKorvoSettings::Instance().Set(kAudioSinkKey, CString("fakesink sync=true"));
+        // the thirty-second file counts as long; a sleep-timer minute lasts a second
+        CKorvoSettings::Instance().Set("resume_min_seconds", CString("20"));
+        CKorvoSettings::Instance().Set("sleep_timer_minute_seconds", CString("1"));
+        ShellFixture::SetUp();
+        CNodeArray sounds;
+        sounds.Add(CNodeItem(u"Sounds", 0));
+        ASSERT_TRUE(Doc()->ShowTopic(sounds));
+        listView = dynamic_cast<CKorvoListView*>(CWnd::FromHandle(app->m_hwndListView));
+        ASSERT_NE(listView, nullptr);
+    }
+    void TearDown() override {
+        ShellFixture::TearDown();
+        CKorvoSettings::Instance().Set("resume_min_seconds", CString());
+        CKorvoSettings::Instance().Set("sleep_timer_minute_seconds", CString());
+        unsetenv("XDG_CONFIG_HOME");
+        std::filesystem::remove_all(config);
+    }
+    double Position() {
+        double pos = -1, dur = 0;
+        Frame()->m_player.GetPositionSeconds(pos, dur);
+        return pos;
+    }
+    std::string Status() const { return Frame()->GetFrameWx()->GetStatusBar()->GetStatusText(0).utf8_string(); }
+    bool Playing() const { return Frame()->m_player.m_nState == PS_RUNNING; }
+
+    std::filesystem::path config;
+    CKorvoListView* listView = nullptr;
+};
+
+}  // namespace
+
+TEST_F(SleepResume, ALongFileGoesOnWhereItStoppedAndStartsOverWhenStartedAgainAtOnce) {
+    listView->PlayRow(0, FALSE);
+    ASSERT_TRUE(PumpUntil([&] { return Playing(); }, 10000));
+    EXPECT_EQ(Status(), "");
+    ASSERT_TRUE(Frame()->m_player.SeekToSeconds(14.0));
+    ASSERT_TRUE(PumpUntil([&] { return Position() >= 15.0; }, 5000));
+    // Stop as a user does: the bar's Stop button, with the real mouse
+    realinput::Click(realinput::Centre(Bar().m_btnStop));
+    ASSERT_TRUE(PumpUntil([&] { return Frame()->m_player.m_nState == PS_CLOSED; }));
+    EXPECT_TRUE(std::filesystem::exists(config / "Korvo" / "resume.txt"));
+
+    listView->PlayRow(0, FALSE);
+    ASSERT_TRUE(PumpUntil([&] { return Playing() && Position() >= 15.0; }, 10000));
+    EXPECT_LT(Position(), 17.0) << "lands within a second of where it stopped";
+    EXPECT_EQ(Status(), "Resumed at 00:00:15");
+    // a second start at once means from the beginning
+    listView->PlayRow(0, FALSE);
+    ASSERT_TRUE(PumpUntil([&] { return Playing() && Position() >= 0.0; }, 10000));
+    EXPECT_LT(Position(), 3.0);
+    EXPECT_EQ(Status(), "");
+    // stopped near the start, nothing is kept: the next start is from the beginning too
+    Frame()->StopPlayback(FALSE);
+    listView->PlayRow(0, FALSE);
+    ASSERT_TRUE(PumpUntil([&] { return Playing() && Position() >= 0.0; }, 10000));
+    EXPECT_LT(Position(), 3.0);
+    Frame()->StopPlayback(FALSE);
+}
+
+TEST_F(SleepResume, TheSleepTimerFadesTheVolumeAndStops) {
+    listView->PlayRow(0, FALSE);
+    ASSERT_TRUE(PumpUntil([&] { return Playing(); }, 10000));
+    // Tools, then the rows down to "Sleep Timer 15 Minutes", with the keyboard
+    realinput::After(300, [] { realinput::Keys({XK_Down, XK_Down, XK_Down, XK_Down, XK_Down, XK_Return}); });
+    realinput::Key(XK_t, wxMOD_ALT);
+    ASSERT_TRUE(PumpUntil([&] { return Frame()->m_sleepTimer.IsOn(); }, 5000));
+    EXPECT_EQ(Frame()->m_sleepTimer.Minutes(), 15);
+    EXPECT_EQ(Status(), "Sleep timer: playback stops in 15 minutes");
+    PumpFor(3000);
+    EXPECT_EQ(Frame()->m_player.m_nVolume, 50) << "no fade before the last ten seconds";
+    ASSERT_TRUE(PumpUntil([&] { return Frame()->m_player.m_nVolume < 40; }, 6000));
+    EXPECT_TRUE(Playing());
+    ASSERT_TRUE(PumpUntil([&] { return Frame()->m_player.m_nState == PS_CLOSED; }, 12000));
+    EXPECT_FALSE(Frame()->m_sleepTimer.IsOn());
+    EXPECT_EQ(Status(), "Sleep timer: playback stopped");
+    EXPECT_EQ(Frame()->GetFrameWx()->GetTitle(), "KORVO");
+}
+#endif

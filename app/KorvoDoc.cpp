@@ -6,6 +6,7 @@
 #include "app/HintText.h"
 #include "app/KorvoApp.h"
 #include "platform/core/File.h"
+#include "platform/core/Drives.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
 
@@ -161,7 +162,6 @@ BOOL CKorvoDoc::OpenTopic(CNodeArray path) {
 void CKorvoDoc::ShowFavorites() { Refresh(0, 1, nullptr, 0, 1); }
 
 void CKorvoDoc::ListFolder(const CString& folderPath) {
-    namespace fs = std::filesystem;
     // The tree pane joins its steps with "\"; the file system wants its own separator.
     CString folder = folderPath;
     folder.Replace(u'\\', u'/');
@@ -169,14 +169,9 @@ void CKorvoDoc::ListFolder(const CString& folderPath) {
     listing.m_Path.ParsePathText(folderPath);
     listing.m_nType = MT_VIDF;
     std::vector<std::pair<std::string, bool>> entries;  // name, is a folder
-    std::error_code ec;
-    fs::directory_iterator it(NativePath(folder), ec);
-    bool listed = !ec;
-    for (; listed && it != fs::directory_iterator(); it.increment(ec)) {
-        if (ec) break;
-        std::error_code tec;
-        entries.emplace_back(it->path().filename().string(), it->is_directory(tec));
-    }
+    std::vector<CFindEntry> found;
+    const bool listed = ListFolderEntries(folder, found) != FALSE;
+    for (const CFindEntry& entry : found) entries.emplace_back(entry.strName.ToUtf8(), entry.bDirectory != FALSE);
     // The file system gives no order of its own; list by name as the user expects.
     std::sort(entries.begin(), entries.end());
     CString sep = folder.IsEmpty() || folder[folder.GetLength() - 1] != u'/' ? CString(u"/") : CString();

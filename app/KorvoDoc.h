@@ -115,6 +115,9 @@ public:
     /// Lists a folder's playable files and sub-folders as the current topic (folder mode).
     /// The text is a tree-pane path: a drive name, then folder names, joined with "\".
     void ListFolder(const CString& folderPath);
+    /// The first CD-ROM drive that holds a DVD (bDvd) or an audio CD: its answer is stored in
+    /// m_strDvdPath or m_strCdPath. FALSE, with the path unchanged, when none does.
+    BOOL FindMediaDrive(BOOL bDvd);
     /// Empties the recorded list pane state (not the column widths).
     void ResetListState();
 
@@ -224,3 +227,7 @@ private:
 
 /// The default pane font of a new document.
 LOGFONTW DefaultPaneFont();
+
+/// A DVD's "VIDEO_TS" folder on the drive (root + "VIDEO_TS/"), or, without bDvd, the root of an
+/// audio CD whose root holds a read-only "Track01.cda". FALSE when the drive holds neither.
+BOOL FindMediaOnDrive(const CString& root, CString& out, BOOL bDvd);

@@ -48,6 +48,8 @@ public:
         auto mixer = GstRef<GstElement>::Adopt(gst_bin_get_by_name(GST_BIN(m_bin.get()), "mixer"));
         m_layout = GstRef<GstElement>::Adopt(gst_bin_get_by_name(GST_BIN(mixer.get()), "layout"));
         ApplyMixing();
+        // the audio of a DVD arrives in the navigator's packs
+        m_pIn->AlsoAccept(MEDIATYPE_DVD_ENCRYPTED_PACK);
     }
 
     HRESULT SetRuntimeConfig(BOOL b) override {

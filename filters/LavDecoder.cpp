@@ -7,7 +7,7 @@ CLavDecoderBase::CLavDecoderBase(const CLSID& clsid, const char* name, const GUI
     gst_bin_add(GST_BIN(m_bin.get()), dec);
     auto decSink = GstRef<GstPad>::Adopt(gst_element_get_static_pad(dec, "sink"));
     AM_MEDIA_TYPE in = MakeCapsMediaType(kind, std::string());
-    AddPin(PINDIR_INPUT, u"In", "in", decSink.get(), in);
+    m_pIn = AddPin(PINDIR_INPUT, u"In", "in", decSink.get(), in);
     FreeMediaType(in);
 
     GstRef<GstPad> outTarget;

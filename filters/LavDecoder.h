@@ -11,6 +11,7 @@ public:
     CLavDecoderBase(const CLSID& clsid, const char* name, const GUID& kind, GstElement* tail);
 
 protected:
+    CGstPin* m_pIn = nullptr;
     void OnInputConnected(CGstPin* pPin, const AM_MEDIA_TYPE* pmt) override;
 
 private:

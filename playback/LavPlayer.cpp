@@ -333,6 +333,14 @@ void CLavPlayer::UpdateDuration() {
 
 BOOL CLavPlayer::GetProgress(int& nPermille, int& nSeconds) {
     if (!m_pSeeking || m_nState != PS_RUNNING) return FALSE;
+    if (m_bDvdGraph) {
+        if (m_nDvdTitleLength == 0 || m_nDvdTime == 0) return FALSE;
+        const ULONG permille = m_nDvdTime * 1000 / m_nDvdTitleLength;
+        if (permille > 1000) return FALSE;
+        nPermille = static_cast<int>(permille);
+        nSeconds = static_cast<int>(m_nDvdTime);
+        return TRUE;
+    }
     LONGLONG rtPos = 0;
     if (FAILED(m_pSeeking->GetCurrentPosition(&rtPos))) return FALSE;
     if (m_rtDuration <= 0) return FALSE;
@@ -346,6 +354,7 @@ BOOL CLavPlayer::GetProgress(int& nPermille, int& nSeconds) {
 
 BOOL CLavPlayer::SeekTo(BOOL bDragging, int nPermille, int& nSeconds) {
     if (!m_pControl || !m_pSeeking || m_nState == PS_CLOSED) return FALSE;
+    if (m_bDvdGraph) return DvdSeekTo(bDragging, nPermille, nSeconds);
     // Without a duration (a live stream) there is nowhere to go: do not pause it either.
     if (m_rtDuration <= 0) return FALSE;
     LONGLONG rtTarget = m_rtDuration * nPermille / 1000;
@@ -373,6 +382,7 @@ BOOL CLavPlayer::SeekTo(BOOL bDragging, int nPermille, int& nSeconds) {
 
 BOOL CLavPlayer::SeekStep(int nPermille, int& nSeconds) {
     if (!m_pControl || !m_pSeeking || m_nState != PS_RUNNING) return FALSE;
+    if (m_bDvdGraph) return DvdSeekStep(nPermille, nSeconds);
     if (m_rtDuration <= 0) return FALSE;
     LONGLONG rtTarget = m_rtDuration * nPermille / 1000;
     if (rtTarget < kOneSecond) rtTarget = kOneSecond;
@@ -422,6 +432,7 @@ BOOL CLavPlayer::HandleGraphEvents(CPlayerFrame* pFrame) {
         }
         if (evCode == EC_KORVO_STREAM_TITLE) TakeStreamTitle(pFrame);
         if (evCode == EC_KORVO_BUFFERING && pFrame) pFrame->OnBuffering(static_cast<int>(param1));
+        HandleDvdEvent(evCode, param1, param2);
     }
     return TRUE;
 }

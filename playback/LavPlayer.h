@@ -20,6 +20,10 @@ public:
     /// Builds and starts the graph for a file or URL; TRUE when it runs. Every failure has
     /// torn the graph down and shown one box.
     BOOL PlayFileLav(const CString& strPath, CPlayerFrame* pFrame);
+    /// Builds and starts the audio-CD graph for a track file at the volume percent.
+    BOOL PlayCdLav(const CString& strPath, CPlayerFrame* pFrame, int nVolume);
+    /// Builds and starts the DVD graph for a VIDEO_TS folder.
+    BOOL PlayDvdLav(const CString& strFolder, CPlayerFrame* pFrame);
     /// CleanPlayback, then a box with the text; FALSE.
     BOOL FailPlayback(const CString& strText);
 
@@ -52,6 +56,23 @@ public:
     /// the defaults.
     void SetLavSetup(const CLavSetup* pSetup) { m_pLavSetup = pSetup; }
 
+    // ---- DVD (only while a DVD graph plays)
+    /// Title length and counts from the navigator; tells the open DVD dialog.
+    void UpdateDvdTitleInfo();
+    /// Selects the menu button under the point (view client coordinates) in a menu domain.
+    void DvdSelectAt(int x, int y);
+    /// Activates the menu button under the point.
+    void DvdActivateAt(int x, int y);
+    /// DVD_MENU_Title (2) or DVD_MENU_Root (3); failures are ignored.
+    void DvdShowMenu(int nMenu);
+    BOOL DvdPlayChapterInTitle(ULONG nTitle, ULONG nChapter);
+    /// Chapters of a title, 0 on failure.
+    ULONG DvdGetChapterCount(ULONG nTitle);
+    CString GetDvdDomainName() const;
+    /// "Hr: %u Min: %u Sec: %u" of the title length.
+    CString FormatDvdTitleLength() const;
+    static DVD_HMSF_TIMECODE HmsfFromSeconds(ULONG nSeconds);
+
     IGraphBuilder* m_pGraph = nullptr;
     IMediaControl* m_pControl = nullptr;
     IMediaEventEx* m_pEvent = nullptr;
@@ -83,9 +104,29 @@ public:
     /// The stream's latest title tag (a radio station's ICY title); empty when none.
     CString m_strStreamTitle;
 
+    // DVD state: overwritten by the events of a new DVD graph, read only while one plays.
+    ULONG m_nDvdChapter = 0;
+    ULONG m_nDvdTitle = 0;
+    ULONG m_nDvdDomain = 0;
+    ULONG m_nDvdTime = 0;
+    ULONG m_nDvdTitleLength = 0;
+    ULONG m_nDvdTitleCount = 0;
+    ULONG m_nDvdChapterCount = 0;
+    ULONG m_nDvdButtons = 0;
+    ULONG m_nDvdCurrentButton = 0;
+
 private:
     /// Reads a changed stream title from the graph and tells the frame.
     void TakeStreamTitle(CPlayerFrame* pFrame);
+    /// The last steps of every graph builder: control, events, seeking, notify, run.
+    BOOL RunGraph();
+    /// The DVD branch of HandleGraphEvents; TRUE when the event was a DVD event.
+    BOOL HandleDvdEvent(LONG evCode, LONG_PTR param1, LONG_PTR param2);
+    /// The DVD branches of the seeking operations.
+    BOOL DvdSeekTo(BOOL bDragging, int nPermille, int& nSeconds);
+    BOOL DvdSeekStep(int nPermille, int& nSeconds);
+    BOOL DvdPlayAtSeconds(ULONG nSeconds);
+
     /// The caller's LAV settings, or the defaults when none were handed over (tools).
     const CLavSetup& LavSetup() const;
     const CLavSetup* m_pLavSetup = nullptr;

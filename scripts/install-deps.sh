@@ -16,6 +16,7 @@ PACKAGES=(
   xvfb xauth x11-utils imagemagick libxtst-dev openbox xdotool
   dbus-daemon libglib2.0-bin wmctrl appstream desktop-file-utils
   dvdauthor ffmpeg
+  libcdio-dev libdvdnav-dev libdvdread-dev
   libpugixml-dev libsqlite3-dev
 )
 

@@ -1,6 +1,7 @@
 #include "platform/dshow/ComBase.h"
 
 #include "platform/dshow/DShow.h"
+#include "platform/dshow/Dvd.h"
 #include "platform/dshow/FilterGraph.h"
 
 BSTR SysAllocString(const OLECHAR* text) {
@@ -30,5 +31,6 @@ HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* pUnkOuter, DWORD, REFIID riid
     *ppv = nullptr;
     if (pUnkOuter) return CLASS_E_NOAGGREGATION;
     if (clsid == CLSID_FilterGraph) return CreateFilterGraph(riid, ppv);
+    if (clsid == CLSID_DVDNavigator) return CreateDvdNavigator(riid, ppv);
     return REGDB_E_CLASSNOTREG;
 }

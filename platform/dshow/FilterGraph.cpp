@@ -78,7 +78,8 @@ private:
 };
 
 class CFilterGraph : public CRefCounted<IGraphBuilder, IMediaControl, IMediaEventEx, IMediaSeeking, IVideoWindow,
-                                        IBasicVideo, IBasicAudio, IKorvoStreamTitle> {
+                                        IBasicVideo, IBasicAudio, IKorvoStreamTitle, IMediaEventSink,
+                                        IKorvoVideoGeometry> {
 public:
     CFilterGraph() {
         KorvoGstInit();
@@ -108,6 +109,10 @@ public:
             *ppv = static_cast<IBasicAudio*>(this);
         else if (riid == IID_IKorvoStreamTitle)
             *ppv = static_cast<IKorvoStreamTitle*>(this);
+        else if (riid == IID_IMediaEventSink)
+            *ppv = static_cast<IMediaEventSink*>(this);
+        else if (riid == IID_IKorvoVideoGeometry)
+            *ppv = static_cast<IKorvoVideoGeometry*>(this);
         else {
             *ppv = nullptr;
             return E_NOINTERFACE;
@@ -527,7 +532,42 @@ public:
         return title.empty() ? S_FALSE : S_OK;
     }
 
+    // ---- IMediaEventSink: filters' own events (any thread)
+    HRESULT Notify(LONG code, LONG_PTR param1, LONG_PTR param2) override {
+        Queue({code, param1, param2}, true);
+        return S_OK;
+    }
+
+    // ---- IKorvoVideoGeometry
+    BOOL MapToPicture(LONG x, LONG y, LONG* pX, LONG* pY) override {
+        if (!pX || !pY || !m_videoRenderer) return FALSE;
+        gint w = 0, h = 0;
+        if (!PictureSize(w, h)) return FALSE;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const LONG rw = m_rect.right - m_rect.left, rh = m_rect.bottom - m_rect.top;
+        if (!m_hasRect || rw <= 0 || rh <= 0) return FALSE;
+        if (x < m_rect.left || x >= m_rect.right || y < m_rect.top || y >= m_rect.bottom) return FALSE;
+        *pX = static_cast<LONG>(static_cast<gint64>(x - m_rect.left) * w / rw);
+        *pY = static_cast<LONG>(static_cast<gint64>(y - m_rect.top) * h / rh);
+        return TRUE;
+    }
+
 private:
+    /// The picture's size in its own pixels: what the renderer receives, else what it was told.
+    bool PictureSize(gint& w, gint& h) {
+        GstCaps* caps = nullptr;
+        if (GstPad* pad = gst_element_get_static_pad(m_videoRenderer, "sink")) {
+            caps = gst_pad_get_current_caps(pad);
+            gst_object_unref(pad);
+        }
+        if (!caps && !m_videoCaps.empty()) caps = gst_caps_from_string(m_videoCaps.c_str());
+        if (!caps) return false;
+        bool ok = gst_caps_get_size(caps) > 0 && gst_structure_get_int(gst_caps_get_structure(caps, 0), "width", &w) &&
+                  gst_structure_get_int(gst_caps_get_structure(caps, 0), "height", &h) && w > 0 && h > 0;
+        gst_caps_unref(caps);
+        return ok;
+    }
+
     // Video-window properties exist only while the graph renders video.
     template <class T>
     HRESULT PutVideoWindowValue(T& field, T value) {
@@ -691,6 +731,13 @@ private:
 
     // On the graph's own thread: a bus message becomes an event, and the window hears of it.
     void Translate(GstMessage* m, bool notify) {
+        for (auto& f : m_filters) {
+            IKorvoGstBusClient* client = nullptr;
+            if (SUCCEEDED(f.filter->QueryInterface(IID_IKorvoGstBusClient, reinterpret_cast<void**>(&client)))) {
+                client->OnBusMessage(m);
+                client->Release();
+            }
+        }
         GraphEvent e{};
         switch (GST_MESSAGE_TYPE(m)) {
             case GST_MESSAGE_EOS: e = {EC_COMPLETE, S_OK, 0}; break;
@@ -716,6 +763,10 @@ private:
                 break;
             default: return;
         }
+        Queue(e, notify);
+    }
+
+    void Queue(const GraphEvent& e, bool notify) {
         HWND hwnd = nullptr;
         UINT msg = 0;
         LONG_PTR inst = 0;

@@ -1,19 +1,30 @@
 #include "platform/dshow/GstFilter.h"
 
+#include <algorithm>
 #include <mutex>
 
 namespace {
 
 class CEnumMediaTypesImpl : public CSingleInterfaceUnknown<IEnumMediaTypes, IID_IEnumMediaTypes> {
 public:
-    explicit CEnumMediaTypesImpl(const AM_MEDIA_TYPE& mt, ULONG pos = 0) : m_pos(pos) { CopyMediaType(&m_mt, &mt); }
+    CEnumMediaTypesImpl(const AM_MEDIA_TYPE& mt, std::vector<GUID> more, ULONG pos = 0)
+        : m_more(std::move(more)), m_pos(pos) {
+        CopyMediaType(&m_mt, &mt);
+    }
     HRESULT Next(ULONG c, AM_MEDIA_TYPE** pp, ULONG* pFetched) override {
         if (!pp) return E_POINTER;
         ULONG fetched = 0;
         // An output pin without a known type (nothing loaded) offers none.
-        bool has = !(m_mt.majortype == GUID_NULL);
-        while (fetched < c && has && m_pos < 1) {
-            pp[fetched++] = CreateMediaType(&m_mt);
+        const bool has = !(m_mt.majortype == GUID_NULL);
+        while (fetched < c && has && m_pos < Count()) {
+            if (m_pos == 0) {
+                pp[fetched++] = CreateMediaType(&m_mt);
+            } else {
+                AM_MEDIA_TYPE other{};
+                other.majortype = m_more[m_pos - 1];
+                other.subtype = MEDIASUBTYPE_None;
+                pp[fetched++] = CreateMediaType(&other);
+            }
             ++m_pos;
         }
         if (pFetched) *pFetched = fetched;
@@ -21,7 +32,7 @@ public:
     }
     HRESULT Skip(ULONG c) override {
         m_pos += c;
-        return m_pos <= 1 ? S_OK : S_FALSE;
+        return m_pos <= Count() ? S_OK : S_FALSE;
     }
     HRESULT Reset() override {
         m_pos = 0;
@@ -29,13 +40,15 @@ public:
     }
     HRESULT Clone(IEnumMediaTypes** pp) override {
         if (!pp) return E_POINTER;
-        *pp = new CEnumMediaTypesImpl(m_mt, m_pos);
+        *pp = new CEnumMediaTypesImpl(m_mt, m_more, m_pos);
         return S_OK;
     }
 
 private:
     virtual ~CEnumMediaTypesImpl() { FreeMediaType(m_mt); }
+    ULONG Count() const { return 1 + static_cast<ULONG>(m_more.size()); }
     AM_MEDIA_TYPE m_mt{};
+    std::vector<GUID> m_more;
     ULONG m_pos;
 };
 
@@ -264,7 +277,7 @@ HRESULT CGstPin::QueryAccept(const AM_MEDIA_TYPE* pmt) {
 
 HRESULT CGstPin::EnumMediaTypes(IEnumMediaTypes** ppEnum) {
     if (!ppEnum) return E_POINTER;
-    *ppEnum = new CEnumMediaTypesImpl(m_mt);
+    *ppEnum = new CEnumMediaTypesImpl(m_mt, m_alsoAccepted);
     return S_OK;
 }
 
@@ -366,8 +379,13 @@ HRESULT CGstFilter::QueryVendorInfo(OLECHAR** pVendorInfo) {
     return S_OK;
 }
 
+bool CGstPin::Accepts(const GUID& major) const {
+    return major == m_mt.majortype ||
+           std::find(m_alsoAccepted.begin(), m_alsoAccepted.end(), major) != m_alsoAccepted.end();
+}
+
 HRESULT CGstFilter::CheckInputType(CGstPin* pPin, const AM_MEDIA_TYPE* pmt) {
-    return pmt->majortype == pPin->MediaType().majortype ? S_OK : VFW_E_TYPE_NOT_ACCEPTED;
+    return pPin->Accepts(pmt->majortype) ? S_OK : VFW_E_TYPE_NOT_ACCEPTED;
 }
 
 HRESULT CGstFilter::CheckConnection(CGstPin* pPin, IPin*, const AM_MEDIA_TYPE* pmt) {

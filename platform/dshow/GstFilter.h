@@ -39,6 +39,26 @@ protected:
     ~IKorvoGstSource() = default;
 };
 
+/// A filter that wants the graph's bus messages (on the graph's thread, before the graph's
+/// own handling): every message of the pipeline, whichever element sent it.
+constexpr IID IID_IKorvoGstBusClient = {0x6B6F7276, 0x0005, 0x4753, {0x54, 0x42, 0x75, 0x73, 0x43, 0x6C, 0x74, 0x31}};
+struct IKorvoGstBusClient : IUnknown {
+    virtual void OnBusMessage(GstMessage* message) = 0;
+
+protected:
+    ~IKorvoGstBusClient() = default;
+};
+
+/// The graph's video window: a point of the owner window in the picture's own pixels.
+constexpr IID IID_IKorvoVideoGeometry = {0x6B6F7276, 0x0006, 0x4753, {0x54, 0x47, 0x65, 0x6F, 0x6D, 0x65, 0x74, 0x31}};
+struct IKorvoVideoGeometry : IUnknown {
+    /// FALSE when no picture is shown or the point lies outside it.
+    virtual BOOL MapToPicture(LONG x, LONG y, LONG* pX, LONG* pY) = 0;
+
+protected:
+    ~IKorvoVideoGeometry() = default;
+};
+
 /// Makes GStreamer ready once per process and keeps unsuitable elements out of automatic choices.
 void KorvoGstInit();
 
@@ -94,6 +114,9 @@ public:
     /// The type offered (outputs) or expected (inputs); decoders update it on connection.
     void SetMediaType(const AM_MEDIA_TYPE& mt);
     const AM_MEDIA_TYPE& MediaType() const { return m_mt; }
+    /// An input pin that also takes another major type (offered after its own, without caps).
+    void AlsoAccept(const GUID& major) { m_alsoAccepted.push_back(major); }
+    bool Accepts(const GUID& major) const;
     PIN_DIRECTION Direction() const { return m_dir; }
 
 private:
@@ -102,6 +125,7 @@ private:
     std::u16string m_name;
     GstRef<GstPad> m_pad;
     AM_MEDIA_TYPE m_mt;
+    std::vector<GUID> m_alsoAccepted;
     IPin* m_pConnected = nullptr;  // one reference while connected
 };
 

@@ -7,7 +7,6 @@
 #include "platform/win/Wnd.h"
 
 namespace {
-const std::vector<CDriveInfo>* g_pTable = nullptr;  // user-interface thread only
 HWND g_hwndNotify = nullptr;
 GVolumeMonitor* g_pMonitor = nullptr;
 std::vector<CString> g_known;  // drives reported so far: a removed mount can no longer say what it was
@@ -42,7 +41,7 @@ void Remember(const CString& name) {
 }
 
 void OnMountChanged(GVolumeMonitor*, GMount* mount, gpointer arrived) {
-    if (g_pTable) return;
+    if (HasDriveTable()) return;
     if (arrived) {
         CDriveInfo info;
         if (!DescribeMount(mount, info)) return;
@@ -61,10 +60,7 @@ void OnMountChanged(GVolumeMonitor*, GMount* mount, gpointer arrived) {
     g_known.erase(it);
     NotifyDriveChange(g_hwndNotify, name, FALSE);
 }
-}  // namespace
-
-std::vector<CDriveInfo> GetDrives() {
-    if (g_pTable) return *g_pTable;
+std::vector<CDriveInfo> SystemDrives() {
     std::vector<CDriveInfo> drives;
     GVolumeMonitor* monitor = g_volume_monitor_get();
     GList* mounts = g_volume_monitor_get_mounts(monitor);
@@ -80,13 +76,9 @@ std::vector<CDriveInfo> GetDrives() {
     return drives;
 }
 
-UINT GetDriveType(const CString& name) {
-    for (const CDriveInfo& drive : GetDrives())
-        if (drive.strName == name) return drive.nType;
-    return DRIVE_NO_ROOT_DIR;
-}
-
-void SetDriveTable(const std::vector<CDriveInfo>* pTable) { g_pTable = pTable; }
+// The window layer is where the system's mounts are known.
+const bool g_registered = (SetSystemDrives(&SystemDrives), true);
+}  // namespace
 
 void NotifyDriveChange(HWND hWnd, const CString& name, BOOL bArrived) {
     DEV_BROADCAST_NAMED_VOLUME header;

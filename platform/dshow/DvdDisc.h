@@ -1,0 +1,23 @@
+#pragma once
+// What a DVD folder's information files say, and the menu buttons of a navigation pack; kept
+// apart from the navigator because the DVD libraries name their own DVD_* constants.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/dshow/ComBase.h"
+
+struct DiscInfo {
+    std::vector<ULONG> titleSeconds;  // index title - 1
+    std::vector<ULONG> chapters;
+    bool hasAudio = false;
+    bool hasFirstPlay = true;
+    int width = 720, height = 480, parN = 8, parD = 9;
+};
+
+/// Titles, chapters and lengths (from the disc's navigation), picture shape, audio and the
+/// first-play chain (from its information files). False when the folder holds no DVD.
+bool ReadDiscInfo(const std::string& folder, DiscInfo& info);
+/// The buttons of the menu a navigation pack's PCI (2048 - 0x2D bytes) describes; 0 for none.
+int MenuButtonsOfNavPack(const std::uint8_t* pci);

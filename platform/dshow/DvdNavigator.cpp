@@ -1,0 +1,404 @@
+// The DVD Navigator on GStreamer's DVD source (rsndvdbin): it reads a VIDEO_TS folder, runs
+// the disc's navigation, and hands out the picture (sub-pictures and menu highlights drawn in),
+// the sub-picture stream and the audio on its pins "Video", "SubPicture" and "AC3". Title,
+// chapter, domain, time and menu-button changes become DVD graph events.
+
+#include <gst/video/navigation.h>
+
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/dshow/Dvd.h"
+#include "platform/dshow/DvdDisc.h"
+#include "platform/dshow/GstFilter.h"
+
+namespace {
+
+constexpr guint kTimePollMs = 200;
+constexpr gsize kBlock = 2048;
+
+DVD_HMSF_TIMECODE Hmsf(ULONG seconds) {
+    DVD_HMSF_TIMECODE t{};
+    t.bHours = static_cast<BYTE>(std::min<ULONG>(seconds / 3600, 255));
+    t.bMinutes = static_cast<BYTE>(seconds / 60 % 60);
+    t.bSeconds = static_cast<BYTE>(seconds % 60);
+    return t;
+}
+
+class CDvdNavigator : public CWithInterfaces<CGstFilter, IDvdControl2, IDvdInfo2, IKorvoGstBusClient> {
+public:
+    CDvdNavigator() : CWithInterfaces(CLSID_DVDNavigator, "dvd-navigator") {}
+
+    HRESULT JoinFilterGraph(IFilterGraph* pGraph, LPCOLESTR pName) override {
+        std::lock_guard<std::mutex> lock(m_mutex);  // streaming threads tell the graph of buttons
+        return CGstFilter::JoinFilterGraph(pGraph, pName);
+    }
+
+    // ---- IDvdControl2
+    HRESULT SetDVDDirectory(LPCOLESTR pszwPath) override {
+        if (!pszwPath) return E_POINTER;
+        if (m_dvd) return VFW_E_WRONG_STATE;
+        std::string folder = Utf8OfOle(pszwPath);
+        while (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
+        if (folder.empty() || !g_file_test(folder.c_str(), G_FILE_TEST_IS_DIR)) return E_INVALIDARG;
+        if (!ReadDiscInfo(folder, m_info)) return E_FAIL;
+
+        m_dvd = gst_element_factory_make("rsndvdbin", "dvd");
+        if (!m_dvd) return E_FAIL;
+        g_object_set(m_dvd, "device", folder.c_str(), nullptr);
+        g_signal_connect(m_dvd, "pad-added", G_CALLBACK(&CDvdNavigator::OnPadAdded), this);
+        gst_bin_add(GST_BIN(m_bin), m_dvd);
+        // The source exists once the bin is ready; it must run the disc's first-play chain
+        // instead of jumping to the menu.
+        gst_element_set_state(m_dvd, GST_STATE_READY);
+        m_src = gst_bin_get_by_name(GST_BIN(m_dvd), "dvdsrc");
+        if (!m_src) return E_FAIL;
+        if (g_object_class_find_property(G_OBJECT_GET_CLASS(m_src), "fast-start"))
+            g_object_set(m_src, "fast-start", FALSE, nullptr);
+        m_srcPad = gst_element_get_static_pad(m_src, "src");
+        gst_pad_add_probe(m_srcPad,
+                          static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
+                          &CDvdNavigator::OnSourceData, this, nullptr);
+        m_titleFormat = gst_format_get_by_nick("title");
+
+        char caps[160];
+        std::snprintf(caps, sizeof caps,
+                      "video/x-raw, width=(int)%d, height=(int)%d, pixel-aspect-ratio=(fraction)%d/%d", m_info.width,
+                      m_info.height, m_info.parN, m_info.parD);
+        AddOutput(u"Video", "video", caps);
+        AddOutput(u"SubPicture", "subpicture", "subpicture/x-dvd");
+        if (m_info.hasAudio) AddOutput(u"AC3", "audio", "audio/x-raw");
+
+        m_timer = g_timeout_source_new(kTimePollMs);
+        g_source_set_callback(m_timer, &CDvdNavigator::OnTimer, this, nullptr);
+        GMainContext* ctx = g_main_context_get_thread_default();
+        g_source_attach(m_timer, ctx ? ctx : g_main_context_default());
+
+        SetDomain(DVD_DOMAIN_FirstPlay);
+        if (!m_info.hasFirstPlay) Post(EC_DVD_NO_FP_PGC, 0, 0);
+        return S_OK;
+    }
+
+    HRESULT PlayTitle(ULONG ulTitle, DWORD, IDvdCmd** ppCmd) override {
+        if (ppCmd) *ppCmd = nullptr;
+        if (!m_dvd) return VFW_E_WRONG_STATE;
+        if (ulTitle < 1 || ulTitle > m_info.titleSeconds.size()) return E_INVALIDARG;
+        return Seek(m_titleFormat, ulTitle) ? S_OK : E_FAIL;
+    }
+
+    HRESULT PlayChapterInTitle(ULONG ulTitle, ULONG ulChapter, DWORD, IDvdCmd** ppCmd) override {
+        if (ppCmd) *ppCmd = nullptr;
+        if (!m_dvd) return VFW_E_WRONG_STATE;
+        if (ulTitle < 1 || ulTitle > m_info.titleSeconds.size()) return E_INVALIDARG;
+        if (ulChapter < 1 || ulChapter > m_info.chapters[ulTitle - 1]) return E_INVALIDARG;
+        if (!EnterTitle(ulTitle)) return E_FAIL;
+        return Seek(gst_format_get_by_nick("chapter"), ulChapter) ? S_OK : E_FAIL;
+    }
+
+    HRESULT PlayAtTimeInTitle(ULONG ulTitle, DVD_HMSF_TIMECODE* pStartTime, DWORD, IDvdCmd** ppCmd) override {
+        if (ppCmd) *ppCmd = nullptr;
+        if (!pStartTime) return E_POINTER;
+        if (!m_dvd) return VFW_E_WRONG_STATE;
+        if (ulTitle < 1 || ulTitle > m_info.titleSeconds.size()) return E_INVALIDARG;
+        const ULONG seconds = pStartTime->bHours * 3600u + pStartTime->bMinutes * 60u + pStartTime->bSeconds;
+        if (seconds > m_info.titleSeconds[ulTitle - 1]) return E_INVALIDARG;
+        if (!EnterTitle(ulTitle)) return E_FAIL;
+        return Seek(GST_FORMAT_TIME, static_cast<gint64>(seconds) * GST_SECOND) ? S_OK : E_FAIL;
+    }
+
+    HRESULT ShowMenu(DVD_MENU_ID MenuID, DWORD, IDvdCmd** ppCmd) override {
+        if (ppCmd) *ppCmd = nullptr;
+        if (!m_dvd) return VFW_E_WRONG_STATE;
+        GstNavigationCommand command;
+        switch (MenuID) {
+            case DVD_MENU_Title: command = GST_NAVIGATION_COMMAND_DVD_TITLE_MENU; break;
+            case DVD_MENU_Root: command = GST_NAVIGATION_COMMAND_DVD_ROOT_MENU; break;
+            case DVD_MENU_Subpicture: command = GST_NAVIGATION_COMMAND_DVD_SUBPICTURE_MENU; break;
+            case DVD_MENU_Audio: command = GST_NAVIGATION_COMMAND_DVD_AUDIO_MENU; break;
+            case DVD_MENU_Angle: command = GST_NAVIGATION_COMMAND_DVD_ANGLE_MENU; break;
+            case DVD_MENU_Chapter: command = GST_NAVIGATION_COMMAND_DVD_CHAPTER_MENU; break;
+            default: return E_INVALIDARG;
+        }
+        return SendUpstream(gst_navigation_event_new_command(command)) ? S_OK : E_FAIL;
+    }
+
+    HRESULT SelectAtPosition(POINT point) override {
+        LONG x = 0, y = 0;
+        if (!m_dvd || !ToPicture(point, x, y)) return E_FAIL;
+        return SendUpstream(gst_navigation_event_new_mouse_move(x, y, GST_NAVIGATION_MODIFIER_NONE)) ? S_OK : E_FAIL;
+    }
+
+    HRESULT ActivateAtPosition(POINT point) override {
+        LONG x = 0, y = 0;
+        if (!m_dvd || !ToPicture(point, x, y)) return E_FAIL;
+        SendUpstream(gst_navigation_event_new_mouse_move(x, y, GST_NAVIGATION_MODIFIER_NONE));
+        return SendUpstream(gst_navigation_event_new_mouse_button_release(1, x, y, GST_NAVIGATION_MODIFIER_NONE))
+                   ? S_OK
+                   : E_FAIL;
+    }
+
+    // ---- IDvdInfo2
+    HRESULT GetCurrentDomain(DVD_DOMAIN* pDomain) override {
+        if (!pDomain) return E_POINTER;
+        if (!m_dvd) return VFW_E_WRONG_STATE;
+        *pDomain = static_cast<DVD_DOMAIN>(m_domain);
+        return S_OK;
+    }
+
+    HRESULT GetTotalTitleTime(DVD_HMSF_TIMECODE* pTotalTime, ULONG* ulTimeCodeFlags) override {
+        if (!pTotalTime) return E_POINTER;
+        if (!m_dvd || m_domain != DVD_DOMAIN_Title || m_title < 1 || m_title > m_info.titleSeconds.size())
+            return VFW_E_WRONG_STATE;
+        *pTotalTime = Hmsf(m_info.titleSeconds[m_title - 1]);
+        if (ulTimeCodeFlags) *ulTimeCodeFlags = 0;
+        return S_OK;
+    }
+
+    HRESULT GetDVDVolumeInfo(ULONG* pulNumOfVolumes, ULONG* pulVolume, DVD_DISC_SIDE* pSide,
+                             ULONG* pulNumOfTitles) override {
+        if (!pulNumOfVolumes || !pulVolume || !pSide || !pulNumOfTitles) return E_POINTER;
+        if (!m_dvd) return VFW_E_WRONG_STATE;
+        *pulNumOfVolumes = 1;
+        *pulVolume = 1;
+        *pSide = DVD_SIDE_A;
+        *pulNumOfTitles = static_cast<ULONG>(m_info.titleSeconds.size());
+        return S_OK;
+    }
+
+    HRESULT GetNumberOfChapters(ULONG ulTitle, ULONG* pulNumOfChapters) override {
+        if (!pulNumOfChapters) return E_POINTER;
+        if (!m_dvd) return VFW_E_WRONG_STATE;
+        if (ulTitle < 1 || ulTitle > m_info.chapters.size()) return E_INVALIDARG;
+        *pulNumOfChapters = m_info.chapters[ulTitle - 1];
+        return S_OK;
+    }
+
+    HRESULT GetCurrentButton(ULONG* pulButtonsAvailable, ULONG* pulCurrentButton) override {
+        if (!pulButtonsAvailable || !pulCurrentButton) return E_POINTER;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        *pulButtonsAvailable = m_buttons;
+        *pulCurrentButton = m_button;
+        return S_OK;
+    }
+
+    // ---- the graph's bus (its thread)
+    void OnBusMessage(GstMessage* m) override {
+        if (!m_dvd) return;
+        switch (GST_MESSAGE_TYPE(m)) {
+            case GST_MESSAGE_TAG: {
+                GstTagList* tags = nullptr;
+                gst_message_parse_tag(m, &tags);
+                gchar* title = nullptr;
+                if (tags && gst_tag_list_get_string(tags, GST_TAG_TITLE, &title)) OnPlaceTag(title);
+                g_free(title);
+                if (tags) gst_tag_list_unref(tags);
+                break;
+            }
+            case GST_MESSAGE_EOS: SetDomain(DVD_DOMAIN_Stop); break;
+            default: break;
+        }
+    }
+
+protected:
+    HRESULT QueryExtra(REFIID riid, void** ppv) override {
+        if (riid == IID_IDvdControl2)
+            *ppv = static_cast<IDvdControl2*>(this);
+        else if (riid == IID_IDvdInfo2)
+            *ppv = static_cast<IDvdInfo2*>(this);
+        else if (riid == IID_IKorvoGstBusClient)
+            *ppv = static_cast<IKorvoGstBusClient*>(this);
+        else {
+            *ppv = nullptr;
+            return E_NOINTERFACE;
+        }
+        AddRef();
+        return S_OK;
+    }
+
+private:
+    ~CDvdNavigator() override {
+        if (m_timer) {
+            g_source_destroy(m_timer);
+            g_source_unref(m_timer);
+        }
+        gst_element_set_state(m_bin, GST_STATE_NULL);
+        if (m_srcPad) gst_object_unref(m_srcPad);
+        if (m_src) gst_object_unref(m_src);
+    }
+
+    void AddOutput(const char16_t* name, const char* padName, const char* caps) {
+        AM_MEDIA_TYPE mt = MakeCapsMediaType(MEDIATYPE_DVD_ENCRYPTED_PACK, caps);
+        AddPin(PINDIR_OUTPUT, name, padName, nullptr, mt);
+        FreeMediaType(mt);
+    }
+
+    // Streaming thread: the source's streams reach the pins; a stream no pin carries is dropped.
+    static void OnPadAdded(GstElement*, GstPad* pad, gpointer data) {
+        auto* self = static_cast<CDvdNavigator*>(data);
+        gchar* name = gst_pad_get_name(pad);
+        GstPad* ghost = gst_element_get_static_pad(self->m_bin, name);
+        g_free(name);
+        if (ghost && gst_pad_is_linked(ghost))
+            gst_ghost_pad_set_target(GST_GHOST_PAD(ghost), pad);
+        else
+            DropIntoFakeSink(self->m_bin, pad);
+        if (ghost) gst_object_unref(ghost);
+    }
+
+    // Streaming thread: navigation packs tell how many buttons the menu has, highlight events
+    // which one is selected.
+    static GstPadProbeReturn OnSourceData(GstPad*, GstPadProbeInfo* info, gpointer data) {
+        auto* self = static_cast<CDvdNavigator*>(data);
+        if (GST_PAD_PROBE_INFO_TYPE(info) & GST_PAD_PROBE_TYPE_BUFFER) {
+            GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+            GstMapInfo map;
+            if (!gst_buffer_map(buffer, &map, GST_MAP_READ)) return GST_PAD_PROBE_OK;
+            for (gsize off = 0; off + kBlock <= map.size; off += kBlock) {
+                const guint8* p = map.data + off;
+                // A navigation pack: its first packet is the private stream 2 with the PCI.
+                if (p[0x26] != 0 || p[0x27] != 0 || p[0x28] != 1 || p[0x29] != 0xBF || p[0x2C] != 0) continue;
+                const ULONG buttons = static_cast<ULONG>(MenuButtonsOfNavPack(p + 0x2D));
+                self->SetButtons(buttons, buttons ? std::max<ULONG>(self->CurrentButton(), 1) : 0);
+            }
+            gst_buffer_unmap(buffer, &map);
+        } else if (GstEvent* ev = GST_PAD_PROBE_INFO_EVENT(info)) {
+            const GstStructure* s = gst_event_get_structure(ev);
+            if (s && gst_structure_has_name(s, "application/x-gst-dvd")) {
+                const gchar* what = gst_structure_get_string(s, "event");
+                gint button = 0;
+                if (g_strcmp0(what, "dvd-spu-highlight") == 0 && gst_structure_get_int(s, "button", &button))
+                    self->SetButtons(self->ButtonCount(), static_cast<ULONG>(std::max(button, 0)));
+            }
+        }
+        return GST_PAD_PROBE_OK;
+    }
+
+    ULONG CurrentButton() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_button;
+    }
+    ULONG ButtonCount() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_buttons;
+    }
+    void SetButtons(ULONG buttons, ULONG current) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (buttons == m_buttons && current == m_button) return;
+        m_buttons = buttons;
+        m_button = current;
+        PostLocked(EC_DVD_BUTTON_CHANGE, buttons, current);
+    }
+
+    void Post(LONG code, LONG_PTR p1, LONG_PTR p2) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        PostLocked(code, p1, p2);
+    }
+    void PostLocked(LONG code, LONG_PTR p1, LONG_PTR p2) {
+        if (!m_pGraph) return;
+        IMediaEventSink* sink = nullptr;
+        if (SUCCEEDED(m_pGraph->QueryInterface(IID_IMediaEventSink, reinterpret_cast<void**>(&sink)))) {
+            sink->Notify(code, p1, p2);
+            sink->Release();
+        }
+    }
+
+    void SetDomain(ULONG domain) {
+        if (domain == m_domain) return;
+        m_domain = domain;
+        Post(EC_DVD_DOMAIN_CHANGE, domain, 0);
+    }
+
+    // The source names the place it plays as a title tag: "Title 1, Chapter 2" or "DVD Menu".
+    void OnPlaceTag(const gchar* text) {
+        unsigned title = 0, chapter = 0;
+        if (std::sscanf(text, "Title %u, Chapter %u", &title, &chapter) == 2) {
+            SetDomain(DVD_DOMAIN_Title);
+            const bool newTitle = title != m_title;
+            if (newTitle) {
+                m_title = title;
+                Post(EC_DVD_TITLE_CHANGE, title, 0);
+            }
+            if (newTitle || chapter != m_chapter) {
+                m_chapter = chapter;
+                Post(EC_DVD_CHAPTER_START, chapter, 0);
+            }
+            return;
+        }
+        if (g_strcmp0(text, "DVD Menu") == 0) {
+            // The manager's menu belongs to no title; a title set's menu to its set.
+            gint64 where = -1;
+            const bool inSet = gst_element_query_position(m_dvd, m_titleFormat, &where) && where > 0;
+            SetDomain(inSet ? DVD_DOMAIN_VideoTitleSetMenu : DVD_DOMAIN_VideoManagerMenu);
+            m_title = 0;
+            m_chapter = 0;
+        }
+    }
+
+    static gboolean OnTimer(gpointer data) {
+        auto* self = static_cast<CDvdNavigator*>(data);
+        gint64 pos = -1;
+        GstState state = GST_STATE_NULL;
+        gst_element_get_state(self->m_bin, &state, nullptr, 0);
+        if (state >= GST_STATE_PAUSED && gst_element_query_position(self->m_dvd, GST_FORMAT_TIME, &pos) && pos >= 0) {
+            const auto seconds = static_cast<ULONG>(pos / GST_SECOND);
+            if (seconds != self->m_lastSecond) {
+                self->m_lastSecond = seconds;
+                self->Post(EC_DVD_CURRENT_HMSF_TIME, PackHmsf(Hmsf(seconds)), 0);
+            }
+        }
+        return G_SOURCE_CONTINUE;
+    }
+
+    bool EnterTitle(ULONG title) {
+        if (m_domain == DVD_DOMAIN_Title && m_title == title) return true;
+        return Seek(m_titleFormat, title);
+    }
+
+    bool Seek(GstFormat format, gint64 value) {
+        if (format == GST_FORMAT_UNDEFINED || !m_srcPad) return false;
+        GstEvent* ev =
+            gst_event_new_seek(1.0, format, GST_SEEK_FLAG_FLUSH, GST_SEEK_TYPE_SET, value, GST_SEEK_TYPE_NONE, -1);
+        return gst_pad_send_event(m_srcPad, ev) != FALSE;
+    }
+
+    bool SendUpstream(GstEvent* ev) { return m_srcPad && gst_pad_send_event(m_srcPad, ev) != FALSE; }
+
+    bool ToPicture(const POINT& point, LONG& x, LONG& y) {
+        IFilterGraph* graph = m_pGraph;
+        if (!graph) return false;
+        IKorvoVideoGeometry* geometry = nullptr;
+        if (FAILED(graph->QueryInterface(IID_IKorvoVideoGeometry, reinterpret_cast<void**>(&geometry)))) return false;
+        const BOOL ok = geometry->MapToPicture(point.x, point.y, &x, &y);
+        geometry->Release();
+        return ok != FALSE;
+    }
+
+    DiscInfo m_info;
+    GstElement* m_dvd = nullptr;  // owned by the bin
+    GstElement* m_src = nullptr;  // own reference
+    GstPad* m_srcPad = nullptr;   // own reference
+    GstFormat m_titleFormat = GST_FORMAT_UNDEFINED;
+    GSource* m_timer = nullptr;
+    // The graph's thread only.
+    ULONG m_domain = 0;
+    ULONG m_title = 0;
+    ULONG m_chapter = 0;
+    ULONG m_lastSecond = G_MAXUINT32;
+    // Guards the graph pointer (streaming threads post through it) and the buttons.
+    std::mutex m_mutex;
+    ULONG m_buttons = 0;
+    ULONG m_button = 0;
+};
+
+}  // namespace
+
+HRESULT CreateDvdNavigator(REFIID riid, void** ppv) {
+    if (!ppv) return E_POINTER;
+    KorvoGstInit();
+    auto* nav = new CDvdNavigator();
+    HRESULT hr = nav->QueryInterface(riid, ppv);
+    nav->Release();
+    return hr;
+}

@@ -1,0 +1,278 @@
+// The DVD graph: the DVD Navigator, LAV Video Decoder for its picture and sub-pictures, LAV
+// Audio Decoder for its sound; the DVD events, seeking inside a title and menu buttons.
+
+#include "app/KorvoApp.h"
+#include "app/LavSetup.h"
+#include "platform/core/Message.h"
+#include "platform/dshow/LavSettings.h"
+#include "playback/FilterLoader.h"
+#include "playback/LavIds.h"
+#include "playback/LavPlayer.h"
+#include "playback/PinUtil.h"
+
+namespace {
+template <class T>
+HRESULT QueryInto(IUnknown* p, REFIID iid, T** pp) {
+    return p->QueryInterface(iid, reinterpret_cast<void**>(pp));
+}
+
+/// Connects out (found by name on the navigator) to in; each failure has its text.
+HRESULT ConnectPins(IPin* pOut, IPin* pIn) {
+    HRESULT hr = pOut->Connect(pIn, nullptr);
+    pOut->Release();
+    pIn->Release();
+    return hr;
+}
+
+ULONG BcdByte(ULONG b) { return (b & 0x0F) + ((b >> 4) & 0x0F) * 10; }
+}  // namespace
+
+BOOL CLavPlayer::PlayDvdLav(const CString& strFolder, CPlayerFrame* pFrame) {
+    if (m_nState != PS_CLOSED && !CleanPlayback()) return FALSE;
+
+    if (FAILED(CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder,
+                                reinterpret_cast<void**>(&m_pGraph))))
+        return FailPlayback(u"ERROR - Could not create the Filter Graph Manager.");
+
+    if (FAILED(CoCreateInstance(clsidDvdNav, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
+                                reinterpret_cast<void**>(&m_pDvdNav))))
+        return FailPlayback(u"ERROR - CreateObjectFromPath2 failed - clsidDvdNav");
+    if (FAILED(m_pGraph->AddFilter(m_pDvdNav, u"DVD Navigator")))
+        return FailPlayback(u"ERROR - AddFilter failed - m_pDvdNav");
+
+    if (FAILED(QueryInto(m_pDvdNav, IID_IDvdControl2, &m_pDvdControl)))
+        return FailPlayback(u"ERROR - QueryInterface failed - IID_IDvdControl2");
+    if (FAILED(QueryInto(m_pDvdNav, IID_IDvdInfo2, &m_pDvdInfo)))
+        return FailPlayback(u"ERROR - QueryInterface failed - IID_IDvdInfo2");
+
+    if (FAILED(m_pDvdControl->SetDVDDirectory(strFolder.str().c_str())))
+        return FailPlayback(u"ERROR - SetDVDDirectory failed - IID_IDvdControl2");
+
+    IPin* pOut = nullptr;
+    IPin* pIn = nullptr;
+    BOOL bBoth = SUCCEEDED(m_pDvdNav->FindPin(u"Video", &pOut));
+    if (pOut) SafeRelease(pOut);
+    bBoth = bBoth && SUCCEEDED(m_pDvdNav->FindPin(u"AC3", &pOut));
+    if (pOut) SafeRelease(pOut);
+    if (!bBoth) return FailPlayback(u"ERROR - Could not get both Audio and Video DVD streams.");
+
+    RECT rcClient{};
+    if (!pFrame || !pFrame->SetVideoWindow(TRUE, TRUE, m_hwndVideo, m_hwndOwner, rcClient))
+        return FailPlayback(u"ERROR - SetVideoWindow function failed.");
+
+    if (FAILED(CreateObjectFromPath(m_strVideoPath, clsidLavVid, &m_pLavVideo)))
+        return FailPlayback(u"ERROR - CreateObjectFromPath failed - clsidLavVid");
+    {
+        ILAVVideoSettings* pSettings = nullptr;
+        if (FAILED(QueryInto(m_pLavVideo, IID_ILAVVideoSettings, &pSettings)))
+            return FailPlayback(u"ERROR - ILAVVideoSettings not supported");
+        pSettings->SetRuntimeConfig(TRUE);
+        pSettings->SetDVDVideoSupport(TRUE);
+        pSettings->Release();
+    }
+    if (FAILED(m_pGraph->AddFilter(m_pLavVideo, u"LAV Video Decoder")))
+        return FailPlayback(u"ERROR - AddFilter failed - LAV Video Decoder.");
+
+    if (FAILED(m_pDvdNav->FindPin(u"Video", &pOut))) return FailPlayback(u"ERROR - GetPin - Out DvdNavigator.");
+    if (FAILED(GetPin(m_pLavVideo, PINDIR_INPUT, MEDIATYPE_DVD_ENCRYPTED_PACK, &pIn))) {
+        pOut->Release();
+        return FailPlayback(u"ERROR - GetPin - In Lav Video Decoder.");
+    }
+    if (FAILED(ConnectPins(pOut, pIn))) return FailPlayback(u"ERROR - Connect failed - DvdNavigator to Video.");
+
+    if (FAILED(m_pDvdNav->FindPin(u"SubPicture", &pOut)))
+        return FailPlayback(u"ERROR - FindPin - Out - DvdNavigator sub-picture.");
+    if (FAILED(GetPin2(m_pLavVideo, PINDIR_INPUT, 1, &pIn))) {
+        pOut->Release();
+        return FailPlayback(u"ERROR - GetPin2 - In - Lav Video Decoder sub-title.");
+    }
+    if (FAILED(ConnectPins(pOut, pIn)))
+        return FailPlayback(u"ERROR - Connect failed - DvdNavigator subpicture to LAv subtitle.");
+
+    if (FAILED(GetPin(m_pLavVideo, PINDIR_OUTPUT, MEDIATYPE_Video, &pOut)))
+        return FailPlayback(u"ERROR - GetPin - Out Video Decoder.");
+    HRESULT hr = m_pGraph->Render(pOut);
+    pOut->Release();
+    if (FAILED(hr)) return FailPlayback(u"ERROR - Render video failed.");
+
+    if (FAILED(QueryInto(m_pGraph, IID_IVideoWindow, &m_pVideoWindow)))
+        return FailPlayback(u"ERROR - IVideoWindow not supported.");
+    if (FAILED(QueryInto(m_pGraph, IID_IBasicVideo, &m_pBasicVideo)))
+        return FailPlayback(u"ERROR - IBasicVideo not supported.");
+    if (FAILED(m_pVideoWindow->put_Owner(reinterpret_cast<OAHWND>(m_hwndVideo))))
+        return FailPlayback(u"ERROR - put_Owner failed.");
+    if (FAILED(m_pVideoWindow->put_MessageDrain(reinterpret_cast<OAHWND>(m_hwndVideo))))
+        return FailPlayback(u"ERROR - put_MessageDrain failed.");
+    if (FAILED(m_pVideoWindow->put_WindowStyle(WS_CHILD | WS_CLIPSIBLINGS)))
+        return FailPlayback(u"ERROR - put_WindowStyle failed.");
+    // An empty pane (not laid out yet) has nothing to fit; its first size event fits it.
+    if (!SetVideoRect(rcClient) && !m_pGraph) return FALSE;
+
+    if (FAILED(CreateObjectFromPath(m_strAudioPath, clsidLavAud, &m_pLavAudio)))
+        return FailPlayback(u"ERROR - CreateObjectFromPath failed - clsidLavAud");
+    {
+        ILAVAudioSettings* pSettings = nullptr;
+        if (FAILED(QueryInto(m_pLavAudio, IID_ILAVAudioSettings, &pSettings)))
+            return FailPlayback(u"ERROR - ILAVAudioSettings not supported");
+        hr = LavSetup().SetKorvoAudio(pSettings);
+        pSettings->Release();
+        if (FAILED(hr)) return FailPlayback(u"ERROR - m_lavSetup.SetKorvoAudio failed - LAV Audio Decoder.");
+    }
+    if (FAILED(m_pGraph->AddFilter(m_pLavAudio, u"LAV Audio Decoder")))
+        return FailPlayback(u"ERROR - AddFilter failed - LAV Audio Decoder.");
+
+    if (FAILED(m_pDvdNav->FindPin(u"AC3", &pOut))) return FailPlayback(u"ERROR - GetPin - Out DvdNavigator Audio.");
+    if (FAILED(GetPin(m_pLavAudio, PINDIR_INPUT, MEDIATYPE_DVD_ENCRYPTED_PACK, &pIn))) {
+        pOut->Release();
+        return FailPlayback(u"ERROR - GetPin - In Lav Audio Decoder.");
+    }
+    if (FAILED(ConnectPins(pOut, pIn))) return FailPlayback(u"ERROR - Connect failed - DvdNavigator to Audio.");
+
+    if (FAILED(GetPin(m_pLavAudio, PINDIR_OUTPUT, MEDIATYPE_Audio, &pOut)))
+        return FailPlayback(u"ERROR - GetPin - Out Audio Decoder.");
+    hr = m_pGraph->Render(pOut);
+    pOut->Release();
+    if (FAILED(hr)) return FailPlayback(u"ERROR - Render audio failed.");
+    if (FAILED(QueryInto(m_pGraph, IID_IBasicAudio, &m_pBasicAudio)))
+        return FailPlayback(u"ERROR - IBasicAudio not supported.");
+    if (FAILED(m_pBasicAudio->put_Volume(VolumeFromPercent(50)))) return FailPlayback(u"ERROR - put_Volume failed.");
+
+    if (!RunGraph()) return FALSE;
+    m_bDvdGraph = TRUE;
+    return TRUE;
+}
+
+BOOL CLavPlayer::HandleDvdEvent(LONG evCode, LONG_PTR param1, LONG_PTR param2) {
+    switch (evCode) {
+        case EC_DVD_DOMAIN_CHANGE: m_nDvdDomain = static_cast<ULONG>(param1); return TRUE;
+        case EC_DVD_TITLE_CHANGE: m_nDvdTitle = static_cast<ULONG>(param1); return TRUE;
+        case EC_DVD_CHAPTER_START:
+            m_nDvdChapter = static_cast<ULONG>(param1);
+            UpdateDvdTitleInfo();
+            return TRUE;
+        case EC_DVD_BUTTON_CHANGE:
+            m_nDvdButtons = static_cast<ULONG>(param1);
+            m_nDvdCurrentButton = static_cast<ULONG>(param2);
+            return TRUE;
+        case EC_DVD_CURRENT_TIME: {
+            const auto bcd = static_cast<ULONG>(param1);
+            m_nDvdTime = BcdByte(bcd & 0xFF) * 3600 + BcdByte((bcd >> 8) & 0xFF) * 60 + BcdByte((bcd >> 16) & 0xFF);
+            return TRUE;
+        }
+        case EC_DVD_CURRENT_HMSF_TIME: {
+            const DVD_HMSF_TIMECODE t = UnpackHmsf(param1);
+            m_nDvdTime = t.bHours * 3600u + t.bMinutes * 60u + t.bSeconds;
+            return TRUE;
+        }
+        case EC_DVD_NO_FP_PGC:
+            if (m_pDvdControl) m_pDvdControl->PlayTitle(1, DVD_CMD_FLAG_None, nullptr);
+            return TRUE;
+        default: return FALSE;
+    }
+}
+
+void CLavPlayer::UpdateDvdTitleInfo() {
+    m_nDvdTitleLength = 0;
+    if (m_nState != PS_RUNNING || !m_bDvdGraph || !m_pDvdControl || !m_pDvdInfo) return;
+    DVD_HMSF_TIMECODE total{};
+    ULONG flags = 0;
+    if (FAILED(m_pDvdInfo->GetTotalTitleTime(&total, &flags))) return;
+    m_nDvdTitleLength = total.bHours * 3600u + total.bMinutes * 60u + total.bSeconds;
+    m_nDvdTitleCount = 0;
+    ULONG volumes = 0, volume = 0;
+    DVD_DISC_SIDE side = DVD_SIDE_A;
+    if (FAILED(m_pDvdInfo->GetDVDVolumeInfo(&volumes, &volume, &side, &m_nDvdTitleCount))) return;
+    m_nDvdChapterCount = DvdGetChapterCount(m_nDvdTitle);
+    CKorvoApp* pApp = GetKorvoApp();
+    if (pApp && pApp->m_hwndDvdDlg) ::PostMessage(pApp->m_hwndDvdDlg, UM_DVD_INFO, 0, 0);
+}
+
+ULONG CLavPlayer::DvdGetChapterCount(ULONG nTitle) {
+    ULONG nChapters = 0;
+    if (!m_pDvdInfo || FAILED(m_pDvdInfo->GetNumberOfChapters(nTitle, &nChapters))) return 0;
+    return nChapters;
+}
+
+BOOL CLavPlayer::DvdPlayChapterInTitle(ULONG nTitle, ULONG nChapter) {
+    if (!m_pDvdControl || FAILED(m_pDvdControl->PlayChapterInTitle(nTitle, nChapter, DVD_CMD_FLAG_None, nullptr)))
+        return FALSE;
+    m_nDvdChapter = nChapter;
+    m_nDvdTitle = nTitle;
+    return TRUE;
+}
+
+void CLavPlayer::DvdShowMenu(int nMenu) {
+    if (m_pDvdControl) m_pDvdControl->ShowMenu(static_cast<DVD_MENU_ID>(nMenu), DVD_CMD_FLAG_None, nullptr);
+}
+
+void CLavPlayer::DvdSelectAt(int x, int y) {
+    if (!m_pDvdControl) return;
+    if (m_nDvdDomain != DVD_DOMAIN_VideoManagerMenu && m_nDvdDomain != DVD_DOMAIN_VideoTitleSetMenu) return;
+    if (m_nDvdButtons == 0 || m_nDvdCurrentButton < 1 || m_nDvdCurrentButton > m_nDvdButtons) return;
+    m_pDvdControl->SelectAtPosition(POINT{x, y});
+}
+
+void CLavPlayer::DvdActivateAt(int x, int y) {
+    if (m_pDvdControl) m_pDvdControl->ActivateAtPosition(POINT{x, y});
+}
+
+CString CLavPlayer::GetDvdDomainName() const {
+    switch (m_nDvdDomain) {
+        case 1: return u"First Play";
+        case 2: return u"Video Manager Menu";
+        case 3: return u"Video Title Set Menu";
+        case 4: return u"Title";
+        case 5: return u"Stop";
+        default: return u"None";
+    }
+}
+
+CString CLavPlayer::FormatDvdTitleLength() const {
+    CString text;
+    text.Format(u"Hr: %u Min: %u Sec: %u", m_nDvdTitleLength / 3600, m_nDvdTitleLength % 3600 / 60,
+                m_nDvdTitleLength % 60);
+    return text;
+}
+
+DVD_HMSF_TIMECODE CLavPlayer::HmsfFromSeconds(ULONG nSeconds) {
+    DVD_HMSF_TIMECODE t{0, 0, 0, 0};
+    if (nSeconds >= 3600) {
+        t.bHours = static_cast<BYTE>(nSeconds / 3600);
+        nSeconds %= 3600;
+    }
+    if (nSeconds >= 60) {
+        t.bMinutes = static_cast<BYTE>(nSeconds / 60);
+        nSeconds %= 60;
+    }
+    t.bSeconds = static_cast<BYTE>(nSeconds);
+    return t;
+}
+
+BOOL CLavPlayer::DvdPlayAtSeconds(ULONG nSeconds) {
+    DVD_HMSF_TIMECODE t = HmsfFromSeconds(nSeconds);
+    return m_pDvdControl && SUCCEEDED(m_pDvdControl->PlayAtTimeInTitle(m_nDvdTitle, &t, DVD_CMD_FLAG_None, nullptr));
+}
+
+BOOL CLavPlayer::DvdSeekTo(BOOL bDragging, int nPermille, int& nSeconds) {
+    const ULONG nTarget = static_cast<ULONG>(static_cast<std::uint64_t>(m_nDvdTitleLength) * nPermille / 1000);
+    nSeconds = static_cast<int>(nTarget);
+    if (bDragging) {
+        if (m_nState == PS_RUNNING) {
+            if (FAILED(m_pControl->Pause())) return FALSE;
+            m_nState = PS_PAUSED;
+        }
+        return TRUE;
+    }
+    if (m_nState != PS_PAUSED) return TRUE;
+    const BOOL bOk = DvdPlayAtSeconds(nTarget);
+    if (FAILED(m_pControl->Run())) return FALSE;
+    m_nState = PS_RUNNING;
+    return bOk;
+}
+
+BOOL CLavPlayer::DvdSeekStep(int nPermille, int& nSeconds) {
+    ULONG nTarget = static_cast<ULONG>(static_cast<std::uint64_t>(m_nDvdTitleLength) * nPermille / 1000);
+    if (nTarget > m_nDvdTitleLength) nTarget = m_nDvdTitleLength;
+    nSeconds = static_cast<int>(nTarget);
+    return DvdPlayAtSeconds(nTarget);
+}

@@ -1,0 +1,239 @@
+// Discs made at test time: the BIN/CUE audio CD plays track by track as its tones, the DVD
+// folder plays through the navigator with its titles, chapters, menu and seeking.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <vector>
+
+#include "PlaybackTestSupport.h"
+#include "platform/core/Settings.h"
+
+namespace {
+
+std::vector<std::string> One(const CString& text) { return {text.ToUtf8()}; }
+std::string DiscPath(const std::string& name) { return std::string(KORVO_TEST_DISCS) + "/" + name; }
+CString Track(int n) {
+    CString path;
+    path.Format(u"%s/Track%02d.cda", CString::FromUtf8(DiscPath("cd.cue")), n);
+    return path;
+}
+CString DvdFolder() { return CString::FromUtf8(DiscPath("DVD/VIDEO_TS/")); }
+
+/// The tone of mono 16-bit samples at 8 kHz, from its zero crossings.
+double ToneOf(const std::string& rawFile) {
+    std::ifstream in(rawFile, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+    std::vector<std::int16_t> s(bytes.size() / 2, 0);
+    std::memcpy(s.data(), bytes.data(), s.size() * 2);
+    if (s.size() < 1600) return 0;
+    int crossings = 0;
+    for (std::size_t i = 1; i < s.size(); ++i)
+        if ((s[i - 1] < 0) != (s[i] < 0)) ++crossings;
+    return crossings / 2.0 / (static_cast<double>(s.size()) / 8000.0);
+}
+
+class DiscPlaybackTest : public PlaybackTest {
+protected:
+    bool Stopped(int n) {
+        return RunUntil([&] { return m_frame.m_nStops >= n; }, 15000);
+    }
+};
+
+TEST_F(DiscPlaybackTest, EachCdTrackPlaysItsOwnTone) {
+    const double tones[] = {440, 880, 1320};
+    for (int n = 1; n <= 3; ++n) {
+        const std::string out = ::testing::TempDir() + "korvo-track" + std::to_string(n) + ".raw";
+        std::remove(out.c_str());
+        CKorvoSettings::Instance().Set(
+            "audio_sink",
+            CString::FromUtf8("audio/x-raw,format=S16LE,channels=1,rate=8000 ! filesink location=" + out));
+        ASSERT_TRUE(m_player.PlayCdLav(Track(n), &m_frame, 50)) << n;
+        EXPECT_TRUE(m_player.m_bCdGraph);
+        EXPECT_EQ(m_frame.m_videoWindowCalls.back(), std::make_pair(FALSE, TRUE)) << "audio only: the list stays";
+        EXPECT_NEAR(m_player.m_rtDuration, 20000000, 200000) << "two seconds a track";
+        ASSERT_TRUE(Stopped(n)) << n;
+        EXPECT_TRUE(m_frame.m_bLastAtEnd);
+        EXPECT_NEAR(ToneOf(out), tones[n - 1], tones[n - 1] * 0.03) << "track " << n;
+        std::remove(out.c_str());
+    }
+    EXPECT_TRUE(m_boxes.Texts().empty());
+}
+
+TEST_F(DiscPlaybackTest, CdVolumeAndFailures) {
+    UseFakeSinks(true);
+    ASSERT_TRUE(m_player.PlayCdLav(Track(2), &m_frame, 30));
+    EXPECT_EQ(m_player.m_nVolume, 30);
+    LONG level = 0;
+    ASSERT_EQ(m_player.m_pBasicAudio->get_Volume(&level), S_OK);
+    EXPECT_EQ(level, CLavPlayer::VolumeFromPercent(30));
+    int permille = 0, seconds = 0;
+    EXPECT_TRUE(m_player.SeekStep(500, seconds)) << "a track seeks like a file";
+    EXPECT_EQ(seconds, 1);
+    EXPECT_TRUE(RunUntil([&] { return m_player.GetProgress(permille, seconds) && permille >= 500; }, 5000));
+    m_player.CleanPlayback();
+
+    const CString missing = Track(9);
+    const CString notATrack = CString::FromUtf8(DiscPath("cd.cue") + "/notes.txt");
+    struct Case {
+        CString path;
+        CString text;
+    } cases[] = {
+        {missing, u"File Source Error - could not open " + missing + u"."},
+        {notATrack, u"File Source Error - could not open " + notATrack + u"."},
+        {CString::FromUtf8(DiscPath("nowhere.cue") + "/Track01.cda"),
+         u"File Source Error - could not open " + CString::FromUtf8(DiscPath("nowhere.cue")) + u"/Track01.cda."},
+    };
+    for (const Case& c : cases) {
+        m_boxes.Clear();
+        EXPECT_FALSE(m_player.PlayCdLav(c.path, &m_frame, 50));
+        EXPECT_EQ(m_boxes.Texts(), One(c.text));
+        EXPECT_EQ(m_player.m_nState, PS_CLOSED);
+        EXPECT_EQ(m_player.m_pGraph, nullptr);
+    }
+
+    m_boxes.Clear();
+    m_frame.m_bRefuse = TRUE;
+    EXPECT_FALSE(m_player.PlayCdLav(Track(1), &m_frame, 50));
+    EXPECT_EQ(m_boxes.Texts(), One(u"ERROR - SetVideoWindow function failed."));
+    m_frame.m_bRefuse = FALSE;
+
+    m_boxes.Clear();
+    const CString saved = m_player.m_strAsyncCdPath;
+    m_player.m_strAsyncCdPath = u"/nonexistent/AsyncCd.ax";
+    EXPECT_FALSE(m_player.PlayCdLav(Track(1), &m_frame, 50));
+    m_player.m_strAsyncCdPath = saved;
+    EXPECT_EQ(m_boxes.Texts(), One(u"ERROR - CreateObjectFromPath failed - clsidAsyncCd"));
+}
+
+class DvdPlaybackTest : public PlaybackTest {
+protected:
+    void SetUp() override {
+        PlaybackTest::SetUp();
+        UseFakeSinks(true);
+    }
+    bool Play() {
+        if (!m_player.PlayDvdLav(DvdFolder(), &m_frame)) return false;
+        return RunUntil([&] { return m_player.m_nDvdDomain == 4 && m_player.m_nDvdTitleLength > 0; }, 10000);
+    }
+};
+
+TEST_F(DvdPlaybackTest, TitlesChaptersAndTheirInformation) {
+    ASSERT_TRUE(Play());
+    EXPECT_TRUE(m_player.m_bDvdGraph);
+    EXPECT_EQ(m_frame.m_videoWindowCalls.back(), std::make_pair(TRUE, TRUE));
+    EXPECT_EQ(m_player.m_nDvdTitle, 1u);
+    EXPECT_EQ(m_player.m_nDvdChapter, 1u);
+    EXPECT_EQ(m_player.GetDvdDomainName(), u"Title");
+    EXPECT_EQ(m_player.m_nDvdTitleCount, 2u);
+    EXPECT_EQ(m_player.m_nDvdChapterCount, 3u);
+    EXPECT_EQ(m_player.FormatDvdTitleLength(), u"Hr: 0 Min: 0 Sec: 6");
+    EXPECT_EQ(m_player.DvdGetChapterCount(2), 1u);
+    EXPECT_EQ(m_player.DvdGetChapterCount(3), 0u) << "no such title";
+    LONG w = 0, h = 0;
+    ASSERT_EQ(m_player.m_pBasicVideo->GetVideoSize(&w, &h), S_OK);
+    EXPECT_EQ(h, 480);
+
+    // Chapters arrive as the title plays; a jump sets title and chapter at once.
+    EXPECT_TRUE(RunUntil([&] { return m_player.m_nDvdChapter == 2; }, 6000));
+    EXPECT_TRUE(m_player.DvdPlayChapterInTitle(2, 1));
+    EXPECT_EQ(m_player.m_nDvdTitle, 2u);
+    EXPECT_TRUE(RunUntil([&] { return m_player.m_nDvdChapterCount == 1 && m_player.m_nDvdTitleLength == 4; }, 5000));
+    EXPECT_FALSE(m_player.DvdPlayChapterInTitle(1, 4)) << "title 1 has three chapters";
+    EXPECT_FALSE(m_player.DvdPlayChapterInTitle(3, 1));
+    EXPECT_EQ(m_player.m_nDvdTitle, 2u);
+
+    // The end of the disc ends playback.
+    EXPECT_TRUE(RunUntil([&] { return m_frame.m_nStops > 0; }, 10000));
+    EXPECT_TRUE(m_boxes.Texts().empty());
+}
+
+TEST_F(DvdPlaybackTest, SeekingInsideATitle) {
+    ASSERT_TRUE(Play());
+    int permille = 0, seconds = 0;
+    // Dragging pauses and seeks nothing; the release jumps.
+    ASSERT_TRUE(m_player.SeekTo(TRUE, 700, seconds));
+    EXPECT_EQ(seconds, 4);
+    EXPECT_EQ(m_player.m_nState, PS_PAUSED);
+    const ULONG before = m_player.m_nDvdTime;
+    RunUntil([] { return false; }, 600);
+    EXPECT_LE(m_player.m_nDvdTime, before + 1) << "no jump while the thumb moves";
+    ASSERT_TRUE(m_player.SeekTo(FALSE, 700, seconds));
+    EXPECT_EQ(m_player.m_nState, PS_RUNNING);
+    EXPECT_TRUE(RunUntil([&] { return m_player.m_nDvdTime >= 4; }, 5000));
+    EXPECT_TRUE(m_player.GetProgress(permille, seconds));
+    EXPECT_GE(permille, 600);
+
+    // Keyboard step to per-mille 997 of six seconds: 5 whole seconds.
+    ASSERT_TRUE(m_player.DvdPlayChapterInTitle(1, 1));
+    EXPECT_TRUE(RunUntil([&] { return m_player.m_nDvdTime <= 1; }, 5000));
+    ASSERT_TRUE(m_player.SeekStep(997, seconds));
+    EXPECT_EQ(seconds, 5);
+    EXPECT_TRUE(RunUntil([&] { return m_player.m_nDvdTime >= 5 || m_frame.m_nStops > 0; }, 5000));
+    EXPECT_TRUE(m_boxes.Texts().empty());
+}
+
+TEST_F(DvdPlaybackTest, MenuButtonsFollowTheMouse) {
+    if (!std::ifstream(DiscPath("DVD/.has-menu"))) GTEST_SKIP() << "spumux could not make a menu here";
+    ASSERT_TRUE(Play());
+    // In a title, moving selects nothing.
+    m_player.DvdSelectAt(426, 180);
+    EXPECT_EQ(m_player.m_nDvdButtons, 0u);
+    m_player.DvdShowMenu(DVD_MENU_Title);
+    ASSERT_TRUE(RunUntil([&] { return m_player.m_nDvdDomain == 2 && m_player.m_nDvdButtons == 2; }, 5000));
+    EXPECT_EQ(m_player.GetDvdDomainName(), u"Video Manager Menu");
+    EXPECT_EQ(m_player.m_nDvdCurrentButton, 1u);
+    // The pane is 640 x 360: the 4:3 picture sits at x 80..560; button 2 is right of centre.
+    m_player.DvdSelectAt(426, 180);
+    EXPECT_TRUE(RunUntil([&] { return m_player.m_nDvdCurrentButton == 2; }, 5000));
+    m_player.DvdActivateAt(426, 180);
+    EXPECT_TRUE(RunUntil([&] { return m_player.m_nDvdDomain == 4 && m_player.m_nDvdTitle == 2; }, 5000));
+}
+
+TEST_F(DvdPlaybackTest, FailuresShowTheirStep) {
+    const std::string empty = ::testing::TempDir() + "korvo-no-dvd";
+    std::filesystem::create_directories(empty);
+    struct Case {
+        CString folder;
+        std::function<void()> arrange;
+        CString text;
+    } cases[] = {
+        {CString::FromUtf8(empty), [] {}, u"ERROR - SetDVDDirectory failed - IID_IDvdControl2"},
+        {u"/nonexistent/VIDEO_TS/", [] {}, u"ERROR - SetDVDDirectory failed - IID_IDvdControl2"},
+        {DvdFolder(), [&] { m_frame.m_bRefuse = TRUE; }, u"ERROR - SetVideoWindow function failed."},
+        {DvdFolder(), [&] { m_player.m_strVideoPath = u"/nonexistent/LAVVideo_1.ax"; },
+         u"ERROR - CreateObjectFromPath failed - clsidLavVid"},
+        {DvdFolder(), [&] { m_player.m_strAudioPath = u"/nonexistent/LAVAudio_1.ax"; },
+         u"ERROR - CreateObjectFromPath failed - clsidLavAud"},
+    };
+    for (const Case& c : cases) {
+        m_boxes.Clear();
+        c.arrange();
+        EXPECT_FALSE(m_player.PlayDvdLav(c.folder, &m_frame));
+        EXPECT_EQ(m_boxes.Texts(), One(c.text));
+        EXPECT_EQ(m_player.m_pGraph, nullptr);
+        EXPECT_FALSE(m_player.m_bDvdGraph);
+        m_frame.m_bRefuse = FALSE;
+        m_player.SetLavPaths();
+    }
+    std::filesystem::remove_all(empty);
+}
+
+TEST(DvdTimeCode, SecondsSplitIntoHoursMinutesSeconds) {
+    struct {
+        ULONG seconds;
+        int h, m, s;
+    } rows[] = {{0, 0, 0, 0}, {59, 0, 0, 59}, {60, 0, 1, 0}, {3599, 0, 59, 59}, {3600, 1, 0, 0}, {7384, 2, 3, 4}};
+    for (const auto& r : rows) {
+        const DVD_HMSF_TIMECODE t = CLavPlayer::HmsfFromSeconds(r.seconds);
+        EXPECT_EQ(std::make_tuple(int(t.bHours), int(t.bMinutes), int(t.bSeconds), int(t.bFrames)),
+                  std::make_tuple(r.h, r.m, r.s, 0))
+            << r.seconds;
+    }
+}
+
+}  // namespace

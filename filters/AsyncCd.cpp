@@ -10,6 +10,7 @@
 
 #include "filters/FilterIds.h"
 #include "platform/dshow/GstFilter.h"
+#include "platform/dshow/GstRef.h"
 
 namespace {
 
@@ -66,14 +67,13 @@ public:
         GstElement* src = gst_element_factory_make("cdiocddasrc", "cd");
         if (!src) return E_FAIL;
         g_object_set(src, "device", disc.c_str(), "track", static_cast<guint>(track), nullptr);
-        gst_bin_add(GST_BIN(m_bin), src);
-        GstPad* pad = gst_element_get_static_pad(src, "src");
+        gst_bin_add(GST_BIN(m_bin.get()), src);
+        auto pad = GstRef<GstPad>::Adopt(gst_element_get_static_pad(src, "src"));
         AM_MEDIA_TYPE mt = MakeCapsMediaType(
             MEDIATYPE_Stream,
             "audio/x-raw, format=(string)S16LE, layout=(string)interleaved, rate=(int)44100, channels=(int)2");
-        AddPin(PINDIR_OUTPUT, u"Output", "out", pad, mt);
+        AddPin(PINDIR_OUTPUT, u"Output", "out", pad.get(), mt);
         FreeMediaType(mt);
-        gst_object_unref(pad);
         m_fileName = pszFileName;
         m_uri = "cdda://" + disc + "#" + std::to_string(track);
         return S_OK;

@@ -24,12 +24,11 @@ public:
             // over; this pin takes the sub-picture stream itself and lets it go.
             GstElement* sink = gst_element_factory_make("fakesink", "subpicture");
             g_object_set(sink, "sync", FALSE, "async", FALSE, nullptr);
-            gst_bin_add(GST_BIN(m_bin), sink);
-            GstPad* pad = gst_element_get_static_pad(sink, "sink");
+            gst_bin_add(GST_BIN(m_bin.get()), sink);
+            auto pad = GstRef<GstPad>::Adopt(gst_element_get_static_pad(sink, "sink"));
             AM_MEDIA_TYPE mt = MakeCapsMediaType(MEDIATYPE_DVD_ENCRYPTED_PACK, std::string());
-            m_pSubtitle = AddPin(PINDIR_INPUT, u"Subtitle", "subtitle", pad, mt);
+            m_pSubtitle = AddPin(PINDIR_INPUT, u"Subtitle", "subtitle", pad.get(), mt);
             FreeMediaType(mt);
-            gst_object_unref(pad);
         }
         return S_OK;
     }

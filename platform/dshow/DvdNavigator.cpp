@@ -13,6 +13,7 @@
 #include "platform/dshow/Dvd.h"
 #include "platform/dshow/DvdDisc.h"
 #include "platform/dshow/GstFilter.h"
+#include "platform/dshow/GstRef.h"
 
 namespace {
 
@@ -49,16 +50,16 @@ public:
         if (!m_dvd) return E_FAIL;
         g_object_set(m_dvd, "device", folder.c_str(), nullptr);
         g_signal_connect(m_dvd, "pad-added", G_CALLBACK(&CDvdNavigator::OnPadAdded), this);
-        gst_bin_add(GST_BIN(m_bin), m_dvd);
+        gst_bin_add(GST_BIN(m_bin.get()), m_dvd);
         // The source exists once the bin is ready; it must run the disc's first-play chain
         // instead of jumping to the menu.
         gst_element_set_state(m_dvd, GST_STATE_READY);
-        m_src = gst_bin_get_by_name(GST_BIN(m_dvd), "dvdsrc");
+        m_src = GstRef<GstElement>::Adopt(gst_bin_get_by_name(GST_BIN(m_dvd), "dvdsrc"));
         if (!m_src) return E_FAIL;
-        if (g_object_class_find_property(G_OBJECT_GET_CLASS(m_src), "fast-start"))
-            g_object_set(m_src, "fast-start", FALSE, nullptr);
-        m_srcPad = gst_element_get_static_pad(m_src, "src");
-        gst_pad_add_probe(m_srcPad,
+        if (g_object_class_find_property(G_OBJECT_GET_CLASS(m_src.get()), "fast-start"))
+            g_object_set(m_src.get(), "fast-start", FALSE, nullptr);
+        m_srcPad = GstRef<GstPad>::Adopt(gst_element_get_static_pad(m_src.get(), "src"));
+        gst_pad_add_probe(m_srcPad.get(),
                           static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
                           &CDvdNavigator::OnSourceData, this, nullptr);
         m_titleFormat = gst_format_get_by_nick("title");
@@ -223,9 +224,7 @@ private:
             g_source_destroy(m_timer);
             g_source_unref(m_timer);
         }
-        gst_element_set_state(m_bin, GST_STATE_NULL);
-        if (m_srcPad) gst_object_unref(m_srcPad);
-        if (m_src) gst_object_unref(m_src);
+        gst_element_set_state(m_bin.get(), GST_STATE_NULL);
     }
 
     void AddOutput(const char16_t* name, const char* padName, const char* caps) {
@@ -237,14 +236,13 @@ private:
     // Streaming thread: the source's streams reach the pins; a stream no pin carries is dropped.
     static void OnPadAdded(GstElement*, GstPad* pad, gpointer data) {
         auto* self = static_cast<CDvdNavigator*>(data);
-        gchar* name = gst_pad_get_name(pad);
-        GstPad* ghost = gst_element_get_static_pad(self->m_bin, name);
+        gchar* name = gst_pad_get_name(pad);  // the source's pads are named as our pins' pads
+        auto ghost = GstRef<GstPad>::Adopt(gst_element_get_static_pad(self->m_bin.get(), name));
         g_free(name);
-        if (ghost && gst_pad_is_linked(ghost))
-            gst_ghost_pad_set_target(GST_GHOST_PAD(ghost), pad);
+        if (ghost && gst_pad_is_linked(ghost.get()))
+            gst_ghost_pad_set_target(GST_GHOST_PAD(ghost.get()), pad);
         else
-            DropIntoFakeSink(self->m_bin, pad);
-        if (ghost) gst_object_unref(ghost);
+            DropIntoFakeSink(self->m_bin.get(), pad);
     }
 
     // Streaming thread: navigation packs tell how many buttons the menu has, highlight events
@@ -340,7 +338,7 @@ private:
         auto* self = static_cast<CDvdNavigator*>(data);
         gint64 pos = -1;
         GstState state = GST_STATE_NULL;
-        gst_element_get_state(self->m_bin, &state, nullptr, 0);
+        gst_element_get_state(self->m_bin.get(), &state, nullptr, 0);
         if (state >= GST_STATE_PAUSED && gst_element_query_position(self->m_dvd, GST_FORMAT_TIME, &pos) && pos >= 0) {
             const auto seconds = static_cast<ULONG>(pos / GST_SECOND);
             if (seconds != self->m_lastSecond) {
@@ -360,10 +358,16 @@ private:
         if (format == GST_FORMAT_UNDEFINED || !m_srcPad) return false;
         GstEvent* ev =
             gst_event_new_seek(1.0, format, GST_SEEK_FLAG_FLUSH, GST_SEEK_TYPE_SET, value, GST_SEEK_TYPE_NONE, -1);
-        return gst_pad_send_event(m_srcPad, ev) != FALSE;
+        return gst_pad_send_event(m_srcPad.get(), ev) != FALSE;
     }
 
-    bool SendUpstream(GstEvent* ev) { return m_srcPad && gst_pad_send_event(m_srcPad, ev) != FALSE; }
+    bool SendUpstream(GstEvent* ev) {
+        if (!m_srcPad) {
+            gst_event_unref(ev);
+            return false;
+        }
+        return gst_pad_send_event(m_srcPad.get(), ev) != FALSE;
+    }
 
     bool ToPicture(const POINT& point, LONG& x, LONG& y) {
         IFilterGraph* graph = m_pGraph;
@@ -377,8 +381,8 @@ private:
 
     DiscInfo m_info;
     GstElement* m_dvd = nullptr;  // owned by the bin
-    GstElement* m_src = nullptr;  // own reference
-    GstPad* m_srcPad = nullptr;   // own reference
+    GstRef<GstElement> m_src;
+    GstRef<GstPad> m_srcPad;
     GstFormat m_titleFormat = GST_FORMAT_UNDEFINED;
     GSource* m_timer = nullptr;
     // The graph's thread only.

@@ -41,3 +41,11 @@ void CLavDecoderBase::OnDecodedPad(GstElement*, GstPad* pad, gpointer data) {
     }
     DropIntoFakeSink(self->m_bin.get(), pad);
 }
+
+void CLavDecoderBase::SetTail(GstElement* tail) {
+    if (m_tail || m_linked) return;
+    m_tail = tail;
+    gst_bin_add(GST_BIN(m_bin.get()), m_tail);
+    auto src = GstRef<GstPad>::Adopt(gst_element_get_static_pad(m_tail, "src"));
+    gst_ghost_pad_set_target(GST_GHOST_PAD(m_pOut->GetGstPad()), src.get());
+}

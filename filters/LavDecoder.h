@@ -11,6 +11,8 @@ public:
     CLavDecoderBase(const CLSID& clsid, const char* name, const GUID& kind, GstElement* tail);
 
 protected:
+    /// Places tail after decodebin when none was given; only before anything is connected.
+    void SetTail(GstElement* tail);
     CGstPin* m_pIn = nullptr;
     void OnInputConnected(CGstPin* pPin, const AM_MEDIA_TYPE* pmt) override;
 

@@ -1,10 +1,27 @@
 // LAVVideo_1.ax: LAV Video Decoder, compressed video in, raw pictures out.
 
+#include <tuple>
+
 #include "filters/FilterIds.h"
 #include "filters/LavDecoder.h"
 #include "platform/dshow/LavSettings.h"
 
 namespace {
+
+/// Pictures in at "sink", sub-pictures at "subpicture", the pictures with them drawn in at "src".
+GstElement* MakeDvdOverlay() {
+    GstElement* bin = gst_bin_new("dvd-overlay");
+    GstElement* convert = gst_element_factory_make("videoconvert", nullptr);
+    GstElement* spu = gst_element_factory_make("dvdspu", nullptr);
+    gst_bin_add_many(GST_BIN(bin), convert, spu, nullptr);
+    gst_element_link_pads(convert, "src", spu, "video");
+    for (auto [element, pad, ghost] :
+         {std::tuple{convert, "sink", "sink"}, {spu, "subpicture", "subpicture"}, {spu, "src", "src"}}) {
+        auto target = GstRef<GstPad>::Adopt(gst_element_get_static_pad(element, pad));
+        gst_element_add_pad(bin, gst_ghost_pad_new(ghost, target.get()));
+    }
+    return bin;
+}
 
 class CLavVideoDecoder : public CGstFilterWithInterface<CLavDecoderBase, ILAVVideoSettings, IID_ILAVVideoSettings> {
 public:
@@ -20,13 +37,11 @@ public:
     HRESULT SetDVDVideoSupport(BOOL b) override {
         m_dvd = b;
         if (m_dvd && !m_pSubtitle) {
-            // The navigator draws sub-pictures and menu highlights into the picture it hands
-            // over; this pin takes the sub-picture stream itself and lets it go.
-            GstElement* sink = gst_element_factory_make("fakesink", "subpicture");
-            g_object_set(sink, "sync", FALSE, "async", FALSE, nullptr);
-            gst_bin_add(GST_BIN(m_bin.get()), sink);
-            auto pad = GstRef<GstPad>::Adopt(gst_element_get_static_pad(sink, "sink"));
-            AM_MEDIA_TYPE mt = MakeCapsMediaType(MEDIATYPE_DVD_ENCRYPTED_PACK, std::string());
+            // DVD pictures get their sub-pictures and menu highlights drawn in here.
+            GstElement* overlay = MakeDvdOverlay();
+            SetTail(overlay);
+            auto pad = GstRef<GstPad>::Adopt(gst_element_get_static_pad(overlay, "subpicture"));
+            AM_MEDIA_TYPE mt = MakeCapsMediaType(MEDIATYPE_DVD_ENCRYPTED_PACK, "subpicture/x-dvd");
             m_pSubtitle = AddPin(PINDIR_INPUT, u"Subtitle", "subtitle", pad.get(), mt);
             FreeMediaType(mt);
         }

@@ -345,8 +345,9 @@ void CKorvoListView::PlayRow(int nRow, BOOL bEnter) {
     }
     if (pDoc && pDoc->m_bShowingFolder &&
         (item.m_strName == u"VIDEO_TS.IFO" || item.m_strName == u"VIDEO_TS.VOB" || item.m_strName == u"VIDEO_TS.BUP") &&
-        url.Find(u'\\') >= 0) {
-        pFrame->SetMediaPath(url.Left(url.ReverseFind(u'\\') + 1));
+        std::max(url.ReverseFind(u'\\'), url.ReverseFind(u'/')) >= 0) {
+        // A folder listing's paths use the system's separator; "\" still counts.
+        pFrame->SetMediaPath(url.Left(std::max(url.ReverseFind(u'\\'), url.ReverseFind(u'/')) + 1));
         pFrame->SetMediaName(u"Korvo DVD");
         if (bEnter) SaveListState(0, 0, 0);
         pFrame->PostMessage(UM_PLAY_DVD);

@@ -42,6 +42,17 @@ int CKorvoVideoView::OnCreate(CCreateContext*) {
         e.Skip();
         if (CKorvoVideoView* p = self()) p->OnKeyDown(e.GetKeyCode(), IsKeyRepeat(e));
     });
+    // A DVD menu's buttons follow the pointer and take clicks.
+    pWx->Bind(wxEVT_MOTION, [self](wxMouseEvent& e) {
+        e.Skip();
+        CKorvoVideoView* p = self();
+        if (p && p->IsPlayerActive() && GetPlayer()->m_bDvdGraph) GetPlayer()->DvdSelectAt(e.GetX(), e.GetY());
+    });
+    pWx->Bind(wxEVT_LEFT_UP, [self](wxMouseEvent& e) {
+        e.Skip();
+        CKorvoVideoView* p = self();
+        if (p && p->IsPlayerActive() && GetPlayer()->m_bDvdGraph) GetPlayer()->DvdActivateAt(e.GetX(), e.GetY());
+    });
     pWx->Bind(wxEVT_LEFT_DOWN, [pWx](wxMouseEvent& e) {
         pWx->SetFocus();
         e.Skip();

@@ -47,6 +47,8 @@ CLavPlayer* GetPlayer() {
 BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
 ON_MESSAGE(UM_GRAPH_EVENT, OnGraphEvent)
 ON_MESSAGE(UM_PLAY_FILE, OnPlayFile)
+ON_MESSAGE(UM_PLAY_DVD, OnPlayDvd)
+ON_MESSAGE(UM_PLAY_CD, OnPlayCd)
 ON_MESSAGE(UM_STOP, OnStopMsg)
 ON_MESSAGE(UM_TOGGLE_PAUSE, OnTogglePause)
 ON_MESSAGE(UM_SEEK_DRAG, OnSeekDrag)
@@ -105,9 +107,12 @@ const CCommandTable<CMainFrame>& CMainFrame::Commands() {
         {ID_SETUP_LAV, u"LAV Setup...", u"", [](F& f) { korvocmd::LavSetup(f.GetKorvoDoc(), &f); }},
         {ID_POPUP, u"&CD-DVD"},
         // The disc commands have no handlers yet, so they show disabled.
-        {ID_CDDVD_PLAY_DVD, u"Play DVD"},
-        {ID_CDDVD_DVD_NAVIGATION, u"DVD Navigation"},
-        {ID_CDDVD_PLAY_CD, u"Play CD"},
+        {ID_CDDVD_PLAY_DVD, u"Play DVD", u"", [](F& f) { f.OnPlayDvdCommand(); },
+         [](F& f, CCmdUI& ui) { f.OnUpdatePlayDvd(ui); }},
+        {ID_CDDVD_DVD_NAVIGATION, u"DVD Navigation", u"", [](F& f) { f.OnDvdNavigation(); },
+         [](F& f, CCmdUI& ui) { f.OnUpdateDvdNavigation(ui); }},
+        {ID_CDDVD_PLAY_CD, u"Play CD", u"", [](F& f) { f.OnPlayCdCommand(); },
+         [](F& f, CCmdUI& ui) { f.OnUpdatePlayCd(ui); }},
         {ID_POPUP, u"&Help"},
         {ID_HELP_KORVO, u"Korvo Help", u"", [](F&) { korvocmd::Help(); }},
         {ID_HELP_CHECK_FOR_UPDATES, u"Check For Updates", u"",
@@ -184,7 +189,7 @@ void CMainFrame::OnFileOpen() {
                         wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (dialog.ShowModal() != wxID_OK) return;
     m_strMediaPath.Empty();
-    PlayFile(CString::FromUtf8(dialog.GetPath().utf8_string()));
+    OpenMediaPath(CString::FromUtf8(dialog.GetPath().utf8_string()));
 }
 
 void CMainFrame::OnOpenUrl() {
@@ -296,6 +301,10 @@ void CMainFrame::OnBuffering(int nPercent) {
 
 void CMainFrame::StopPlayback(BOOL bAtEnd) {
     if (m_player.m_nState == PS_CLOSED) return;
+    if (bAtEnd && m_bCdPlaylist) {
+        PlayNextCdTrack();
+        return;
+    }
     m_resume.BeforeStop(m_player, bAtEnd);
     m_bCdPlaylist = FALSE;
     m_nCdTrack = -1;
@@ -354,6 +363,10 @@ void CMainFrame::OnTimer(UINT_PTR nIDEvent) {
     if (nIDEvent == kSleepTimer) return OnSleepTick();
     if (nIDEvent != kProgressTimer) return;
     if (m_player.m_nState != PS_RUNNING) return;
+    if (m_player.m_bDvdGraph && m_player.m_nDvdDomain == DVD_DOMAIN_VideoTitleSetMenu) {
+        PostToControlsBar(UM_BAR_PROGRESS, 0, 0);
+        return;
+    }
     int nPerMille = 0, nSeconds = 0;
     if (m_player.GetProgress(nPerMille, nSeconds)) PostToControlsBar(UM_BAR_PROGRESS, nSeconds, nPerMille);
 }

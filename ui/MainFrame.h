@@ -30,6 +30,15 @@ public:
     BOOL OnCmdMsg(UINT nID) override;
 
     BOOL PlayFile(const CString& path);
+    /// A path picked in Open Media File: a DVD's VIDEO_TS file plays its folder, a ".cda"
+    /// path that track alone, anything else as a file.
+    void OpenMediaPath(const CString& path);
+    BOOL PlayDvd(const CString& folder);
+    /// Every file of the disc root, in listing order, as the CD playlist.
+    BOOL PlayCdFolder(const CString& root);
+    BOOL PlayCd(const CString& path);
+    /// The playlist's next track, or a full stop after the last.
+    BOOL PlayNextCdTrack();
     /// Shows the video view (with video) or keeps the list view (audio only) as the right
     /// pane and reports the window the video goes into, the owner and its client rectangle.
     BOOL SetVideoWindow(BOOL bHasVideo, BOOL bHasAudio, HWND& hwndVideo, HWND& hwndOwner, RECT& rcClient) override;
@@ -81,6 +90,14 @@ public:
     LRESULT OnDeviceChange(WPARAM wParam, LPARAM lParam);
     void OnTimer(UINT_PTR nIDEvent);
     void OnFileOpen();
+    LRESULT OnPlayDvd(WPARAM wParam, LPARAM lParam);
+    LRESULT OnPlayCd(WPARAM wParam, LPARAM lParam);
+    void OnPlayDvdCommand();
+    void OnUpdatePlayDvd(CCmdUI& cmdUI);
+    void OnDvdNavigation();
+    void OnUpdateDvdNavigation(CCmdUI& cmdUI);
+    void OnPlayCdCommand();
+    void OnUpdatePlayCd(CCmdUI& cmdUI);
     void OnOpenUrl();
 
     DECLARE_MESSAGE_MAP()

@@ -94,8 +94,7 @@ public:
         if (!m_dvd) return VFW_E_WRONG_STATE;
         if (ulTitle < 1 || ulTitle > m_info.titleSeconds.size()) return E_INVALIDARG;
         if (ulChapter < 1 || ulChapter > m_info.chapters[ulTitle - 1]) return E_INVALIDARG;
-        if (!EnterTitle(ulTitle)) return E_FAIL;
-        return Seek(gst_format_get_by_nick("chapter"), ulChapter) ? S_OK : E_FAIL;
+        return SeekInTitle(ulTitle, gst_format_get_by_nick("chapter"), ulChapter, ulChapter == 1) ? S_OK : E_FAIL;
     }
 
     HRESULT PlayAtTimeInTitle(ULONG ulTitle, DVD_HMSF_TIMECODE* pStartTime, DWORD, IDvdCmd** ppCmd) override {
@@ -105,8 +104,8 @@ public:
         if (ulTitle < 1 || ulTitle > m_info.titleSeconds.size()) return E_INVALIDARG;
         const ULONG seconds = pStartTime->bHours * 3600u + pStartTime->bMinutes * 60u + pStartTime->bSeconds;
         if (seconds > m_info.titleSeconds[ulTitle - 1]) return E_INVALIDARG;
-        if (!EnterTitle(ulTitle)) return E_FAIL;
-        return Seek(GST_FORMAT_TIME, static_cast<gint64>(seconds) * GST_SECOND) ? S_OK : E_FAIL;
+        return SeekInTitle(ulTitle, GST_FORMAT_TIME, static_cast<gint64>(seconds) * GST_SECOND, seconds == 0) ? S_OK
+                                                                                                              : E_FAIL;
     }
 
     HRESULT ShowMenu(DVD_MENU_ID MenuID, DWORD, IDvdCmd** ppCmd) override {
@@ -312,16 +311,9 @@ private:
     void OnPlaceTag(const gchar* text) {
         unsigned title = 0, chapter = 0;
         if (std::sscanf(text, "Title %u, Chapter %u", &title, &chapter) == 2) {
-            SetDomain(DVD_DOMAIN_Title);
-            const bool newTitle = title != m_title;
-            if (newTitle) {
-                m_title = title;
-                Post(EC_DVD_TITLE_CHANGE, title, 0);
-            }
-            if (newTitle || chapter != m_chapter) {
-                m_chapter = chapter;
-                Post(EC_DVD_CHAPTER_START, chapter, 0);
-            }
+            // Each renderer posts the tag when its stream gets there; inside a title the
+            // source's own answer (PollPlace) is the one that counts.
+            if (m_domain != DVD_DOMAIN_Title) SetPlace(title, chapter);
             return;
         }
         if (g_strcmp0(text, "DVD Menu") == 0) {
@@ -331,6 +323,34 @@ private:
             SetDomain(inSet ? DVD_DOMAIN_VideoTitleSetMenu : DVD_DOMAIN_VideoManagerMenu);
             m_title = 0;
             m_chapter = 0;
+        }
+    }
+
+    void SetPlace(ULONG title, ULONG chapter) {
+        SetDomain(DVD_DOMAIN_Title);
+        const bool newTitle = title != m_title;
+        if (newTitle) {
+            m_title = title;
+            Post(EC_DVD_TITLE_CHANGE, title, 0);
+        }
+        if (newTitle || chapter != m_chapter) {
+            m_chapter = chapter;
+            Post(EC_DVD_CHAPTER_START, chapter, 0);
+        }
+    }
+
+    /// Inside a title the source also answers where it plays: a jump whose tag went missing
+    /// (a flushing seek can drop it) is still seen.
+    void PollPlace() {
+        if (m_domain != DVD_DOMAIN_Title) return;
+        gint64 title = -1, chapter = -1;
+        if (gst_element_query_position(m_dvd, m_titleFormat, &title) && title > 0 &&
+            gst_element_query_position(m_dvd, gst_format_get_by_nick("chapter"), &chapter) && chapter > 0)
+            SetPlace(static_cast<ULONG>(title), static_cast<ULONG>(chapter));
+        if (m_pending.title != 0 && m_pending.title == m_title) {
+            const Pending p = m_pending;
+            m_pending = {};
+            Seek(p.format, p.value);
         }
     }
 
@@ -345,13 +365,20 @@ private:
                 self->m_lastSecond = seconds;
                 self->Post(EC_DVD_CURRENT_HMSF_TIME, PackHmsf(Hmsf(seconds)), 0);
             }
+            self->PollPlace();
         }
         return G_SOURCE_CONTINUE;
     }
 
-    bool EnterTitle(ULONG title) {
-        if (m_domain == DVD_DOMAIN_Title && m_title == title) return true;
-        return Seek(m_titleFormat, title);
+    /// A seek inside a title; in another title it waits until the source plays that title
+    /// (a position seek right after a title jump would land in the old title). atStart: the
+    /// title's own start is the target, so the jump alone will do.
+    bool SeekInTitle(ULONG title, GstFormat format, gint64 value, bool atStart) {
+        m_pending = {};
+        if (m_domain == DVD_DOMAIN_Title && m_title == title) return Seek(format, value);
+        if (!Seek(m_titleFormat, title)) return false;
+        if (!atStart) m_pending = {title, format, value};
+        return true;
     }
 
     bool Seek(GstFormat format, gint64 value) {
@@ -390,6 +417,11 @@ private:
     ULONG m_title = 0;
     ULONG m_chapter = 0;
     ULONG m_lastSecond = G_MAXUINT32;
+    struct Pending {
+        ULONG title = 0;
+        GstFormat format = GST_FORMAT_UNDEFINED;
+        gint64 value = 0;
+    } m_pending;
     // Guards the graph pointer (streaming threads post through it) and the buttons.
     std::mutex m_mutex;
     ULONG m_buttons = 0;

@@ -208,6 +208,14 @@ CString Ks(const wxString& s) { return CString::FromUtf8(s.utf8_string()); }
 
 void DDX_Text(CDataExchange* pDX, int nIDC, CString& value) {
     if (pDX->m_bFailed) return;
+    // A static text exchanges its label, as the class library's does.
+    if (auto* pStatic = dynamic_cast<wxStaticText*>(pDX->m_pDlgWnd->GetDlgItemWx(nIDC))) {
+        if (pDX->m_bSaveAndValidate)
+            value = Ks(pStatic->GetLabel());
+        else
+            pStatic->SetLabel(Wx(value));
+        return;
+    }
     auto* pText = Control<wxTextCtrl>(pDX, nIDC);
     if (!pText) return;
     if (pDX->m_bSaveAndValidate)

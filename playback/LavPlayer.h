@@ -55,6 +55,9 @@ public:
     /// The LAV settings the next graphs use, owned by the caller (the document); null for
     /// the defaults.
     void SetLavSetup(const CLavSetup* pSetup) { m_pLavSetup = pSetup; }
+    /// Where the open DVD Navigation dialog's window is kept (the application's slot); the
+    /// player tells it of chapter starts.
+    void SetDvdDialogSlot(const HWND* phwndDvdDlg) { m_phwndDvdDlg = phwndDvdDlg; }
 
     // ---- DVD (only while a DVD graph plays)
     /// Title length and counts from the navigator; tells the open DVD dialog.
@@ -130,6 +133,7 @@ private:
     /// The caller's LAV settings, or the defaults when none were handed over (tools).
     const CLavSetup& LavSetup() const;
     const CLavSetup* m_pLavSetup = nullptr;
+    const HWND* m_phwndDvdDlg = nullptr;
     BOOL ConnectDecoder(const GUID& major, IBaseFilter* pDecoder, const char16_t* outSplitter,
                         const char16_t* inDecoder, const char16_t* connectFailed);
 };

@@ -1,11 +1,11 @@
 // The audio-CD graph: AsyncCd source, LAV Splitter on its byte stream, LAV Audio Decoder.
 
-#include "app/LavSetup.h"
 #include "platform/core/Message.h"
 #include "platform/dshow/LavSettings.h"
 #include "playback/FilterLoader.h"
 #include "playback/LavIds.h"
 #include "playback/LavPlayer.h"
+#include "playback/LavSetupAudio.h"
 #include "playback/PinUtil.h"
 
 namespace {
@@ -79,7 +79,7 @@ BOOL CLavPlayer::PlayCdLav(const CString& strPath, CPlayerFrame* pFrame, int nVo
         ILAVAudioSettings* pSettings = nullptr;
         if (FAILED(QueryInto(m_pLavAudio, IID_ILAVAudioSettings, &pSettings)))
             return FailPlayback(u"ERROR - ILAVAudioSettings not supported");
-        hr = LavSetup().SetKorvoAudio(pSettings);
+        hr = SetKorvoAudio(LavSetup(), pSettings);
         pSettings->Release();
         if (FAILED(hr)) return FailPlayback(u"ERROR - m_lavSetup.SetKorvoAudio failed - LAV Audio Decoder.");
     }

@@ -1,13 +1,12 @@
 // The DVD graph: the DVD Navigator, LAV Video Decoder for its picture and sub-pictures, LAV
 // Audio Decoder for its sound; the DVD events, seeking inside a title and menu buttons.
 
-#include "app/KorvoApp.h"
-#include "app/LavSetup.h"
 #include "platform/core/Message.h"
 #include "platform/dshow/LavSettings.h"
 #include "playback/FilterLoader.h"
 #include "playback/LavIds.h"
 #include "playback/LavPlayer.h"
+#include "playback/LavSetupAudio.h"
 #include "playback/PinUtil.h"
 
 namespace {
@@ -114,7 +113,7 @@ BOOL CLavPlayer::PlayDvdLav(const CString& strFolder, CPlayerFrame* pFrame) {
         ILAVAudioSettings* pSettings = nullptr;
         if (FAILED(QueryInto(m_pLavAudio, IID_ILAVAudioSettings, &pSettings)))
             return FailPlayback(u"ERROR - ILAVAudioSettings not supported");
-        hr = LavSetup().SetKorvoAudio(pSettings);
+        hr = SetKorvoAudio(LavSetup(), pSettings);
         pSettings->Release();
         if (FAILED(hr)) return FailPlayback(u"ERROR - m_lavSetup.SetKorvoAudio failed - LAV Audio Decoder.");
     }
@@ -183,8 +182,7 @@ void CLavPlayer::UpdateDvdTitleInfo() {
     DVD_DISC_SIDE side = DVD_SIDE_A;
     if (FAILED(m_pDvdInfo->GetDVDVolumeInfo(&volumes, &volume, &side, &m_nDvdTitleCount))) return;
     m_nDvdChapterCount = DvdGetChapterCount(m_nDvdTitle);
-    CKorvoApp* pApp = GetKorvoApp();
-    if (pApp && pApp->m_hwndDvdDlg) ::PostMessage(pApp->m_hwndDvdDlg, UM_DVD_INFO, 0, 0);
+    if (m_phwndDvdDlg && *m_phwndDvdDlg) ::PostMessage(*m_phwndDvdDlg, UM_DVD_INFO, 0, 0);
 }
 
 ULONG CLavPlayer::DvdGetChapterCount(ULONG nTitle) {

@@ -153,6 +153,7 @@ int CMainFrame::OnCreate(CCreateContext* pContext) {
     DockControlBar(&m_wndControlsBar, CBRS_ALIGN_TOP);
     ShowControlBar(&m_wndControlsBar, TRUE);
     ShowControlBar(&m_wndStatusBar, FALSE);
+    if (CKorvoApp* pApp = GetKorvoApp()) m_player.SetDvdDialogSlot(&pApp->m_hwndDvdDlg);
     // The document stops playback through us before it asks to save.
     if (auto* pDoc = dynamic_cast<CKorvoDoc*>(pContext ? pContext->m_pCurrentDoc : nullptr)) {
         m_player.SetLavSetup(&pDoc->m_lavSetup);
@@ -468,6 +469,7 @@ void CMainFrame::OnWxDestroyed() {
     m_pDesktop.reset();
     StopDriveMonitor();
     m_player.SetLavSetup(nullptr);
+    m_player.SetDvdDialogSlot(nullptr);
     if (CKorvoApp* pApp = GetKorvoApp(); pApp && pApp->m_pDoc) {
         pApp->m_pDoc->m_fnStopPlayback = nullptr;
         pApp->m_pDoc->m_fnStopDiscPlayback = nullptr;

@@ -1,5 +1,8 @@
-// korvo-tool play: plays a file or URL through the player without a window, reporting what it
-// found, the progress each second, each new title of a stream and the completion.
+// korvo-tool play: plays a file or URL, a DVD folder or an audio-CD track through the player
+// without a window, reporting what it found, the progress each second, each new title of a
+// stream, each new place on a DVD and the completion.
+
+#include <sys/stat.h>
 
 #include <atomic>
 #include <chrono>
@@ -63,22 +66,52 @@ bool ParseInt(const std::string& s, int& out) {
     return true;
 }
 
+bool IsFolder(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+/// A DVD's VIDEO_TS folder: the folder itself or the one inside it; empty when neither.
+std::string DvdFolderOf(std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    if (!IsFolder(path)) return {};
+    const std::size_t slash = path.find_last_of('/');
+    if (path.compare(slash == std::string::npos ? 0 : slash + 1, std::string::npos, "VIDEO_TS") == 0) return path + "/";
+    if (IsFolder(path + "/VIDEO_TS")) return path + "/VIDEO_TS/";
+    return {};
+}
+
+constexpr const char* kUsage =
+    "usage: korvo-tool play [--seconds N] [--seek PERMILLE] [--track N] FILE-OR-URL|DVD-FOLDER|TRACK.cda|CD-IMAGE";
+
 int Play(const std::vector<std::string>& args) {
-    int nSeconds = -1, nSeek = -1;
+    int nSeconds = -1, nSeek = -1, nTrack = -1;
     std::string target;
     for (std::size_t i = 0; i < args.size(); ++i) {
-        if ((args[i] == "--seconds" || args[i] == "--seek") && i + 1 < args.size()) {
-            int& slot = args[i] == "--seconds" ? nSeconds : nSeek;
+        if ((args[i] == "--seconds" || args[i] == "--seek" || args[i] == "--track") && i + 1 < args.size()) {
+            int& slot = args[i] == "--seconds" ? nSeconds : args[i] == "--seek" ? nSeek : nTrack;
             if (!ParseInt(args[i + 1], slot)) return ToolFail("play: " + args[i] + " needs a number");
             ++i;
         } else if (target.empty() && (args[i].empty() || args[i][0] != '-')) {
             target = args[i];
         } else {
-            return ToolFail("usage: korvo-tool play [--seconds N] [--seek PERMILLE] FILE-OR-URL");
+            return ToolFail(kUsage);
         }
     }
-    if (target.empty()) return ToolFail("usage: korvo-tool play [--seconds N] [--seek PERMILLE] FILE-OR-URL");
+    if (target.empty()) return ToolFail(kUsage);
     if (nSeek > 1000) return ToolFail("play: --seek takes 0 to 1000");
+    if (nTrack == 0 || nTrack > 99) return ToolFail("play: --track takes 1 to 99");
+    // What the target is: a DVD folder, a CD track (a .cda path, or a disc with --track), else media.
+    const std::string dvd = DvdFolderOf(target);
+    std::string track;
+    if (dvd.empty() && nTrack > 0) {
+        char name[16];
+        std::snprintf(name, sizeof name, "/Track%02d.cda", nTrack);
+        track = (target.size() > 1 && target.back() == '/' ? target.substr(0, target.size() - 1) : target) + name;
+    } else if (dvd.empty() && target.find(".cda") != std::string::npos) {
+        track = target;
+    }
+    if (!dvd.empty() && nTrack > 0) return ToolFail("play: --track is for audio CDs");
 
     // The filters live beside the tool; the settings file (sinks) is read from the current folder.
     CKorvoApp app;
@@ -93,7 +126,11 @@ int Play(const std::vector<std::string>& args) {
     CLavPlayer player;
     CToolFrame frame(player);
     int result = 0;
-    if (!player.PlayFileLav(CString(target.c_str()), &frame)) {
+    const BOOL bStarted = !dvd.empty()     ? player.PlayDvdLav(CString::FromUtf8(dvd), &frame)
+                          : !track.empty() ? player.PlayCdLav(CString::FromUtf8(track), &frame, 50)
+                                           : player.PlayFileLav(CString(target.c_str()), &frame);
+    ULONG lastTitle = 0, lastChapter = 0, lastDomain = 0;
+    if (!bStarted) {
         result = ToolFail(failure.empty() ? "play: playback failed" : failure);
     } else {
         std::printf("video=%d audio=%d duration=%lld\n", player.m_pLavVideo ? 1 : 0, player.m_pLavAudio ? 1 : 0,
@@ -108,6 +145,15 @@ int Play(const std::vector<std::string>& args) {
         while (!frame.m_bStopped) {
             PumpGraphMessages();
             if (g_graphEvents.exchange(0) > 0) player.HandleGraphEvents(&frame);
+            if (player.m_bDvdGraph && (player.m_nDvdTitle != lastTitle || player.m_nDvdChapter != lastChapter ||
+                                       player.m_nDvdDomain != lastDomain)) {
+                lastTitle = player.m_nDvdTitle;
+                lastChapter = player.m_nDvdChapter;
+                lastDomain = player.m_nDvdDomain;
+                std::printf("title=%u chapter=%u domain=%s\n", lastTitle, lastChapter,
+                            player.GetDvdDomainName().ToUtf8().c_str());
+                std::fflush(stdout);
+            }
             if (frame.m_bStopped) break;
             auto now = std::chrono::steady_clock::now();
             if (now >= nextReport) {
@@ -133,4 +179,5 @@ int Play(const std::vector<std::string>& args) {
 
 }  // namespace
 
-KORVO_TOOL_COMMAND(play, "play", "play [--seconds N] [--seek PERMILLE] FILE-OR-URL", Play);
+KORVO_TOOL_COMMAND(play, "play",
+                   "play [--seconds N] [--seek PERMILLE] [--track N] FILE-OR-URL|DVD-FOLDER|TRACK.cda|CD-IMAGE", Play);

@@ -119,21 +119,3 @@ BOOL ListFolderEntries(const CString& folder, std::vector<CFindEntry>& entries) 
     }
     return TRUE;
 }
-
-BOOL SplitCdTrackPath(const CString& path, CString& disc, int& nTrack) {
-    const int slash = std::max(path.ReverseFind(u'/'), path.ReverseFind(u'\\'));
-    const CString name = slash >= 0 ? path.Mid(slash + 1) : path;
-    CString lower = name;
-    lower.MakeLower();
-    const int len = lower.GetLength();
-    if (len < 10 || len > 11 || lower.Left(5) != u"track" || lower.Right(4) != u".cda") return FALSE;
-    int n = 0;
-    for (int i = 5; i < len - 4; ++i) {
-        if (lower[i] < u'0' || lower[i] > u'9') return FALSE;
-        n = n * 10 + (lower[i] - u'0');
-    }
-    if (n < 1 || n > 99) return FALSE;
-    disc = slash > 0 ? path.Left(slash) : CString(slash == 0 ? u"/" : u"");
-    nTrack = n;
-    return TRUE;
-}

@@ -43,6 +43,3 @@ BOOL ListFolderEntries(const CString& folder, std::vector<CFindEntry>& entries);
 /// The audio tracks of a disc or CUE image (their numbers, ascending); empty when the source
 /// holds no audio CD.
 std::vector<int> GetAudioCdTracks(const CString& source);
-/// Splits a track file path ("<disc>/Track02.cda", "\" accepted too) into the disc and the
-/// track number; FALSE when the name is no track file name.
-BOOL SplitCdTrackPath(const CString& path, CString& disc, int& nTrack);

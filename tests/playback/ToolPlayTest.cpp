@@ -86,3 +86,25 @@ TEST(ToolPlay, FailurePrintsTheBoxText) {
 }
 
 }  // namespace
+
+TEST(ToolPlayDiscs, ADvdFolderReportsItsPlacesAndACdItsTracks) {
+    const std::string discs = KORVO_TEST_DISCS;
+    ToolRun dvd = RunTool(discs + "/DVD");
+    EXPECT_EQ(dvd.status, 0) << dvd.output;
+    for (const char* line : {"video=1 audio=1 duration=0\n", "\ntitle=1 chapter=1 domain=Title\n",
+                             "\ntitle=1 chapter=2 domain=Title\n", "\ntitle=1 chapter=3 domain=Title\n", "\ncomplete\n"})
+        EXPECT_NE(dvd.output.find(line), std::string::npos) << line << dvd.output;
+
+    ToolRun track = RunTool("--track 3 " + discs + "/cd.cue");
+    EXPECT_EQ(track.status, 0) << track.output;
+    EXPECT_EQ(track.output.rfind("video=0 audio=1 duration=2\n", 0), 0u) << track.output;
+    EXPECT_NE(track.output.find("\ncomplete\n"), std::string::npos) << track.output;
+    ToolRun cda = RunTool("--seconds 1 " + discs + "/cd.cue/Track01.cda");
+    EXPECT_EQ(cda.status, 0) << cda.output;
+
+    ToolRun missing = RunTool("--track 9 " + discs + "/cd.cue");
+    EXPECT_NE(missing.status, 0);
+    EXPECT_NE(missing.output.find("File Source Error - could not open " + discs + "/cd.cue/Track09.cda."),
+              std::string::npos)
+        << missing.output;
+}

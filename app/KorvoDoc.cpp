@@ -5,8 +5,8 @@
 
 #include "app/HintText.h"
 #include "app/KorvoApp.h"
-#include "platform/core/File.h"
 #include "platform/core/Drives.h"
+#include "platform/core/File.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
 

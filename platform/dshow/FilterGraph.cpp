@@ -77,9 +77,9 @@ private:
     }
 };
 
-class CFilterGraph : public CRefCounted<IGraphBuilder, IMediaControl, IMediaEventEx, IMediaSeeking, IVideoWindow,
-                                        IBasicVideo, IBasicAudio, IKorvoStreamTitle, IMediaEventSink,
-                                        IKorvoVideoGeometry> {
+class CFilterGraph
+    : public CRefCounted<IGraphBuilder, IMediaControl, IMediaEventEx, IMediaSeeking, IVideoWindow, IBasicVideo,
+                         IBasicAudio, IKorvoStreamTitle, IMediaEventSink, IKorvoVideoGeometry> {
 public:
     CFilterGraph() {
         KorvoGstInit();

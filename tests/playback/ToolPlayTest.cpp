@@ -91,8 +91,9 @@ TEST(ToolPlayDiscs, ADvdFolderReportsItsPlacesAndACdItsTracks) {
     const std::string discs = KORVO_TEST_DISCS;
     ToolRun dvd = RunTool(discs + "/DVD");
     EXPECT_EQ(dvd.status, 0) << dvd.output;
-    for (const char* line : {"video=1 audio=1 duration=0\n", "\ntitle=1 chapter=1 domain=Title\n",
-                             "\ntitle=1 chapter=2 domain=Title\n", "\ntitle=1 chapter=3 domain=Title\n", "\ncomplete\n"})
+    for (const char* line :
+         {"video=1 audio=1 duration=0\n", "\ntitle=1 chapter=1 domain=Title\n", "\ntitle=1 chapter=2 domain=Title\n",
+          "\ntitle=1 chapter=3 domain=Title\n", "\ncomplete\n"})
         EXPECT_NE(dvd.output.find(line), std::string::npos) << line << dvd.output;
 
     ToolRun track = RunTool("--track 3 " + discs + "/cd.cue");

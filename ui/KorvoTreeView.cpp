@@ -56,7 +56,7 @@ CString FolderOf(const CNodeArray& path) {
 
 IMPLEMENT_DYNCREATE(CKorvoTreeView)
 
-CKorvoTreeView::CKorvoTreeView() = default;
+CKorvoTreeView::CKorvoTreeView() : m_nScrollZone(GetSystemMetrics(SM_CYHSCROLL)) {}
 CKorvoTreeView::~CKorvoTreeView() = default;
 
 wxWindow* CKorvoTreeView::CreateWx(wxWindow* pParent) {
@@ -96,10 +96,11 @@ int CKorvoTreeView::OnCreate(CCreateContext*) {
     });
     pTree->Bind(wxEVT_TREE_ITEM_MENU, [self](wxTreeEvent& e) {
         CKorvoTreeView* p = self();
-        if (!p) return;
+        if (!p || p->m_bMoveMode) return;
         p->GetTreeCtrl()->SelectItem(e.GetItem());
         p->OnContextMenu(p->GetTreeCtrl()->ClientToScreen(e.GetPoint()), e.GetPoint() == wxDefaultPosition);
     });
+    BindDragHandlers();
     return 0;
 }
 
@@ -365,6 +366,7 @@ void CKorvoTreeView::OnUpdate(CView*, LPARAM lHint, CObject* pHint) {
         return;
     }
     if (lHint != HINT_TREE) return;
+    AbortDragAndMove();  // the items it holds are about to go
     m_bRebuilding = 1;
     FillTree();
     m_bRebuilding = 0;
@@ -438,6 +440,7 @@ const CCommandTable<CTreeMenuTarget>& TreeMenu() {
         {ID_TREE_EDIT, u"Edit...", u"", [](T& t) { korvocmd::NewOrEditTopic(&t.doc, t.path, 0, FALSE, &t.view); },
          &ShownOnItem},
         {ID_TREE_DELETE, u"Delete...", u"", [](T& t) { t.view.DeleteSelectedTopic(t.item); }, &ShownOnItem},
+        {ID_TREE_MOVE_UP_DOWN, u"Move Up Down", u"", [](T& t) { t.view.StartMoveMode(t.item); }, &ShownOnItem},
         {ID_TREE_EXPORT_TOPIC, u"Export Topic...", u"", [](T& t) { korvocmd::ExportTopic(&t.doc, t.path, &t.view); },
          &ShownOnItem},
         {ID_TREE_ADD_ROOT_TOPIC, u"Add New Root Topic...", u"",
@@ -451,7 +454,7 @@ const CCommandTable<CTreeMenuTarget>& TreeMenu() {
 
 void CKorvoTreeView::OnContextMenu(const wxPoint& screenPos, bool) {
     CKorvoDoc* pDoc = GetKorvoDoc();
-    if (!pDoc) return;
+    if (!pDoc || m_bMoveMode) return;
     wxTreeCtrl* pTree = GetTreeCtrl();
     CTreeMenuTarget target{*this, *pDoc, pTree->GetSelection(), CNodeArray(), true};
     if (target.item.IsOk()) {

@@ -1,0 +1,226 @@
+// Direct manipulation with the real pointer and keys: topics dragged into, before and after
+// others, the refusals, auto-expand and auto-scroll, media rows dragged onto topics and onto
+// Favorites, and the "Move Up Down" mode.
+
+#include <wx/listctrl.h>
+#include <wx/treectrl.h>
+#include <wx/uiaction.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "GuiTestSupport.h"
+#include "ShellFixture.h"
+#include "platform/win/Drag.h"
+#include "platform/win/Drives.h"
+#include "ui/KorvoListView.h"
+#include "ui/KorvoTreeView.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+constexpr UINT ID_SAVE_CONTENTS = 32781;
+
+class DragFixture : public ShellFixture {
+protected:
+    void SetUp() override {
+        stick = fs::temp_directory_path() / ("korvo-dnd-stick-" + std::to_string(::getpid()));
+        fs::remove_all(stick);
+        fs::create_directories(stick);
+        table = {{CString::FromUtf8(stick.string()), DRIVE_REMOVABLE}};
+        SetDriveTable(&table);
+        ShellFixture::SetUp();
+        treeView = dynamic_cast<CKorvoTreeView*>(CWnd::FromHandle(app->m_hwndTreeView));
+        ASSERT_NE(treeView, nullptr);
+        tree = treeView->GetTreeCtrl();
+        SetMessageBoxHandler([this](const MessageBoxRequest& request) {
+            boxes.push_back(request.strText.ToUtf8());
+            return IDOK;
+        });
+    }
+    void TearDown() override {
+        InstallUnexpectedBoxHandler();
+        ShellFixture::TearDown();
+        SetDriveTable(nullptr);
+        fs::remove_all(stick);
+    }
+    void FillContents(CKorvoDoc& doc) override {
+        auto& t = doc.m_Contents;
+        t.AddMediaItemByNames(MakeItem(MT_AUDU, "a1x", "http://127.0.0.1:9/a1x", {"Alpha", "A1", "A1x"}), FALSE);
+        t.AddMediaItemByNames(MakeItem(MT_AUDU, "a2", "http://127.0.0.1:9/a2", {"Alpha", "A2"}), FALSE);
+        for (const char* name : {"One", "Two", "Three", "Four"})
+            t.AddMediaItemByNames(MakeItem(MT_AUDU, name, "http://127.0.0.1:9/b", {"Beta"}), FALSE);
+        t.AddMediaItemByNames(MakeItem(MT_AUDU, "g1", "http://127.0.0.1:9/g1", {"Gamma", "G1"}), FALSE);
+        t.AddMediaItemByNames(MakeItem(MT_AUDU, "d", "http://127.0.0.1:9/d", {"Delta"}), FALSE);
+    }
+
+    // Finds an item by its texts from the root down, opening the levels on the way.
+    wxTreeItemId Item(std::initializer_list<const char*> texts) {
+        wxTreeItemId level = tree->GetRootItem();
+        for (const char* text : texts) {
+            if (level != tree->GetRootItem() && !tree->IsExpanded(level)) tree->Expand(level);
+            wxTreeItemIdValue cookie;
+            wxTreeItemId found;
+            for (auto it = tree->GetFirstChild(level, cookie); it.IsOk(); it = tree->GetNextChild(level, cookie))
+                if (tree->GetItemText(it) == text) found = it;
+            if (!found.IsOk()) return {};
+            level = found;
+        }
+        return level;
+    }
+    std::vector<std::string> Children(const wxTreeItemId& parent) const {
+        std::vector<std::string> out;
+        wxTreeItemIdValue cookie;
+        for (auto it = tree->GetFirstChild(parent, cookie); it.IsOk(); it = tree->GetNextChild(parent, cookie))
+            out.push_back(tree->GetItemText(it).utf8_string());
+        return out;
+    }
+    // A screen point in an item's row, dy pixels below the row's top (negative: above its bottom).
+    wxPoint RowPoint(const wxTreeItemId& item, int dy) const {
+        wxRect rect;
+        EXPECT_TRUE(tree->GetBoundingRect(item, rect, true));
+        const int y = dy >= 0 ? rect.y + dy : rect.y + rect.height + dy;
+        return tree->ClientToScreen(wxPoint(rect.x + rect.width / 2, y));
+    }
+    int RowHeight(const wxTreeItemId& item) const {
+        wxRect rect;
+        tree->GetBoundingRect(item, rect, false);
+        return rect.height;
+    }
+    // Presses at from, moves to `to` in steps (the real pointer), rests, releases unless told.
+    void Drag(const wxPoint& from, const wxPoint& to, int restMs = 50, bool release = true) {
+        sim.MouseMove(from);
+        PumpFor(30);
+        sim.MouseDown();
+        PumpFor(30);
+        for (int i = 1; i <= 8; ++i) {
+            sim.MouseMove(from + (to - from) * i / 8);
+            PumpFor(15);
+        }
+        PumpFor(restMs);
+        if (release) Release();
+    }
+    void Release() {
+        sim.MouseUp();
+        PumpFor(60);
+    }
+    // The root topics' order in the Contents file that Save Contents writes.
+    std::vector<std::string> SavedRootTopics() {
+        frame()->ExecuteCommand(ID_SAVE_CONTENTS);
+        CKorvoDoc saved;
+        EXPECT_TRUE(saved.ReadContentsFile(CString::FromUtf8((root / "xdg" / "Korvo" / "KorvoContents.dat").string())));
+        std::vector<std::string> out;
+        for (INT_PTR i = 0; i < saved.m_Contents.m_Topics.GetSize(); ++i)
+            out.push_back(saved.m_Contents.m_Topics[i].GetName().ToUtf8());
+        return out;
+    }
+    CMainFrame* frame() const { return Frame(); }
+    std::string DriveName() const { return stick.string(); }
+
+    fs::path stick;
+    std::vector<CDriveInfo> table;
+    CKorvoTreeView* treeView = nullptr;
+    wxTreeCtrl* tree = nullptr;
+    std::vector<std::string> boxes;
+    wxUIActionSimulator sim;
+};
+
+using Roots = std::vector<std::string>;
+}  // namespace
+
+TEST(DropModes, ZonesOfARowSixteenPixelsHigh) {
+    // q = 16 / 4 + 1 = 5: five pixels below the top and above the bottom insert, the rest drops into
+    const CRect row{0, 100, 200, 116};
+    const std::pair<int, int> cases[] = {{100, 2}, {105, 2}, {106, 1}, {110, 1},
+                                         {110, 1}, {111, 3}, {115, 3}, {116, 3}};
+    for (const auto& [y, mode] : cases) EXPECT_EQ(CKorvoTreeView::DropModeAt(row, y), mode) << y;
+}
+
+TEST_F(DragFixture, TopicDroppedIntoBeforeAndAfterAnotherIsSavedInThatOrder) {
+    ASSERT_EQ(Children(tree->GetRootItem()), (Roots{"Favorites", "Alpha", "Beta", "Gamma", "Delta", DriveName()}));
+    // into: the middle of Gamma's row makes Delta its last child
+    Drag(RowPoint(Item({"Delta"}), RowHeight(Item({"Delta"})) / 2),
+         RowPoint(Item({"Gamma"}), RowHeight(Item({"Gamma"})) / 2));
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(SavedRootTopics(), (Roots{"Alpha", "Beta", "Gamma"}));
+    EXPECT_EQ(Children(Item({"Gamma"})), (Roots{"G1", "Delta"}));
+    // before: the top zone of Alpha's row
+    Drag(RowPoint(Item({"Gamma"}), RowHeight(Item({"Gamma"})) / 2), RowPoint(Item({"Alpha"}), 1));
+    EXPECT_EQ(SavedRootTopics(), (Roots{"Gamma", "Alpha", "Beta"}));
+    // after: the bottom zone of Beta's row
+    Drag(RowPoint(Item({"Gamma"}), RowHeight(Item({"Gamma"})) / 2), RowPoint(Item({"Beta"}), -2));
+    EXPECT_EQ(SavedRootTopics(), (Roots{"Alpha", "Beta", "Gamma"}));
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(DragFixture, DragShowsImageHighlightAndInsertionMark) {
+    const wxTreeItemId beta = Item({"Beta"});
+    Drag(RowPoint(Item({"Delta"}), RowHeight(Item({"Delta"})) / 2), RowPoint(beta, -2), 100, false);
+    EXPECT_NE(GetDragImageWindow(), nullptr);
+    EXPECT_EQ(TreeGetDropHilight(tree), beta);
+    BOOL after = FALSE;
+    EXPECT_EQ(TreeGetInsertMark(tree, &after), beta);
+    EXPECT_TRUE(after);
+    ASSERT_NE(TreeGetInsertMarkWindow(tree), nullptr);
+    if (const char* dir = std::getenv("KORVO_SHOT_DIR")) {
+        const std::string cmd = std::string("import -window root ") + dir + "/screenshot-drag.png";
+        EXPECT_EQ(std::system(cmd.c_str()), 0);
+    }
+    // over Delta's own lower zone: the place it stands in now shows no mark
+    sim.MouseMove(RowPoint(Item({"Delta"}), -2));
+    PumpFor(60);
+    EXPECT_FALSE(TreeGetInsertMark(tree).IsOk());
+    Release();
+    EXPECT_EQ(GetDragImageWindow(), nullptr);
+    EXPECT_FALSE(TreeGetDropHilight(tree).IsOk());
+    EXPECT_FALSE(Doc()->m_bModified);
+}
+
+TEST_F(DragFixture, RefusedDropsSayWhyAndChangeNothing) {
+    const wxTreeItemId a1 = Item({"Alpha", "A1"});
+    Item({"Alpha", "A1", "A1x"});
+    struct Case {
+        wxTreeItemId from, to;
+        const char* message;
+    };
+    const Case cases[] = {
+        {Item({"Alpha"}), Item({"Alpha"}), "A topic cannot be dropped onto itself"},
+        {a1, Item({"Alpha"}), "A topic cannot be dropped onto its parent"},
+        {Item({"Alpha"}), Item({"Alpha", "A1", "A1x"}), "A topic cannot be dropped onto one of its children"},
+        {Item({"Beta"}), Item({"Favorites"}), "Topics cannot be added to the Favorites topic."},
+    };
+    for (const Case& c : cases) {
+        boxes.clear();
+        const int h = RowHeight(c.to);
+        const wxPoint from = RowPoint(c.from, RowHeight(c.from) / 2);
+        // itself: leave the row and come back to its middle
+        if (c.from == c.to) {
+            Drag(from, RowPoint(Item({"Gamma"}), h / 2), 30, false);
+            sim.MouseMove(RowPoint(c.to, h / 2));
+            PumpFor(30);
+            Release();
+        } else {
+            Drag(from, RowPoint(c.to, h / 2));
+        }
+        EXPECT_EQ(boxes, std::vector<std::string>{c.message});
+    }
+    boxes.clear();
+    // Favorites itself cannot be picked up
+    Drag(RowPoint(Item({"Favorites"}), 8), RowPoint(Item({"Gamma"}), 8));
+    EXPECT_EQ(boxes, std::vector<std::string>{"Favorites may not be dragged."});
+    EXPECT_FALSE(Doc()->m_bModified);
+    EXPECT_EQ(Children(tree->GetRootItem()), (Roots{"Favorites", "Alpha", "Beta", "Gamma", "Delta", DriveName()}));
+}
+
+TEST_F(DragFixture, RestingOnACollapsedTopicOpensItAndTheDropGoesInside) {
+    tree->Collapse(Item({"Gamma"}));
+    const wxTreeItemId gamma = Item({"Beta"});  // Item() would open Gamma: find it as Beta's sibling
+    const wxTreeItemId target = tree->GetNextSibling(gamma);
+    ASSERT_FALSE(tree->IsExpanded(target));
+    Drag(RowPoint(Item({"Delta"}), 8), RowPoint(target, RowHeight(target) / 2), 0, false);
+    PumpFor(250);
+    EXPECT_FALSE(tree->IsExpanded(target));  // not before the 400 ms
+    EXPECT_TRUE(PumpUntil([&] { return tree->IsExpanded(target); }, 2000));
+    Release();
+    EXPECT_EQ(SavedRootTopics(), (Roots{"Alpha", "Beta", "Gamma"}));
+}

@@ -36,9 +36,10 @@ IMPLEMENT_DYNCREATE(CKorvoListView)
 
 BEGIN_MESSAGE_MAP(CKorvoListView, CWndView)
 ON_MESSAGE(UM_LIST_FIT_COLUMNS, OnFitColumns)
+ON_WM_TIMER()
 END_MESSAGE_MAP()
 
-CKorvoListView::CKorvoListView() = default;
+CKorvoListView::CKorvoListView() : m_nScrollZone(GetSystemMetrics(SM_CYHSCROLL)) {}
 CKorvoListView::~CKorvoListView() = default;
 
 wxWindow* CKorvoListView::CreateWx(wxWindow* pParent) {
@@ -116,6 +117,7 @@ int CKorvoListView::OnCreate(CCreateContext*) {
         }
         p->PostMessage(UM_LIST_FIT_COLUMNS);
     });
+    BindDragHandlers();
     return 0;
 }
 

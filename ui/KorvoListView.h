@@ -3,13 +3,20 @@
 // favourites, or a disc folder). Plays items, sorts by name, deletes, marks favourites and
 // copies items; keeps its selection and column widths in the document across re-creation.
 
+#include <wx/gdicmn.h>
+#include <wx/treebase.h>
+
+#include <memory>
+
 #include "model/MediaArray.h"
 #include "model/TopicArray.h"
+#include "platform/core/Array.h"
+#include "platform/win/Drag.h"
 #include "platform/win/View.h"
 
 class wxListCtrl;
-class wxPoint;
 class CKorvoDoc;
+class CKorvoTreeView;
 
 class CKorvoListView : public CWndView {
 public:
@@ -42,6 +49,26 @@ public:
     /// The multiple selection's "Delete": media rows only, topics are deleted in the tree.
     void DeleteSelectionOrRefuseTopics();
 
+    /// The tree pane beside this pane in the splitter, or null.
+    CKorvoTreeView* GetTreePane() const;
+    /// One image of all selected rows, each at its place; caller owns it.
+    CImageList* CreateMultiDragImage();
+    void OnTimer(UINT_PTR nIDEvent);
+
+    // Dragging rows onto the tree pane.
+    int m_nDragIndex = -1;
+    int m_bDragging = 0;
+    int m_bOverTree = 0;
+    int m_bCanDrop = 1;
+    std::unique_ptr<CImageList> m_pDragImage;
+    wxTreeItemId m_hDropTarget;
+    CUIntArray m_DragIndexes;
+    int m_nScrollDelay = 400;
+    int m_nScrollZone = 0;
+    int m_nScrollRepeat = 200;
+    long m_nPressRow = -1;  // the row the left button went down on, until a drag starts
+    wxPoint m_ptPress;
+
     bool m_bInitialized = false;
     int m_nColumns = 0;
     CMediaArray m_RowItems;
@@ -57,6 +84,12 @@ protected:
     void OnWxDestroyed() override;
 
 private:
+    void BindDragHandlers();
+    void OnBeginDrag(const wxPoint& pt, long nRow);
+    void OnDragMouseMove();
+    void OnDragLButtonUp();
+    void EndDrag();
+    static void OnCaptureLost(wxWindow* pWx);
     bool OnKeyDown(int keyCode, bool bRepeat);
     bool OnDoubleClick(const wxPoint& pt, bool bModifier);
     void OnColumnClick(int col);

@@ -48,7 +48,8 @@ namespace {
 // Shows the image; input passes through it to whatever lies below.
 class CDragImageWnd : public wxPopupWindow {
 public:
-    CDragImageWnd(wxWindow* pParent, const wxBitmap& bitmap) : wxPopupWindow(pParent, wxBORDER_NONE), m_bitmap(bitmap) {
+    CDragImageWnd(wxWindow* pParent, const wxBitmap& bitmap)
+        : wxPopupWindow(pParent, wxBORDER_NONE | wxFRAME_SHAPED), m_bitmap(bitmap) {
         SetBackgroundStyle(wxBG_STYLE_PAINT);
         SetSize(bitmap.GetWidth(), bitmap.GetHeight());
         if (bitmap.GetMask()) SetShape(wxRegion(bitmap));
@@ -430,15 +431,17 @@ void TreeEnsureVisible(wxTreeCtrl* pTree, const wxTreeItemId& item) {
 
 void TreeScrollLine(wxTreeCtrl* pTree, int nCode) {
     const wxTreeItemId first = pTree->GetFirstVisibleItem();
+    if (!first.IsOk()) return;
+    const wxTreeItemId to = nCode == SB_LINEUP ? pTree->GetPrevVisible(first) : pTree->GetNextVisible(first);
     wxRect rect;
-    if (!first.IsOk() || !pTree->GetBoundingRect(first, rect, false)) return;
+    if (!to.IsOk() || !pTree->GetBoundingRect(to, rect, false)) return;
     int ppuX = 0, ppuY = 0, startX = 0, startY = 0;
     pTree->GetScrollPixelsPerUnit(&ppuX, &ppuY);
     pTree->GetViewStart(&startX, &startY);
     if (ppuY <= 0) return;
-    // the control scrolls in whole units: the fewest that pass one row
-    const int units = std::max(1, (rect.height + ppuY - 1) / ppuY);
-    pTree->Scroll(-1, nCode == SB_LINEUP ? std::max(0, startY - units) : startY + units);
+    // the control scrolls in whole units: round so that the row's top just leaves the top edge
+    const int pixels = startY * ppuY + rect.y;
+    pTree->Scroll(-1, std::max(0, (pixels + ppuY - 1) / ppuY));
     pTree->Update();
     PlaceMark(pTree, MarksOf(pTree));
 }

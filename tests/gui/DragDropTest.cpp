@@ -2,6 +2,8 @@
 // others, the refusals, auto-expand and auto-scroll, media rows dragged onto topics and onto
 // Favorites, and the "Move Up Down" mode.
 
+#include <wx/app.h>
+#include <wx/frame.h>
 #include <wx/listctrl.h>
 #include <wx/treectrl.h>
 #include <wx/uiaction.h>
@@ -33,6 +35,10 @@ protected:
         treeView = dynamic_cast<CKorvoTreeView*>(CWnd::FromHandle(app->m_hwndTreeView));
         ASSERT_NE(treeView, nullptr);
         tree = treeView->GetTreeCtrl();
+        // a known place on the screen: every row and edge zone within the pointer's reach
+        Frame()->GetFrameWx()->SetSize(20, 20, 1000, 700);
+        PumpUntil([this] { return Frame()->GetFrameWx()->GetScreenRect().GetBottom() < 760; }, 2000);
+        PumpFor(100);
         SetMessageBoxHandler([this](const MessageBoxRequest& request) {
             boxes.push_back(request.strText.ToUtf8());
             return IDOK;
@@ -89,16 +95,42 @@ protected:
     }
     // Presses at from, moves to `to` in steps (the real pointer), rests, releases unless told.
     void Drag(const wxPoint& from, const wxPoint& to, int restMs = 50, bool release = true) {
+        // the controls settle their rows at idle time, which the test's pumping skips
+        wxTheApp->ProcessIdle();
         sim.MouseMove(from);
         PumpFor(30);
         sim.MouseDown();
         PumpFor(30);
         for (int i = 1; i <= 8; ++i) {
+            wxTheApp->ProcessIdle();
             sim.MouseMove(from + (to - from) * i / 8);
             PumpFor(15);
         }
         PumpFor(restMs);
         if (release) Release();
+    }
+    // Selects rows first..last with a click and a shift-click.
+    void SelectRows(wxListCtrl* list, long first, long last) {
+        auto at = [&](long r) {
+            wxRect row;
+            list->GetItemRect(r, row);
+            return list->ClientToScreen(row.GetPosition() + wxPoint(20, row.height / 2));
+        };
+        sim.MouseMove(at(first));
+        PumpFor(20);
+        sim.MouseClick();
+        PumpFor(40);
+        if (last != first) {
+            sim.KeyDown(WXK_SHIFT);
+            sim.MouseMove(at(last));
+            PumpFor(20);
+            sim.MouseClick();
+            PumpFor(20);
+            sim.KeyUp(WXK_SHIFT);
+            PumpFor(40);
+        }
+        ASSERT_EQ(list->GetSelectedItemCount(), last - first + 1);
+        PumpFor(600);  // a press on the same row now must not make a double click
     }
     void Release() {
         sim.MouseUp();
@@ -115,6 +147,11 @@ protected:
         return out;
     }
     CMainFrame* frame() const { return Frame(); }
+    CNodeArray PathOf(std::initializer_list<const char*> texts) {
+        CNodeArray path;
+        EXPECT_TRUE(treeView->GetItemPath(Item(texts), path));
+        return path;
+    }
     std::string DriveName() const { return stick.string(); }
 
     fs::path stick;
@@ -223,4 +260,109 @@ TEST_F(DragFixture, RestingOnACollapsedTopicOpensItAndTheDropGoesInside) {
     EXPECT_TRUE(PumpUntil([&] { return tree->IsExpanded(target); }, 2000));
     Release();
     EXPECT_EQ(SavedRootTopics(), (Roots{"Alpha", "Beta", "Gamma"}));
+}
+
+namespace {
+class ScrollFixture : public DragFixture {
+protected:
+    void FillContents(CKorvoDoc& doc) override {
+        for (int i = 0; i < 80; ++i) {
+            const std::string name = "T" + std::to_string(100 + i);
+            doc.m_Contents.AddMediaItemByNames(MakeItem(MT_AUDU, "x", "http://127.0.0.1:9/x", {name.c_str()}), FALSE);
+        }
+    }
+};
+}  // namespace
+
+TEST_F(ScrollFixture, RestingInTheBottomZoneScrollsALineAtATimeUntilTheEnd) {
+    const wxTreeItemId first = tree->GetFirstVisibleItem();
+    const int height = tree->GetClientSize().y;
+    ASSERT_GT(treeView->m_nScrollZone, 2);
+    // a point inside the bottom zone of the pane
+    const wxPoint bottom = tree->ClientToScreen(wxPoint(40, height - treeView->m_nScrollZone / 2));
+    Drag(RowPoint(Item({"T101"}), 6), bottom, 0, false);
+    PumpFor(300);
+    EXPECT_EQ(tree->GetFirstVisibleItem(), first);  // nothing before the first 400 ms
+    // then one row at a time: the first visible row walks down through its siblings
+    wxTreeItemId seen = first;
+    int steps = 0;
+    while (PumpUntil([&] { return tree->GetFirstVisibleItem() != seen; }, 1500)) {
+        const wxTreeItemId now = tree->GetFirstVisibleItem();
+        EXPECT_EQ(now, tree->GetNextSibling(seen)) << "step " << steps;
+        seen = now;
+        ++steps;
+    }
+    EXPECT_GT(steps, 5);
+    // at the end the last topic is in view and the timer has stopped
+    wxTreeItemIdValue cookie;
+    const wxTreeItemId last = tree->GetLastChild(tree->GetRootItem());
+    (void)cookie;
+    EXPECT_TRUE(tree->IsVisible(last));
+    EXPECT_FALSE(treeView->IsTimerRunning(1));
+    Release();
+}
+
+TEST_F(DragFixture, ThreeRowsDraggedOntoATopicMoveThereAndTheListShowsIt) {
+    tree->SelectItem(Item({"Beta"}));
+    auto* listView = dynamic_cast<CKorvoListView*>(CWnd::FromHandle(app->m_hwndListView));
+    ASSERT_NE(listView, nullptr);
+    wxListCtrl* list = listView->GetListCtrl();
+    ASSERT_TRUE(PumpUntil([&] { return list->GetItemCount() == 4; }));
+    SelectRows(list, 0, 2);
+    wxRect row;
+    list->GetItemRect(1, row);
+    const wxTreeItemId delta = Item({"Delta"});
+    Drag(list->ClientToScreen(row.GetPosition() + wxPoint(20, row.height / 2)), RowPoint(delta, RowHeight(delta) / 2),
+         60, false);
+    EXPECT_EQ(GetCurrentCursorId(), IDC_ARROW);
+    EXPECT_EQ(TreeGetDropHilight(tree), delta);
+    Release();
+    EXPECT_TRUE(PumpUntil([&] { return list->GetItemCount() == 4 && list->GetItemText(0) == "d"; }));
+    std::vector<std::string> names;
+    for (long r = 0; r < list->GetItemCount(); ++r) names.push_back(list->GetItemText(r).utf8_string());
+    EXPECT_EQ(names, (std::vector<std::string>{"d", "One", "Two", "Three"}));
+    EXPECT_EQ(tree->GetItemText(tree->GetSelection()), "Delta");
+    CTopic beta;
+    ASSERT_TRUE(Doc()->m_Contents.GetTopicCopy(PathOf({"Beta"}), beta));
+    ASSERT_EQ(beta.m_Media.GetSize(), 1);
+    EXPECT_EQ(beta.m_Media[0].m_strName.ToUtf8(), "Four");
+}
+
+TEST_F(DragFixture, OneRowOntoFavoritesMarksItSeveralRowsCannotDrop) {
+    tree->SelectItem(Item({"Beta"}));
+    wxListCtrl* list = dynamic_cast<CKorvoListView*>(CWnd::FromHandle(app->m_hwndListView))->GetListCtrl();
+    ASSERT_TRUE(PumpUntil([&] { return list->GetItemCount() == 4; }));
+    const wxTreeItemId favorites = Item({"Favorites"});
+    auto rowPoint = [&](long r) {
+        wxRect row;
+        list->GetItemRect(r, row);
+        return list->ClientToScreen(row.GetPosition() + wxPoint(20, row.height / 2));
+    };
+    // two rows: the no-entry cursor over Favorites, and no change at the release
+    SelectRows(list, 1, 2);
+    Drag(rowPoint(1), RowPoint(favorites, RowHeight(favorites) / 2), 60, false);
+    EXPECT_EQ(GetCurrentCursorId(), IDC_NO);
+    EXPECT_FALSE(TreeGetDropHilight(tree).IsOk());
+    Release();
+    EXPECT_FALSE(Doc()->m_bModified);
+    // one row: marked as a favourite
+    SelectRows(list, 3, 3);
+    Drag(rowPoint(3), RowPoint(favorites, RowHeight(favorites) / 2), 60, false);
+    EXPECT_EQ(GetCurrentCursorId(), IDC_ARROW);
+    Release();
+    EXPECT_TRUE(Doc()->m_bModified);
+    CTopic beta;
+    ASSERT_TRUE(Doc()->m_Contents.GetTopicCopy(PathOf({"Beta"}), beta));
+    EXPECT_EQ(beta.m_Media[3].m_bFavorite, 1);
+    EXPECT_EQ(beta.m_Media[2].m_bFavorite, 0);
+    // the favourites view never drops: its rows show the no-entry cursor over any topic
+    tree->SelectItem(favorites);
+    ASSERT_TRUE(PumpUntil([&] { return list->GetItemCount() == 1; }));
+    SelectRows(list, 0, 0);
+    const wxTreeItemId gamma = Item({"Gamma"});
+    Drag(rowPoint(0), RowPoint(gamma, RowHeight(gamma) / 2), 60, false);
+    EXPECT_EQ(GetCurrentCursorId(), IDC_NO);
+    Release();
+    ASSERT_TRUE(Doc()->m_Contents.GetTopicCopy(PathOf({"Beta"}), beta));
+    EXPECT_EQ(beta.m_Media.GetSize(), 4);
 }

@@ -73,7 +73,10 @@ void CKorvoTreeView::BindDragHandlers() {
             case WXK_RIGHT: p->MoveMark(e.GetKeyCode()); return;
             case WXK_ESCAPE: p->CancelMove(); break;
             case WXK_RETURN:
-            case WXK_NUMPAD_ENTER: p->CommitMove(); break;
+            case WXK_NUMPAD_ENTER:
+                // not passed on: the frame would press its default button (Hide Left) with it
+                p->CommitMove();
+                return;
             default: break;
         }
         e.Skip();
@@ -357,7 +360,8 @@ void CKorvoTreeView::ShowFirstMark() {
     }
     const wxTreeItemId m = m_hMoveItem;
     const wxTreeItemId mn = NextSibling(m), mp = PrevSibling(m), mpp = PrevSibling(mp);
-    if (mn.IsOk())
+    // the mark never stands after a drive: a drive's place is no topic's place
+    if (mn.IsOk() && !IsDriveItem(mn))
         MarkAt(mn, TRUE, false);
     else if (mpp.IsOk())
         MarkAt(mpp, TRUE, false);

@@ -5,13 +5,18 @@
 #include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/listctrl.h>
+#include <wx/timer.h>
 #include <wx/treectrl.h>
 #include <wx/uiaction.h>
+
+#include <X11/keysym.h>
+#include <gtk/gtk.h>
 
 #include <cstdlib>
 #include <fstream>
 
 #include "GuiTestSupport.h"
+#include "RealInput.h"
 #include "ShellFixture.h"
 #include "platform/win/Drag.h"
 #include "platform/win/Drives.h"
@@ -365,4 +370,157 @@ TEST_F(DragFixture, OneRowOntoFavoritesMarksItSeveralRowsCannotDrop) {
     Release();
     ASSERT_TRUE(Doc()->m_Contents.GetTopicCopy(PathOf({"Beta"}), beta));
     EXPECT_EQ(beta.m_Media.GetSize(), 4);
+}
+
+namespace {
+class MoveModeFixture : public DragFixture {
+protected:
+    // "Move Up Down" from the item's context menu, chosen with the keys while the menu is open.
+    void StartMove(const wxTreeItemId& item) {
+        wxTheApp->ProcessIdle();
+        PumpFor(600);  // longer than a double click since the last press
+        wxTimer keys;
+        int ticks = 0;
+        // the keys go once the menu has been up for a moment (it takes the keyboard after it
+        // shows); a menu still open a second later gets them again, and in the end an Escape
+        keys.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            GtkWidget* grab = gtk_grab_get_current();
+            if (!grab || !GTK_IS_MENU_SHELL(grab)) return;
+            ++ticks;
+            if (ticks == 3 || ticks == 25) {
+                // off the menu, so that no entry is lit under the pointer when the keys come
+                realinput::MoveTo(Frame()->GetFrameWx()->GetScreenRect().GetBottomRight() + wxPoint(100, 100));
+                for (int i = 0; i < 3; ++i) realinput::Key(XK_Down);
+                realinput::Key(XK_Return);
+            } else if (ticks > 45) {
+                realinput::Key(XK_Escape);
+            }
+        });
+        keys.Start(50);
+        const wxPoint at = RowPoint(item, RowHeight(item) / 2);
+        // the point must be on the item's row, as the pane sees it
+        ASSERT_EQ(treeView->HitTestRow(tree->ScreenToClient(at)), item)
+            << at.x << "," << at.y << " tree " << tree->GetScreenRect().x << "," << tree->GetScreenRect().y << " "
+            << tree->GetScreenRect().width << "x" << tree->GetScreenRect().height;
+        realinput::RightClick(at);
+        ASSERT_TRUE(PumpUntil([&] { return treeView->m_bMoveMode != 0; }, 3000));
+        keys.Stop();
+        // the keys that follow reach the tree once the menu has let go of the keyboard
+        EXPECT_TRUE(PumpUntil([&] { return !gtk_grab_get_current() && tree->HasFocus(); }, 2000));
+        PumpFor(100);
+    }
+    // The insertion mark as "after X" / "before X" / "none".
+    std::string Mark() {
+        BOOL after = TRUE;
+        const wxTreeItemId item = TreeGetInsertMark(tree, &after);
+        if (!item.IsOk()) return "none";
+        return std::string(after ? "after " : "before ") + tree->GetItemText(item).utf8_string();
+    }
+    std::string Key(unsigned long keysym) {
+        realinput::Key(keysym);
+        PumpFor(30);
+        return Mark();
+    }
+};
+}  // namespace
+
+TEST_F(MoveModeFixture, ArrowsWalkTheRootTopicsSkippingTheOwnPlaceAndTheDrives) {
+    StartMove(Item({"Gamma"}));
+    EXPECT_EQ(Mark(), "after Delta");
+    ASSERT_NE(TreeGetInsertMarkWindow(tree), nullptr);
+    EXPECT_EQ(Key(XK_Down), "after Delta");  // never past the last topic into the drives
+    EXPECT_EQ(Key(XK_Up), "after Alpha");    // after Beta and after Gamma would leave it in place
+    EXPECT_EQ(Key(XK_Left), "after Favorites");
+    EXPECT_EQ(Key(XK_Up), "after Favorites");  // the root level has no place above Favorites
+    EXPECT_EQ(Key(XK_Right), "after Alpha");
+    EXPECT_EQ(Key(XK_Up), "after Favorites");
+    realinput::Key(XK_Return);
+    PumpFor(50);
+    EXPECT_FALSE(treeView->m_bMoveMode);
+    EXPECT_EQ(SavedRootTopics(), (Roots{"Gamma", "Alpha", "Beta", "Delta"}));
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(MoveModeFixture, EnterAtOnceMovesOnePlaceAndTheLastTopicNeverGoesBehindADrive) {
+    StartMove(Item({"Beta"}));
+    EXPECT_EQ(Mark(), "after Gamma");
+    realinput::Key(XK_Return);
+    PumpFor(50);
+    EXPECT_EQ(SavedRootTopics(), (Roots{"Alpha", "Gamma", "Beta", "Delta"}));
+    EXPECT_GT(tree->GetSize().x, 50);  // Enter stayed with the tree: the frame's default button kept still
+    // the last topic's next sibling is a drive: its first mark is the place one up
+    StartMove(Item({"Delta"}));
+    EXPECT_EQ(Mark(), "after Gamma");
+    EXPECT_EQ(Key(XK_Down), "after Gamma");
+    realinput::Key(XK_Return);
+    PumpFor(50);
+    EXPECT_EQ(SavedRootTopics(), (Roots{"Alpha", "Gamma", "Delta", "Beta"}));
+}
+
+TEST_F(MoveModeFixture, ChildTopicsFirstLastAndOnlyChild) {
+    // the first child never gets a mark above itself
+    StartMove(Item({"Alpha", "A1"}));
+    EXPECT_EQ(Mark(), "after A2");
+    EXPECT_EQ(Key(XK_Up), "after A2");
+    realinput::Key(XK_Escape);
+    PumpFor(50);
+    EXPECT_FALSE(treeView->m_bMoveMode);
+    EXPECT_EQ(Mark(), "none");
+    // the last child starts before the first one, and Enter puts it there
+    StartMove(Item({"Alpha", "A2"}));
+    EXPECT_EQ(Mark(), "before A1");
+    EXPECT_EQ(Key(XK_Down), "before A1");  // after A1 is where A2 stands now
+    realinput::Key(XK_Return);
+    PumpFor(50);
+    EXPECT_EQ(Children(Item({"Alpha"})), (Roots{"A2", "A1"}));
+    // an only child has nowhere to go: no mark, and Enter changes nothing
+    frame()->ExecuteCommand(ID_SAVE_CONTENTS);
+    StartMove(Item({"Gamma", "G1"}));
+    EXPECT_EQ(Mark(), "none");
+    EXPECT_EQ(Key(XK_Up), "none");
+    EXPECT_EQ(Key(XK_Down), "none");
+    realinput::Key(XK_Return);
+    PumpFor(50);
+    EXPECT_FALSE(Doc()->m_bModified);
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(MoveModeFixture, EscapeLeavesTheFileAsItWasAndTheMouseMarksAndCommits) {
+    const Roots before = SavedRootTopics();
+    const auto bytes = [this] {
+        std::ifstream in(root / "xdg" / "Korvo" / "KorvoContents.dat", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string saved = bytes();
+    StartMove(Item({"Beta"}));
+    Key(XK_Up);
+    realinput::Key(XK_Escape);
+    PumpFor(50);
+    EXPECT_FALSE(treeView->m_bMoveMode);
+    EXPECT_FALSE(Doc()->m_bModified);
+    EXPECT_EQ(SavedRootTopics(), before);
+    EXPECT_EQ(bytes(), saved);
+    // the pointer on Beta's own row marks its own place: Enter says so and changes nothing
+    StartMove(Item({"Beta"}));
+    for (int dy : {3, 6}) {
+        realinput::MoveTo(RowPoint(Item({"Beta"}), dy + RowHeight(Item({"Beta"})) / 2 - 5));
+        PumpFor(30);
+    }
+    EXPECT_EQ(Mark(), "after Beta");
+    realinput::Key(XK_Return);
+    PumpFor(50);
+    EXPECT_EQ(boxes, std::vector<std::string>{"Topic Location not changed."});
+    EXPECT_FALSE(Doc()->m_bModified);
+    // a click on the marked row commits: Beta goes after Delta
+    StartMove(Item({"Beta"}));
+    const wxTreeItemId delta = Item({"Delta"});
+    for (int dy : {2, 4}) {
+        realinput::MoveTo(RowPoint(delta, RowHeight(delta) / 2 - 3 + dy));
+        PumpFor(30);
+    }
+    EXPECT_EQ(Mark(), "after Delta");
+    realinput::Click(RowPoint(delta, RowHeight(delta) / 2));
+    PumpFor(50);
+    EXPECT_FALSE(treeView->m_bMoveMode);
+    EXPECT_EQ(SavedRootTopics(), (Roots{"Alpha", "Gamma", "Delta", "Beta"}));
 }

@@ -20,6 +20,8 @@ constexpr UINT ID_SETUP_FONT_LEFT_PANE = 32783;
 constexpr UINT ID_SETUP_FONT_RIGHT_PANE = 32784;
 constexpr UINT ID_SETUP_FOLDER_LOCATIONS = 32791;
 constexpr UINT ID_SETUP_LAV = 32782;
+// View: the video alone on the whole screen
+constexpr UINT ID_VIEW_FULL_SCREEN = 32906;
 // The sleep timer's choices (Tools)
 constexpr UINT ID_TOOLS_SLEEP_OFF = 32901;
 constexpr UINT ID_TOOLS_SLEEP_15 = 32902;

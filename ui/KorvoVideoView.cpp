@@ -57,6 +57,15 @@ int CKorvoVideoView::OnCreate(CCreateContext*) {
         pWx->SetFocus();
         e.Skip();
     });
+    // A double-click toggles full screen; motion brings back the pointer hidden there.
+    pWx->Bind(wxEVT_LEFT_DCLICK, [](wxMouseEvent& e) {
+        e.Skip();
+        if (CMainFrame* pFrame = GetMainFrame()) pFrame->SetFullScreen(!pFrame->IsFullScreen());
+    });
+    pWx->Bind(wxEVT_MOTION, [](wxMouseEvent& e) {
+        e.Skip();
+        if (CMainFrame* pFrame = GetMainFrame()) pFrame->OnVideoPointerMoved();
+    });
     return 0;
 }
 
@@ -101,7 +110,10 @@ void CKorvoVideoView::OnMouseWheel(int rotation) {
 
 void CKorvoVideoView::OnKeyDown(int keyCode, bool bRepeat) {
     CKorvoApp* pApp = GetKorvoApp();
-    if (keyCode == WXK_SPACE) {
+    if (keyCode == WXK_ESCAPE) {
+        // F11 is the menu's accelerator; Esc only leaves
+        if (CMainFrame* pFrame = GetMainFrame()) pFrame->SetFullScreen(false);
+    } else if (keyCode == WXK_SPACE) {
         if (bRepeat || !IsPlayerActive()) return;
         CLavPlayer* pPlayer = GetPlayer();
         if (pPlayer->m_bUrl) {

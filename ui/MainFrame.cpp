@@ -4,6 +4,7 @@
 
 #include <wx/filedlg.h>
 #include <wx/frame.h>
+#include <wx/splitter.h>
 #include <wx/utils.h>
 
 #include "app/KorvoApp.h"
@@ -25,6 +26,9 @@
 namespace {
 constexpr UINT_PTR kProgressTimer = 1;
 constexpr UINT_PTR kSleepTimer = 3;
+constexpr UINT_PTR kPointerTimer = 4;
+// In full screen the pointer hides after this long without motion.
+constexpr auto kPointerIdle = std::chrono::seconds(2);
 
 // One sleep-timer row: its minutes fixed at compile time, so the row needs no capture.
 template <int Minutes>
@@ -83,6 +87,13 @@ const CCommandTable<CMainFrame>& CMainFrame::Commands() {
         {ID_POPUP, u"&View"},
         {ID_VIEW_STATUS_BAR, u"&Status Bar", u"", [](F& f) { f.ToggleStatusBar(); },
          [](F& f, CCmdUI& ui) { ui.SetCheck(f.m_wndStatusBar.GetWx() && f.m_wndStatusBar.GetWx()->IsShown()); }, true},
+        {ID_VIEW_FULL_SCREEN, u"Full Screen", u"F11", [](F& f) { f.SetFullScreen(!f.IsFullScreen()); },
+         [](F& f, CCmdUI& ui) {
+             CKorvoApp* pApp = GetKorvoApp();
+             ui.Enable(f.IsFullScreen() || (pApp && pApp->m_hwndVideoView && f.m_player.m_nState != PS_CLOSED));
+             ui.SetCheck(f.IsFullScreen());
+         },
+         true},
         {ID_POPUP, u"&Tools"},
         {ID_TOOLS_EXPORT, u"Export", u"", [](F& f) { korvocmd::Export(f.GetKorvoDoc(), &f); }},
         {ID_TOOLS_IMPORT, u"Import", u"", [](F& f) { korvocmd::Import(f.GetKorvoDoc(), &f); }},
@@ -224,6 +235,7 @@ CString CMainFrame::TitleForPath(const CString& path, const CString& format, con
 }
 
 BOOL CMainFrame::SetVideoWindow(BOOL bHasVideo, BOOL bHasAudio, HWND& hwndVideo, HWND& hwndOwner, RECT& rcClient) {
+    SetFullScreen(false);  // the panes may be swapped: only in the split layout
     CKorvoApp* pApp = GetKorvoApp();
     if (bHasVideo) {
         if (!pApp || !pApp->m_pSplitterView) {
@@ -306,6 +318,7 @@ void CMainFrame::StopPlayback(BOOL bAtEnd) {
         PlayNextCdTrack();
         return;
     }
+    SetFullScreen(false);
     m_resume.BeforeStop(m_player, bAtEnd);
     m_bCdPlaylist = FALSE;
     m_nCdTrack = -1;
@@ -360,7 +373,65 @@ void CMainFrame::OnSleepTick() {
     }
 }
 
+void CMainFrame::SetFullScreen(bool bOn) {
+    CKorvoApp* pApp = GetKorvoApp();
+    wxFrame* pWx = GetFrameWx();
+    if (bOn == m_bFullScreen || !pApp || !pWx) return;
+    if (bOn && (!pApp->m_hwndVideoView || m_player.m_nState == PS_CLOSED)) return;
+    m_bFullScreen = bOn;
+    if (bOn) {
+        m_bFullBarShown = m_wndControlsBar.GetWx() && m_wndControlsBar.GetWx()->IsShown();
+        m_bFullStatusShown = m_wndStatusBar.GetWx() && m_wndStatusBar.GetWx()->IsShown();
+        // the left pane and the sash go; the splitter keeps the video view alone
+        if (wxSplitterWindow* pSplitter = Splitter(); pSplitter && pSplitter->IsSplit()) {
+            m_nFullSash = pSplitter->GetSashPosition();
+            m_pFullLeft = pSplitter->GetWindow1();
+            pSplitter->Unsplit(m_pFullLeft);
+        }
+        ShowControlBar(&m_wndControlsBar, FALSE);
+        ShowControlBar(&m_wndStatusBar, FALSE);
+        pWx->ShowFullScreen(true, wxFULLSCREEN_ALL);
+        m_tPointerMoved = std::chrono::steady_clock::now();
+        SetTimer(kPointerTimer, 250);
+        if (pApp->m_hwndVideoView) ::SetFocus(pApp->m_hwndVideoView);
+    } else {
+        KillTimer(kPointerTimer);
+        if (CWnd* pVideo = pApp->m_hwndVideoView ? CWnd::FromHandle(pApp->m_hwndVideoView) : nullptr)
+            if (pVideo->GetWx()) pVideo->GetWx()->SetCursor(wxNullCursor);
+        pWx->ShowFullScreen(false);
+        ShowControlBar(&m_wndControlsBar, m_bFullBarShown);
+        ShowControlBar(&m_wndStatusBar, m_bFullStatusShown);
+        if (wxSplitterWindow* pSplitter = Splitter(); pSplitter && m_pFullLeft && !pSplitter->IsSplit()) {
+            m_pFullLeft->Show();
+            pSplitter->SplitVertically(m_pFullLeft, pSplitter->GetWindow1(), m_nFullSash);
+        }
+        m_pFullLeft = nullptr;
+        FocusRightPane();
+    }
+}
+
+wxSplitterWindow* CMainFrame::Splitter() const {
+    CKorvoApp* pApp = GetKorvoApp();
+    return pApp && pApp->m_pSplitterView ? pApp->m_pSplitterView->m_wndSplitter.GetSplitterWx() : nullptr;
+}
+
+void CMainFrame::OnVideoPointerMoved() {
+    if (!m_bFullScreen) return;
+    m_tPointerMoved = std::chrono::steady_clock::now();
+    CKorvoApp* pApp = GetKorvoApp();
+    if (CWnd* pVideo = pApp && pApp->m_hwndVideoView ? CWnd::FromHandle(pApp->m_hwndVideoView) : nullptr)
+        if (pVideo->GetWx()) pVideo->GetWx()->SetCursor(wxNullCursor);
+}
+
+void CMainFrame::OnPointerTick() {
+    if (!m_bFullScreen || std::chrono::steady_clock::now() - m_tPointerMoved < kPointerIdle) return;
+    CKorvoApp* pApp = GetKorvoApp();
+    if (CWnd* pVideo = pApp && pApp->m_hwndVideoView ? CWnd::FromHandle(pApp->m_hwndVideoView) : nullptr)
+        if (pVideo->GetWx()) pVideo->GetWx()->SetCursor(wxCursor(wxCURSOR_BLANK));
+}
+
 void CMainFrame::OnTimer(UINT_PTR nIDEvent) {
+    if (nIDEvent == kPointerTimer) return OnPointerTick();
     if (nIDEvent == kSleepTimer) return OnSleepTick();
     if (nIDEvent != kProgressTimer) return;
     if (m_player.m_nState != PS_RUNNING) return;

@@ -2,6 +2,7 @@
 // The main window: menus, the controls bar, the status bar, the splitter view; the hub of
 // playback (the player, the progress timer, the window title) and of drive notifications.
 
+#include <chrono>
 #include <memory>
 
 #include "platform/core/Array.h"
@@ -14,6 +15,8 @@
 
 class CKorvoDoc;
 class CDesktopLink;
+class wxSplitterWindow;
+class wxWindow;
 
 class CMainFrame : public CFrameWnd, public CPlayerFrame {
 public:
@@ -73,6 +76,12 @@ public:
     CResumePoints m_resume;
     /// Starts the sleep timer for the minutes, or turns it off with 0.
     void SetSleepTimer(int nMinutes);
+    /// The video view alone on the whole screen (bars, menu and left pane hidden), or back to
+    /// the layout it came from; only while a video plays.
+    void SetFullScreen(bool bOn);
+    bool IsFullScreen() const { return m_bFullScreen; }
+    /// The pointer moved over the video: show it again; it hides after a while without motion.
+    void OnVideoPointerMoved();
 
     // Message handlers.
     LRESULT OnGraphEvent(WPARAM wParam, LPARAM lParam);
@@ -112,4 +121,13 @@ protected:
 private:
     void ToggleStatusBar();
     void OnSleepTick();
+    void OnPointerTick();
+    wxSplitterWindow* Splitter() const;
+
+    bool m_bFullScreen = false;
+    // The layout full screen came from.
+    bool m_bFullBarShown = true, m_bFullStatusShown = false;
+    wxWindow* m_pFullLeft = nullptr;  // the left pane while the splitter shows the video alone
+    int m_nFullSash = 0;
+    std::chrono::steady_clock::time_point m_tPointerMoved;
 };

@@ -37,6 +37,9 @@ G audiotestsrc num-buffers=172 ! audio/x-raw,rate=44100 ! audioconvert \
 G audiotestsrc num-buffers=94 ! audio/x-raw,rate=44100 ! audioconvert ! lamemp3enc \
    ! taginject tags="title=Tagged File" ! id3v2mux ! filesink location=titled.mp3
 G audiotestsrc num-buffers=94 ! audio/x-raw,rate=48000 ! audioconvert ! opusenc ! oggmux ! filesink location=a.opus
+# Twelve seconds of small video: time enough to go full screen, leave and come back.
+G videotestsrc num-buffers=120 ! video/x-raw,width=160,height=90,framerate=10/1,format=I420 \
+   ! x264enc speed-preset=ultrafast ! h264parse ! mp4mux ! filesink location=long.mp4
 # Thirty seconds of low-rate sound: long enough to stop in the middle, resume and sleep.
 G audiotestsrc num-buffers=330 samplesperbuffer=1000 ! audio/x-raw,rate=11025,channels=1 ! audioconvert \
    ! lamemp3enc target=bitrate bitrate=32 cbr=true ! filesink location=long.mp3

@@ -28,14 +28,6 @@ CString FolderOf(const CString& path) {
     return at < 0 ? GetCurrentDirectoryString() : (at == 0 ? CString(u"/") : path.Left(at));
 }
 
-int ReadCount(CArchive& ar, ULONGLONG minSize) {
-    int n;
-    ar >> n;
-    if (n > 0 && static_cast<ULONGLONG>(n) > ar.BytesLeft() / minSize)
-        AfxThrowArchiveException(CArchiveException::badIndex, ar.GetFile()->GetFilePath());
-    return n;
-}
-
 void WriteFont(CArchive& ar, const LOGFONTW& lf) {
     ar << static_cast<int>(lf.lfHeight) << static_cast<int>(lf.lfWidth) << static_cast<int>(lf.lfEscapement)
        << static_cast<int>(lf.lfOrientation) << static_cast<int>(lf.lfWeight);
@@ -67,6 +59,8 @@ void ReadFont(CArchive& ar, LOGFONTW& out) {
     lf.lfQuality = raw[26];
     lf.lfPitchAndFamily = raw[27];
     for (int k = 0; k < LF_FACESIZE; ++k) lf.lfFaceName[k] = static_cast<WCHAR>(raw[28 + 2 * k] | raw[29 + 2 * k] << 8);
+    // A value the toolkit cannot take would stop the program at every start.
+    ValidateLogFont(lf, DefaultPaneFont());
     out = lf;
 }
 }  // namespace
@@ -115,7 +109,7 @@ BOOL CKorvoDoc::WriteContentsFile(const CString& path) {
 
 // Every element is built in place in its reserved array: the only allocations are the strings.
 void CKorvoDoc::ReadTopic(CArchive& ar, CTopic& topic, int nDepth) {
-    int steps = ReadCount(ar, kMinStep);
+    int steps = ReadArchiveCount(ar, kMinStep);
     auto& path = topic.m_Path.vec();
     if (steps > 0) path.reserve(static_cast<size_t>(steps));
     for (int i = 0; i < steps; ++i) {
@@ -125,13 +119,13 @@ void CKorvoDoc::ReadTopic(CArchive& ar, CTopic& topic, int nDepth) {
         ar >> step.m_nIndex;
     }
     ar >> topic.m_nType;
-    int items = ReadCount(ar, kMinItem);
+    int items = ReadArchiveCount(ar, kMinItem);
     auto& media = topic.m_Media.vec();
     if (items > 0) media.reserve(static_cast<size_t>(items));
     for (int i = 0; i < items; ++i) {
         CMediaItem& item = media.emplace_back();
         ar >> item.m_nType >> item.m_strName >> item.m_strUrl;
-        int names = ReadCount(ar, kMinString);
+        int names = ReadArchiveCount(ar, kMinString);
         auto& topicNames = item.m_TopicNames.vec();
         if (names > 0) topicNames.reserve(static_cast<size_t>(names));
         for (int k = 0; k < names; ++k) {
@@ -145,7 +139,7 @@ void CKorvoDoc::ReadTopic(CArchive& ar, CTopic& topic, int nDepth) {
 }
 
 void CKorvoDoc::ReadTopicList(CArchive& ar, CTopicArray& list, int nDepth) {
-    int n = ReadCount(ar, kMinTopic);
+    int n = ReadArchiveCount(ar, kMinTopic);
     if (n > 0 && nDepth >= kMaxDepth)
         AfxThrowArchiveException(CArchiveException::badSchema, ar.GetFile()->GetFilePath());
     for (int i = 0; i < n; ++i) ReadTopic(ar, list.vec().emplace_back(), nDepth);

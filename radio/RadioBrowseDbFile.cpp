@@ -1,6 +1,7 @@
 // The station database file: schema word 1, then stations and the four indexes as counts and
 // records of archive strings and 32-bit numbers.
 
+#include "platform/core/Archive.h"
 #include "platform/core/File.h"
 #include "radio/RadioBrowseDb.h"
 
@@ -12,13 +13,6 @@ constexpr ULONGLONG kMinCodeEntry = 2 * 1 + 4;
 constexpr ULONGLONG kMinTag = 1 + 4;
 constexpr ULONGLONG kMinState = 2 * 1 + 4;
 
-int ReadCount(CArchive& ar, ULONGLONG minRecord) {
-    int n = 0;
-    ar >> n;
-    if (n < 0 || static_cast<ULONGLONG>(n) * minRecord > ar.BytesLeft())
-        AfxThrowArchiveException(CArchiveException::badIndex, ar.GetFile()->GetFilePath());
-    return n;
-}
 }  // namespace
 
 void CRadioBrowseDb::WriteDb(CArchive& ar) {
@@ -38,7 +32,7 @@ void CRadioBrowseDb::WriteDb(CArchive& ar) {
 
 void CRadioBrowseDb::ReadDb(CArchive& ar) {
     ClearAll();
-    int n = ReadCount(ar, kMinStation);
+    int n = ReadArchiveCount(ar, kMinStation);
     m_stations.vec().reserve(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
         CStation s;
@@ -46,25 +40,25 @@ void CRadioBrowseDb::ReadDb(CArchive& ar) {
             s.m_nVotes >> s.m_nClicks;
         m_stations.Add(s);
     }
-    n = ReadCount(ar, kMinCodeEntry);
+    n = ReadArchiveCount(ar, kMinCodeEntry);
     for (int i = 0; i < n; ++i) {
         CCountryCode c;
         ar >> c.m_strName >> c.m_strCode >> c.m_nUsed;
         m_countries.Add(c);
     }
-    n = ReadCount(ar, kMinTag);
+    n = ReadArchiveCount(ar, kMinTag);
     for (int i = 0; i < n; ++i) {
         CTag t;
         ar >> t.m_strTag >> t.m_nCount;
         m_tags.Add(t);
     }
-    n = ReadCount(ar, kMinState);
+    n = ReadArchiveCount(ar, kMinState);
     for (int i = 0; i < n; ++i) {
         CState s;
         ar >> s.m_strName >> s.m_strCountryCode >> s.m_nCount;
         m_states.Add(s);
     }
-    n = ReadCount(ar, kMinCodeEntry);
+    n = ReadArchiveCount(ar, kMinCodeEntry);
     for (int i = 0; i < n; ++i) {
         CLanguageCode l;
         ar >> l.m_strName >> l.m_strCode >> l.m_nUsed;

@@ -175,3 +175,11 @@ have_length:
     if constexpr (std::endian::native != std::endian::little)
         for (char16_t& c : out) c = static_cast<char16_t>((c >> 8) | (c << 8));
 }
+
+int ReadArchiveCount(CArchive& ar, ULONGLONG minRecordSize) {
+    int n = 0;
+    ar >> n;
+    if (n < 0 || (n > 0 && static_cast<ULONGLONG>(n) > ar.BytesLeft() / (minRecordSize ? minRecordSize : 1)))
+        AfxThrowArchiveException(CArchiveException::badIndex, ar.GetFile()->GetFilePath());
+    return n;
+}

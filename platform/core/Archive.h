@@ -104,3 +104,8 @@ private:
     ULONGLONG m_nFilePos = 0;
     std::string m_narrow;  // an 8-bit string's bytes, reused
 };
+
+/// Reads a record count and refuses (badIndex) a negative one, or one whose records, at
+/// minRecordSize bytes each at least, cannot fit in what is left of the file: nothing is
+/// allocated for a count a damaged file makes up.
+int ReadArchiveCount(CArchive& ar, ULONGLONG minRecordSize);

@@ -1,15 +1,12 @@
 #include "platform/win/FontWx.h"
 
 wxFont FontFromLogFont(const LOGFONTW& lf) {
+    // Only values the toolkit accepts: a weight above 1000 is an assertion that ends the program.
+    const FontSpec spec = FontSpecFromLogFont(lf);
     wxFontInfo info;
-    const LONG height = lf.lfHeight < 0 ? -lf.lfHeight : lf.lfHeight;
-    if (height > 0) info = wxFontInfo(wxSize(0, height));
-    const CString face = GetFaceName(lf);
-    if (!face.IsEmpty()) info.FaceName(wxString::FromUTF8(face.ToUtf8()));
-    info.Weight(lf.lfWeight > 0 ? static_cast<int>(lf.lfWeight) : wxFONTWEIGHT_NORMAL)
-        .Italic(lf.lfItalic != 0)
-        .Underlined(lf.lfUnderline != 0)
-        .Strikethrough(lf.lfStrikeOut != 0);
+    if (spec.nPixelHeight > 0) info = wxFontInfo(wxSize(0, spec.nPixelHeight));
+    if (!spec.strFace.IsEmpty()) info.FaceName(wxString::FromUTF8(spec.strFace.ToUtf8()));
+    info.Weight(spec.nWeight).Italic(spec.bItalic).Underlined(spec.bUnderline).Strikethrough(spec.bStrikeOut);
     wxFont font(info);
     return font.IsOk() ? font : *wxNORMAL_FONT;
 }

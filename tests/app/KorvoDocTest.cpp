@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -220,6 +222,7 @@ TEST(ContentsFile, MalformedPartWayLeavesTreeAsItWas) {
                                 std::string("\xFF\xFF\xFF\xFF", 4) + std::string("\x00\x00\x00\x80", 4)});
     bad.push_back({"long string", I32(1) + I32(1) + I32(1) + Str16(u"x").substr(0, 3) + "\xF0" + "ab"});
     bad.push_back({"topic count", I32(1) + I32(0x7FFFFFFF) + I32(0)});
+    bad.push_back({"negative count", I32(1) + I32(1) + I32(-1) + I32(0) + I32(0) + I32(0)});
     bad.push_back({"step count", I32(1) + I32(1) + I32(0x40000000) + Str16(u"A") + I32(0)});
     bad.push_back(
         {"item count", I32(1) + I32(1) + I32(1) + Str16(u"A") + I32(0) + I32(1) + I32(1000000) + I32(1) + Str16(u"n")});
@@ -261,6 +264,69 @@ TEST(ContentsFile, ReadRefreshesWithFavouritesShown) {
     ASSERT_EQ(doc.m_CurrentTopic.m_Media.GetSize(), 2);
     EXPECT_EQ(doc.m_CurrentTopic.m_Path[0].m_nIndex, -1);
     EXPECT_EQ(doc.m_FavoritePaths[1].GetPathText().ToUtf8(), "Films\\Music");
+}
+
+TEST(UserFile, FontValuesOutOfRangeFallBackAndTheRestIsKept) {
+    struct Case {
+        const char* what;
+        std::function<void(LOGFONTW&)> spoil;
+        std::function<bool(const LOGFONTW&)> fellBack;
+    };
+    const LOGFONTW def = DefaultPaneFont();
+    const Case cases[] = {
+        {"weight 0x7fffffff", [](LOGFONTW& f) { f.lfWeight = 0x7fffffff; },
+         [&](const LOGFONTW& f) { return f.lfWeight == def.lfWeight; }},
+        {"weight 2000", [](LOGFONTW& f) { f.lfWeight = 2000; },
+         [&](const LOGFONTW& f) { return f.lfWeight == def.lfWeight; }},
+        {"weight 0", [](LOGFONTW& f) { f.lfWeight = 0; },
+         [&](const LOGFONTW& f) { return f.lfWeight == def.lfWeight; }},
+        {"height INT_MIN", [](LOGFONTW& f) { f.lfHeight = INT32_MIN; },
+         [&](const LOGFONTW& f) { return f.lfHeight == def.lfHeight; }},
+        {"height 501", [](LOGFONTW& f) { f.lfHeight = 501; },
+         [&](const LOGFONTW& f) { return f.lfHeight == def.lfHeight; }},
+        {"charset 3", [](LOGFONTW& f) { f.lfCharSet = 3; },
+         [&](const LOGFONTW& f) { return f.lfCharSet == def.lfCharSet; }},
+        {"face of 32 units",
+         [](LOGFONTW& f) {
+             for (WCHAR& c : f.lfFaceName) c = u'x';
+         },
+         [&](const LOGFONTW& f) { return GetFaceName(f) == GetFaceName(def); }},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CKorvoDoc doc;
+        doc.m_RightPaneFont.lfHeight = -500;
+        doc.m_RightPaneFont.lfWeight = 1000;
+        doc.m_RightPaneFont.lfItalic = 1;
+        doc.m_RightPaneFont.lfCharSet = 204;
+        SetFaceName(doc.m_RightPaneFont, u"Right");
+        c.spoil(doc.m_RightPaneFont);
+        SetFaceName(doc.m_LeftPaneFont, u"Left");
+        doc.m_strVideoFolder = u"/v";
+        ASSERT_TRUE(doc.WriteUserFile(dir.Str("u.dat")));
+        CMessageBoxRecorder rec;
+        CKorvoDoc back;
+        ASSERT_TRUE(back.ReadUserFile(dir.Str("u.dat")));
+        EXPECT_TRUE(rec.Boxes().empty());
+        const LOGFONTW& f = back.m_RightPaneFont;
+        EXPECT_TRUE(c.fellBack(f));
+        // every other value as stored
+        EXPECT_TRUE(f.lfHeight == -500 || f.lfHeight == def.lfHeight);
+        EXPECT_TRUE(f.lfWeight == 1000 || f.lfWeight == def.lfWeight);
+        EXPECT_EQ(f.lfItalic, 1);
+        EXPECT_TRUE(f.lfCharSet == 204 || f.lfCharSet == def.lfCharSet);
+        EXPECT_TRUE(GetFaceName(f) == u"Right" || GetFaceName(f) == GetFaceName(def));
+        EXPECT_EQ(GetFaceName(back.m_LeftPaneFont).ToUtf8(), "Left");
+        EXPECT_EQ(back.m_strVideoFolder.ToUtf8(), "/v");
+        // and the toolkit's side gets values it takes, also from a record never checked
+        const FontSpec spec = FontSpecFromLogFont(doc.m_RightPaneFont);
+        EXPECT_GE(spec.nWeight, 1);
+        EXPECT_LE(spec.nWeight, 1000);
+        EXPECT_GE(spec.nPixelHeight, 0);
+        EXPECT_LE(spec.nPixelHeight, 500);
+        EXPECT_LT(spec.strFace.GetLength(), LF_FACESIZE);
+    }
 }
 
 TEST(UserFile, LayoutVersionsAndShortFiles) {

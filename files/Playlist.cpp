@@ -4,34 +4,101 @@
 #include "files/TextLines.h"
 #include "platform/core/Paths.h"
 
+#include <string>
+#include <unordered_map>
+#include <vector>
+
 namespace {
 
-// The text after the first occurrence of ch; FALSE when there is none.
-BOOL TextAfter(const CString& line, char16_t ch, CString& text) {
-    int pos = line.Find(ch);
-    if (pos < 0) return FALSE;
-    text = line.Mid(pos + 1);
-    return TRUE;
-}
+// One playlist's entries while it is read: each location keeps the title that names it.
+class CEntryCollector {
+public:
+    explicit CEntryCollector(CStringArray& locations, CStringArray& titles)
+        : m_locations(locations), m_titles(titles) {}
 
-void ParsePlsLine(const CString& line, const CString& lower, CStringArray& locations, CStringArray& titles) {
-    if (lower == u"[playlist]" || lower.Find(u"numberofentries") >= 0) return;
-    CString text;
-    if (lower.Find(u"file") >= 0) {
-        if (TextAfter(line, u'=', text)) locations.Add(text);
-    } else if (lower.Find(u"title") >= 0) {
-        if (TextAfter(line, u'=', text)) titles.Add(text);
+    // PLS: the key is the text before the first "="; TitleN names FileN, keys without a number
+    // pair in order of appearance.
+    void PlsLine(const CString& line) {
+        int eq = line.Find(u'=');
+        if (eq < 0) return;
+        CString key = line.Left(eq);
+        key.Trim();
+        key.MakeLower();
+        CString value = line.Mid(eq + 1);
+        CString number;
+        if (key.Left(4) == u"file")
+            number = key.Mid(4);
+        else if (key.Left(5) == u"title")
+            number = key.Mid(5);
+        else
+            return;
+        for (char16_t c : number.str())
+            if (c < u'0' || c > u'9') return;  // "filename=", "titles=": not an entry key
+        const bool isFile = key[0] == u'f';
+        if (number.IsEmpty()) number.Format(u"#%d", isFile ? m_nUnnumberedFiles++ : m_nUnnumberedTitles++);
+        INT_PTR at = Entry(number);
+        if (isFile) {
+            if (!m_bHasFile[static_cast<size_t>(at)]) {
+                m_locations[at] = value;
+                m_bHasFile[static_cast<size_t>(at)] = true;
+                m_fileOrder.push_back(at);
+            }
+        } else if (m_titles[at].IsEmpty()) {
+            m_titles[at] = value;
+        }
     }
-}
 
-void ParseM3uLine(const CString& line, const CString& lower, CStringArray& locations, CStringArray& titles) {
-    CString text;
-    if (lower.Find(u"#extinf:-1") >= 0) {
-        if (TextAfter(line, u',', text)) titles.Add(text);
-    } else if (lower.Left(4) == u"http") {
-        locations.Add(line);
+    // M3U: an "#EXTINF:" line of any duration names the next location line; other "#" lines
+    // and blank lines keep it waiting; a location that is not http(s) is skipped with it.
+    void M3uLine(const CString& line, const CString& lower) {
+        if (lower.Left(8) == u"#extinf:") {
+            int comma = line.Find(u',');
+            m_pendingTitle = comma >= 0 ? line.Mid(comma + 1) : CString();
+            return;
+        }
+        CString trimmed = line;
+        trimmed.Trim();
+        if (trimmed.IsEmpty() || line.Left(1) == u"#") return;
+        if (lower.Left(4) == u"http") {
+            m_locations.Add(line);
+            m_titles.Add(m_pendingTitle);
+        }
+        m_pendingTitle.Empty();
     }
-}
+
+    // PLS entries in the order of their File keys; titles whose File key never came go.
+    void Finish() {
+        if (m_bHasFile.empty()) return;
+        CStringArray locations, titles;
+        for (INT_PTR at : m_fileOrder) {
+            locations.Add(m_locations[at]);
+            titles.Add(m_titles[at]);
+        }
+        m_locations.vec() = std::move(locations.vec());
+        m_titles.vec() = std::move(titles.vec());
+    }
+
+private:
+    INT_PTR Entry(const CString& number) {
+        std::u16string key = number.str();
+        auto it = m_index.find(key);
+        if (it != m_index.end()) return it->second;
+        INT_PTR at = m_locations.Add(CString());
+        m_titles.Add(CString());
+        m_bHasFile.push_back(false);
+        m_index.emplace(std::move(key), at);
+        return at;
+    }
+
+    CStringArray& m_locations;
+    CStringArray& m_titles;
+    CString m_pendingTitle;
+    std::unordered_map<std::u16string, INT_PTR> m_index;
+    std::vector<bool> m_bHasFile;
+    std::vector<INT_PTR> m_fileOrder;
+    int m_nUnnumberedFiles = 0;
+    int m_nUnnumberedTitles = 0;
+};
 
 void WriteTopicM3uRaw(const CTopic& topic, CStdioFileEx& file, int* pCount) {
     for (const CMediaItem& item : topic.m_Media) {
@@ -66,17 +133,20 @@ BOOL ReadPlaylistEntries(const CString& fileName, BOOL bPls, CStringArray& locat
     try {
         CString line;
         bool first = true;
+        CEntryCollector entries(locations, titles);
         while (file.ReadString(line)) {
             // an editor's UTF-8 signature would hide a location on the first line
             if (first && line.Left(1) == u"\uFEFF") line = line.Mid(1);
             first = false;
-            CString lower = line;
-            lower.MakeLower();
-            if (bPls)
-                ParsePlsLine(line, lower, locations, titles);
-            else
-                ParseM3uLine(line, lower, locations, titles);
+            if (bPls) {
+                entries.PlsLine(line);
+            } else {
+                CString lower = line;
+                lower.MakeLower();
+                entries.M3uLine(line, lower);
+            }
         }
+        entries.Finish();
         file.Close();
     } catch (const CException&) {
         file.Abort();
@@ -97,7 +167,7 @@ void MakePlaylistItems(const CStringArray& locations, const CStringArray& titles
         item.m_nType = extensions.ClassifyMediaPath(locations[i], ext) ? ext.m_nType : MT_AUDU;
         if (item.m_nType == MT_NONE) item.m_nType = MT_AUDU;
         item.m_strUrl = locations[i];
-        item.m_strName = i < titles.GetSize() ? titles[i] : CString(u"Unknown");
+        item.m_strName = i < titles.GetSize() && !titles[i].IsEmpty() ? titles[i] : CString(u"Unknown");
         item.m_TopicNames.Add(topicName);
         items.Add(item);
     }

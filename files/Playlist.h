@@ -16,12 +16,14 @@ constexpr DWORD kPlaylistMaxBytes = 102400;
 using PlaylistDownloader =
     std::function<BOOL(const CString& strUrl, const CString& strFile, CString* pstrError, DWORD nMaxBytes)>;
 
-/// Reads a playlist file's entries: locations and titles in order of appearance. bPls picks
-/// the PLS line rules, else M3U. Nothing is trimmed; a UTF-8 signature before the first line
-/// is dropped. FALSE when the file cannot be opened or read.
+/// Reads a playlist file's entries: per entry its location and the title that names it (empty
+/// when none does). PLS: TitleN names FileN, the key being the text before the first "=". M3U:
+/// an "#EXTINF:" line names the next location line; only http(s) locations are taken, a
+/// skipped one takes its title with it. Values are not trimmed; a UTF-8 signature before the
+/// first line is dropped. FALSE when the file cannot be opened or read.
 BOOL ReadPlaylistEntries(const CString& fileName, BOOL bPls, CStringArray& locations, CStringArray& titles);
 
-/// Pairs the n-th location with the n-th title ("Unknown" when there are fewer titles),
+/// Pairs the n-th location with the n-th title ("Unknown" when it is missing or empty),
 /// classifies each location (AUDU when the table cannot), and gives each item the one topic
 /// name. Empty locations make no item.
 void MakePlaylistItems(const CStringArray& locations, const CStringArray& titles, const CString& topicName,

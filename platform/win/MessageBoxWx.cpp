@@ -1,5 +1,6 @@
 // The program's message boxes: a modal wx dialog with the icon and buttons of the MB_* flags.
 
+#include <gtk/gtk.h>
 #include <wx/app.h>
 #include <wx/msgdlg.h>
 #include <wx/window.h>
@@ -36,13 +37,39 @@ int MessageBoxResultFromWx(int wxResult) {
 }
 
 namespace {
+// A Yes/No box asks for a decision: Esc and the window's close box do not answer it (the
+// toolkit would take them for No and throw away what the question was about).
+bool s_bDecisionOnly = false;
+
+// Before any delete-event handler (the dialog's own and the modal run's answer the box).
+gboolean RefuseDelete(GtkWidget*, GdkEvent* pEvent, gpointer) { return pEvent->type == GDK_DELETE; }
+gboolean RefuseEscape(GtkWidget*, GdkEventKey* pEvent, gpointer) { return pEvent->keyval == GDK_KEY_Escape; }
+
+gboolean OnWidgetRealized(GSignalInvocationHint*, guint, const GValue* params, gpointer) {
+    GObject* object = static_cast<GObject*>(g_value_get_object(&params[0]));
+    if (s_bDecisionOnly && GTK_IS_MESSAGE_DIALOG(object) && !g_object_get_data(object, "korvo-decision")) {
+        g_object_set_data(object, "korvo-decision", GINT_TO_POINTER(1));
+        gtk_window_set_deletable(GTK_WINDOW(object), FALSE);
+        g_signal_connect(object, "event", G_CALLBACK(RefuseDelete), nullptr);
+        g_signal_connect(object, "key-press-event", G_CALLBACK(RefuseEscape), nullptr);
+    }
+    return TRUE;  // stay installed
+}
+
 int ShowWxMessageBox(const MessageBoxRequest& request) {
     wxWindow* pParent = nullptr;
     if (CWnd* pOwner = CWnd::FromHandle(request.hOwner)) pParent = pOwner->GetWx();
     if (!pParent && wxTheApp) pParent = wxTheApp->GetTopWindow();
     wxMessageDialog dialog(pParent, wxString::FromUTF8(request.strText.ToUtf8()),
                            wxString::FromUTF8(request.strCaption.ToUtf8()), MessageBoxStyleFromType(request.nType));
-    return MessageBoxResultFromWx(dialog.ShowModal());
+    static const gulong hook =
+        g_signal_add_emission_hook(g_signal_lookup("realize", GTK_TYPE_WIDGET), 0, &OnWidgetRealized, nullptr, nullptr);
+    (void)hook;
+    const bool bWasDecision = s_bDecisionOnly;
+    s_bDecisionOnly = (request.nType & MB_TYPEMASK) == MB_YESNO;
+    const int result = dialog.ShowModal();
+    s_bDecisionOnly = bWasDecision;
+    return MessageBoxResultFromWx(result);
 }
 }  // namespace
 

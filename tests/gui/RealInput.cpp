@@ -7,6 +7,7 @@
 #include <X11/keysym.h>
 #include <fcntl.h>
 #include <gdk/gdkx.h>
+#include <gtk/gtk.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -153,6 +154,23 @@ void After(int ms, std::function<void()> step) {
 
 void Keys(std::initializer_list<unsigned long> keysyms) {
     for (unsigned long k : keysyms) Key(k);
+}
+
+void CloseByWindowManager(unsigned long xid) {
+    Display* d = Dpy();
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = xid;
+    event.xclient.message_type = XInternAtom(d, "_NET_CLOSE_WINDOW", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = CurrentTime;
+    event.xclient.data.l[1] = 2;  // from a pager or the user
+    XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    Flush();
+}
+
+void CloseByWindowManager(void* gtkWindow) {
+    if (GdkWindow* w = gtk_widget_get_window(GTK_WIDGET(gtkWindow))) CloseByWindowManager(gdk_x11_window_get_xid(w));
 }
 
 bool LockOn(unsigned long lockKeysym) {

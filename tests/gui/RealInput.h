@@ -32,6 +32,11 @@ void After(int ms, std::function<void()> step);
 /// Keys typed from inside After: e.g. Keys({XK_Down, XK_Down, XK_Return}).
 void Keys(std::initializer_list<unsigned long> keysyms);
 
+/// Asks the window manager to close a top-level X window, as its close box does.
+void CloseByWindowManager(unsigned long xid);
+/// The same for a GTK window (a GtkWidget*, not a wx window).
+void CloseByWindowManager(void* gtkWindow);
+
 /// Whether a lock key's light is on (Caps, Num or Scroll), as the server knows it.
 bool LockOn(unsigned long lockKeysym);
 

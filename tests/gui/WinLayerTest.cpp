@@ -1,6 +1,7 @@
 // The window layer on real wx windows: handles, posted and sent messages, message tables,
 // timers, the message box dialog, native window ids and dialog data exchange.
 
+#include <X11/keysym.h>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <wx/xrc/xmlres.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -19,6 +21,7 @@
 #include <vector>
 
 #include "GuiTestSupport.h"
+#include "RealInput.h"
 #include "platform/core/MessageBox.h"
 #include "platform/win/Dialog.h"
 #include "platform/win/MessageBoxStyle.h"
@@ -282,6 +285,49 @@ TEST(MessageBoxDialog, ShowsTextCaptionIconAndYesNo) {
     EXPECT_TRUE(seen.hasYes);
     EXPECT_TRUE(seen.hasNo);
     EXPECT_FALSE(seen.hasOk);
+}
+
+namespace {
+GtkDialog* VisibleMessageDialog() {
+    GtkDialog* found = nullptr;
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* l = windows; l; l = l->next)
+        if (GTK_IS_MESSAGE_DIALOG(l->data) && gtk_widget_get_visible(GTK_WIDGET(l->data))) found = GTK_DIALOG(l->data);
+    g_list_free(windows);
+    return found;
+}
+}  // namespace
+
+TEST(MessageBoxDialog, YesNoIsNotAnsweredByEscOrTheCloseBox) {
+    InstallWxMessageBoxHandler();
+    bool openAfterEsc = false, openAfterClose = false;
+    realinput::After(500, [] { realinput::Key(XK_Escape); });
+    realinput::After(900, [&] {
+        openAfterEsc = VisibleMessageDialog() != nullptr;
+        if (GtkDialog* dlg = VisibleMessageDialog()) realinput::CloseByWindowManager(dlg);
+    });
+    realinput::After(1400, [&] {
+        openAfterClose = VisibleMessageDialog() != nullptr;
+        if (GtkDialog* dlg = VisibleMessageDialog()) gtk_dialog_response(dlg, GTK_RESPONSE_YES);
+    });
+    // a last resort so a failing run cannot hang
+    realinput::After(3000, [] {
+        if (GtkDialog* dlg = VisibleMessageDialog()) gtk_dialog_response(dlg, GTK_RESPONSE_CANCEL);
+    });
+    const int answer = MessageBox(nullptr, u"Save Changes to Contents?", u"Korvo", MB_YESNO | MB_ICONINFORMATION);
+    EXPECT_TRUE(openAfterEsc);
+    EXPECT_TRUE(openAfterClose);
+    EXPECT_EQ(answer, IDYES);
+    // a box with only OK is still closed by Esc
+    realinput::After(500, [] { realinput::Key(XK_Escape); });
+    realinput::After(3000, [] {
+        if (GtkDialog* dlg = VisibleMessageDialog()) gtk_dialog_response(dlg, GTK_RESPONSE_CANCEL);
+    });
+    const auto start = std::chrono::steady_clock::now();
+    MessageBox(nullptr, u"Done.", u"Korvo", MB_OK);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500));
+    PumpFor(2600);  // the last resort runs on an empty screen
+    InstallUnexpectedBoxHandler();
 }
 
 TEST_F(WinLayer, NativeWindowIdForLiveWindowsOnly) {

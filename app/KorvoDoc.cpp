@@ -224,21 +224,22 @@ BOOL CKorvoDoc::AddNewMediaItem(CNodeArray path, CMediaItem item) {
 
 BOOL CKorvoDoc::ApplyMediaItemEdit(CNodeArray path, CMediaItem oldItem, CMediaItem newItem, BOOL bFavoriteChanged,
                                    BOOL bFieldsChanged) {
-    if (bFavoriteChanged) {
-        // The favourite flag wins; other changes of the same dialog are not applied.
-        if (!SetFavorite(path, oldItem, newItem.m_bFavorite, 0)) {
-            AfxMessageBox(u"EditMediaItem failed!", MB_OK);
-            return FALSE;
-        }
-        m_bModified = 1;
-        return TRUE;
-    }
+    // Both parts of one dialog are applied: first the fields (the flag as it was), then the
+    // flag on the edited item (an item's identity does not include its flag).
+    CMediaItem edited = newItem;
+    edited.m_bFavorite = oldItem.m_bFavorite;
     if (bFieldsChanged) {
-        if (!m_Contents.EditMediaItem(path, oldItem, newItem, TRUE)) {
+        if (!m_Contents.EditMediaItem(path, oldItem, edited, TRUE)) {
             AfxMessageBox(u"EditMediaItem failed!", MB_OK);
             return FALSE;
         }
         Refresh(1, 0, &m_Contents.m_LastTopic, 0, 1);
+    }
+    if (bFavoriteChanged) {
+        if (!SetFavorite(path, bFieldsChanged ? edited : oldItem, newItem.m_bFavorite, 0)) {
+            AfxMessageBox(u"EditMediaItem failed!", MB_OK);
+            return FALSE;
+        }
     }
     m_bModified = 1;
     return TRUE;

@@ -124,7 +124,7 @@ public:
     // ---- editing commands, the part after their dialogs
     /// New media item from the Edit MediaItem dialog; "New Media Item failed!" when refused.
     BOOL AddNewMediaItem(CNodeArray path, CMediaItem item);
-    /// Edited media item: only the favourite flag when it changed, else the other fields;
+    /// Edited media item: the changed fields, then the favourite flag when it changed;
     /// "EditMediaItem failed!" when refused. Nothing changed still marks the Contents changed.
     BOOL ApplyMediaItemEdit(CNodeArray path, CMediaItem oldItem, CMediaItem newItem, BOOL bFavoriteChanged,
                             BOOL bFieldsChanged);

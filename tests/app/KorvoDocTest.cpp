@@ -506,16 +506,14 @@ TEST(Document, EditingCommandsAfterTheirDialogs) {
     EXPECT_TRUE(doc.AddNewMediaItem(radio, Item(MT_AUDU, "New", "http://new", {"Radio"})));
     EXPECT_EQ(doc.m_CurrentTopic.m_Media.GetSize(), 2);
 
-    // Favourite ticked and name changed together: only the favourite is applied.
+    // Favourite ticked and name changed together: both are applied.
     CMediaItem old = doc.m_Contents.m_Topics[0].m_Media[0];
     CMediaItem edited = old;
     edited.m_strName = u"Renamed";
     edited.m_bFavorite = 1;
     EXPECT_TRUE(doc.ApplyMediaItemEdit(radio, old, edited, TRUE, TRUE));
-    EXPECT_EQ(doc.m_Contents.m_Topics[0].m_Media[0].m_strName, old.m_strName);
-    EXPECT_EQ(doc.m_Contents.m_Topics[0].m_Media[0].m_bFavorite, 1);
-    EXPECT_TRUE(doc.ApplyMediaItemEdit(radio, old, edited, FALSE, TRUE));
     EXPECT_EQ(doc.m_Contents.m_Topics[0].m_Media[0].m_strName.ToUtf8(), "Renamed");
+    EXPECT_EQ(doc.m_Contents.m_Topics[0].m_Media[0].m_bFavorite, 1);
     rec.Clear();
     EXPECT_FALSE(doc.ApplyMediaItemEdit(radio, old, edited, FALSE, TRUE));
     EXPECT_EQ(rec.Texts(), std::vector<std::string>{"EditMediaItem failed!"});

@@ -79,7 +79,7 @@ TEST_F(LibraryDialogs, NewMediaItemChecksEachFieldThenAdds) {
     EXPECT_EQ(m_doc->m_bModified, 1);
 }
 
-TEST_F(LibraryDialogs, EditingFavouriteAndNameKeepsTheOldNameAndCancelIsTheDefault) {
+TEST_F(LibraryDialogs, EditingFavouriteAndFieldsAppliesBothAndCancelIsTheDefault) {
     const CNodeArray path = RootTopic("Radio", MT_AUDU);
     CMediaItem item;
     item.m_nType = MT_AUDU;
@@ -95,15 +95,29 @@ TEST_F(LibraryDialogs, EditingFavouriteAndNameKeepsTheOldNameAndCancelIsTheDefau
         EXPECT_EQ(d->GetDialogWx()->GetDefaultItem(), pCancel);
         EXPECT_EQ(Text(d, 1029), "Old");
         SetText(d, 1029, "New");
+        SetText(d, 1030, "http://127.0.0.1/new");
         Tick(d, 1027, true);
         Click(d, 1);
     });
     korvocmd::NewOrEditMediaItem(m_doc.get(), path, item, FALSE);
     CTopic t = Topic(path);
     ASSERT_EQ(t.m_Media.GetSize(), 1);
-    EXPECT_EQ(t.m_Media[0].m_strName.ToUtf8(), "Old");
+    EXPECT_EQ(t.m_Media[0].m_strName.ToUtf8(), "New");
+    EXPECT_EQ(t.m_Media[0].m_strUrl.ToUtf8(), "http://127.0.0.1/new");
     EXPECT_EQ(t.m_Media[0].m_bFavorite, 1);
     EXPECT_EQ(m_doc->m_bModified, 1);
+    // and back: the flag off together with a type change
+    item = t.m_Media[0];
+    OnNextDialog([&](CDialog* d) {
+        dlgutil::SelectString(dlgutil::Item<wxComboBox>(d, 1028), CString(u"Video Stream"));
+        Tick(d, 1027, false);
+        Click(d, 1);
+    });
+    korvocmd::NewOrEditMediaItem(m_doc.get(), path, item, FALSE);
+    t = Topic(path);
+    ASSERT_EQ(t.m_Media.GetSize(), 1);
+    EXPECT_EQ(t.m_Media[0].m_nType, MT_VIDU);
+    EXPECT_EQ(t.m_Media[0].m_bFavorite, 0);
 
     // OK without a change still counts as a change.
     m_doc->m_bModified = 0;

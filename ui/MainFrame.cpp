@@ -200,7 +200,9 @@ void CMainFrame::OnFileOpen() {
                         "Media Files (*.avi*.mp4*.mp3*.flv*.wmv)|*.avi;*.mp4;*.mp3;*.flv;*.wmv|All Files (*.*)|*.*",
                         wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (dialog.ShowModal() != wxID_OK) return;
+    // the title names what plays: a name left from a list item is not this file's
     m_strMediaPath.Empty();
+    m_strMediaName.Empty();
     OpenMediaPath(CString::FromUtf8(dialog.GetPath().utf8_string()));
 }
 
@@ -218,8 +220,10 @@ void CMainFrame::OnOpenUrl() {
         AfxMessageBox(u"Use Tools-Import for a .pls file.");
     else if (lower.Find(u".m3u") >= 0 && lower.Find(u".m3u8") < 0)
         AfxMessageBox(u"Use Tools-Import for a .m3u file.");
-    else
+    else {
+        m_strMediaName.Empty();
         PlayFile(dialog.m_strUrl);
+    }
 }
 
 // ---- playback

@@ -152,6 +152,16 @@ void After(int ms, std::function<void()> step) {
     timer->StartOnce(ms);
 }
 
+void Type(const std::string& text) {
+    static const std::string shifted = "~!@#$%^&*()_+{}|:\"<>?";
+    for (char c : text) {
+        const bool shift = (c >= 'A' && c <= 'Z') || shifted.find(c) != std::string::npos;
+        unsigned long keysym = static_cast<unsigned char>(c);
+        if (c >= 'A' && c <= 'Z') keysym = static_cast<unsigned long>(c - 'A' + 'a');
+        Key(keysym, shift ? wxMOD_SHIFT : 0);
+    }
+}
+
 void Keys(std::initializer_list<unsigned long> keysyms) {
     for (unsigned long k : keysyms) Key(k);
 }

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <string>
 
 class wxWindow;
 
@@ -26,6 +27,8 @@ wxPoint Centre(wxWindow* w);
 /// One key press and release; modifiers are wxMOD_SHIFT / wxMOD_CONTROL / wxMOD_ALT.
 /// keysym is an X keysym (XK_Escape, XK_Return, 'a' ...).
 void Key(unsigned long keysym, int modifiers = 0);
+/// Types printable ASCII text (Shift where a US keyboard needs it).
+void Type(const std::string& text);
 /// Runs step after ms from a timer, also inside a nested loop (a popup menu, a modal dialog);
 /// inside it the input calls above send without pumping.
 void After(int ms, std::function<void()> step);

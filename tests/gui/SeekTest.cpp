@@ -3,6 +3,7 @@
 // ends up running at the new place, and the slider keeps following it.
 
 #include <wx/button.h>
+#include <wx/frame.h>
 #include <wx/slider.h>
 
 #include <cmath>
@@ -14,8 +15,11 @@
 #include "ShellFixture.h"
 #include "platform/core/Settings.h"
 #include "platform/dshow/FilterGraph.h"
+#include "ui/CommandIds.h"
 #include "ui/ControlsBar.h"
 #include "ui/KorvoListView.h"
+
+#include <X11/keysym.h>
 
 namespace {
 // 30 s of a quiet tone, 8 kHz mono: long enough to seek around in, made in no time.
@@ -45,6 +49,10 @@ protected:
         const std::string path = (root / "tone.wav").string();
         WriteTone(path);
         doc.m_Contents.AddMediaItemByNames(MakeItem(MT_AUDF, "Tone", path.c_str(), {"Music"}), FALSE);
+        WriteTone(root / "other.wav");
+        std::ofstream(root / "broken.wav") << "not a sound";
+        const std::string broken = (root / "broken.wav").string();
+        doc.m_Contents.AddMediaItemByNames(MakeItem(MT_AUDF, "Broken", broken.c_str(), {"Music"}), FALSE);
     }
     void SetUp() override {
         CKorvoSettings::Instance().Set(kAudioSinkKey, CString("fakesink sync=true"));
@@ -53,7 +61,7 @@ protected:
         CNodeArray music;
         music.Add(CNodeItem(u"Music", 0));
         ASSERT_TRUE(Doc()->ShowTopic(music));
-        auto* list = dynamic_cast<CKorvoListView*>(CWnd::FromHandle(app->m_hwndListView));
+        list = dynamic_cast<CKorvoListView*>(CWnd::FromHandle(app->m_hwndListView));
         ASSERT_NE(list, nullptr);
         list->PlayRow(0, FALSE);
         ASSERT_TRUE(PumpUntil([&] { return Frame()->m_player.m_nState == PS_RUNNING; }, 10000));
@@ -74,6 +82,17 @@ protected:
         const int before = bar.m_sldProgress->GetValue();
         EXPECT_TRUE(PumpUntil([&] { return bar.m_sldProgress->GetValue() > before; }, 3000)) << "the slider froze";
     }
+    std::string Title() const { return Frame()->GetFrameWx()->GetTitle().utf8_string(); }
+    // File, Open Media File, the path typed into the file chooser.
+    void OpenMediaFile(const std::filesystem::path& path) {
+        realinput::After(800, [path] {
+            realinput::Key('l', wxMOD_CONTROL);  // the chooser's location field
+            realinput::Type(path.string());
+            realinput::Key(XK_Return);
+        });
+        Frame()->ExecuteCommand(ID_FILE_OPEN);
+    }
+    CKorvoListView* list = nullptr;
     wxPoint SliderPoint(int permille) {
         wxSlider* s = Bar().m_sldProgress;
         return s->GetScreenPosition() + wxPoint(s->GetSize().x * permille / 1000, s->GetSize().y / 2);
@@ -95,6 +114,26 @@ TEST_F(Seek, AQuickClickAndADragWithTheMouseEndRunningAtTheNewPlace) {
     }
     realinput::Release(1);
     ExpectRunningNear(600);
+}
+
+TEST_F(Seek, TheTitleNamesWhatOpenMediaFilePlays) {
+    ASSERT_EQ(Title(), "Tone");
+    // while a list item plays
+    OpenMediaFile(root / "other.wav");
+    ASSERT_TRUE(PumpUntil([&] { return Frame()->m_strPlayingPath.ToUtf8() == (root / "other.wav").string(); }, 5000));
+    EXPECT_EQ(Title(), "KORVO:  other.wav");
+    // after an item that failed to start
+    {
+        CMessageBoxRecorder boxes;
+        list = dynamic_cast<CKorvoListView*>(CWnd::FromHandle(app->m_hwndListView));
+        ASSERT_NE(list, nullptr);
+        list->PlayRow(1, FALSE);
+        ASSERT_TRUE(PumpUntil([&] { return !boxes.Boxes().empty(); }, 10000));
+    }
+    EXPECT_EQ(Title(), "KORVO");
+    OpenMediaFile(root / "tone.wav");
+    ASSERT_TRUE(PumpUntil([&] { return Frame()->m_player.m_nState == PS_RUNNING; }, 5000));
+    EXPECT_EQ(Title(), "KORVO:  tone.wav");
 }
 
 TEST_F(Seek, EveryOrderOfPressTrackReleaseAndAnswersEndsRunning) {

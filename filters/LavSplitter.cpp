@@ -4,17 +4,18 @@
 // the byte stream of a source filter connected to its input.
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "filters/FilterIds.h"
+#include "platform/core/DebugLog.h"
 #include "platform/dshow/GstFilter.h"
 #include "platform/dshow/LavSettings.h"
 
 namespace {
-
-constexpr gint64 kProbeTimeoutUs = 20 * G_TIME_SPAN_SECOND;
 
 enum class StreamKind { Video, Audio, Other };
 
@@ -42,7 +43,7 @@ std::string UriOf(const std::string& name) {
 
 /// What both splitters share: learning the streams, one output pin per stream kind, and
 /// routing the splitter's streams to those pins.
-class CLavSplitterCore : public CWithInterfaces<CGstFilter, ILAVFSettings, IKorvoGstSource> {
+class CLavSplitterCore : public CWithInterfaces<CGstFilter, ILAVFSettings, IKorvoGstSource, IKorvoGstProbe> {
 public:
     CLavSplitterCore(const CLSID& clsid, const char* name) : CWithInterfaces(clsid, name) {}
 
@@ -63,12 +64,29 @@ public:
         return S_OK;
     }
 
+    // IKorvoGstProbe
+    HRESULT SetProbeTimeout(ULONG ms) override {
+        if (ms == 0) return E_INVALIDARG;
+        m_probeTimeoutMs = ms;
+        return S_OK;
+    }
+    HRESULT CancelProbe() override {
+        {
+            std::lock_guard<std::mutex> lock(m_probe.mutex);
+            m_probe.cancelled = true;
+        }
+        m_probe.changed.notify_all();
+        return S_OK;
+    }
+
 protected:
     HRESULT QueryExtra(REFIID riid, void** ppv) override {
         if (riid == IID_ILAVFSettings)
             *ppv = static_cast<ILAVFSettings*>(this);
         else if (riid == IID_IKorvoGstSource)
             *ppv = static_cast<IKorvoGstSource*>(this);
+        else if (riid == IID_IKorvoGstProbe)
+            *ppv = static_cast<IKorvoGstProbe*>(this);
         else {
             *ppv = nullptr;
             return E_NOINTERFACE;
@@ -77,138 +95,288 @@ protected:
         return S_OK;
     }
 
-    // Learns the streams without decoding: the source and the splitter run in a pipeline of
-    // their own into fake sinks until every stream has shown its caps.
+    ~CLavSplitterCore() override { ReleaseHeldStreams(); }
+
+    // Learning the streams: the source and its splitters run in a pipeline of their own, each
+    // splitter output held at its first buffer, until every stream has shown its caps. The
+    // waiting thread sleeps until the streaming threads or the bus tell it something.
     struct ProbeState {
-        GstElement* pipeline = nullptr;
-        std::mutex mutex;  // streaming threads add sinks
-        std::vector<GstElement*> sinks;
+        std::mutex mutex;
+        std::condition_variable changed;
+        GstElement* container = nullptr;                      // where the splitters go
+        std::vector<std::pair<GstRef<GstPad>, gulong>> pads;  // held splitter outputs
         int parsers = 0;
+        int parsersDone = 0;  // splitters that said no more pads will come
         // Streams announced in stream collections: by the splitters, and by adaptive demuxers
         // (HLS) whose streams reach the splitters one by one.
         guint parsedStreams = 0;
         guint announcedStreams = 0;
         bool announced = false;
+        bool failed = false;
+        bool cancelled = false;
+        bool probing = false;
+        bool hold = false;  // keep the outputs for playing, else drop what they give
+        gint64 lastChange = 0;
     };
 
-    static void OnProbeParsedPad(GstElement*, GstPad* pad, gpointer data) {
-        auto* st = static_cast<ProbeState*>(data);
-        GstElement* sink = DropIntoFakeSink(st->pipeline, pad);
-        std::lock_guard<std::mutex> lock(st->mutex);
-        st->sinks.push_back(sink);
+    void Touch(ProbeState& st) {
+        st.lastChange = g_get_monotonic_time();
+        st.changed.notify_all();
     }
 
-    static void OnProbeSourcePad(GstElement*, GstPad* pad, gpointer data) {
-        auto* st = static_cast<ProbeState*>(data);
-        GstElement* parse = gst_element_factory_make("parsebin", nullptr);
-        g_signal_connect(parse, "pad-added", G_CALLBACK(&CLavSplitterCore::OnProbeParsedPad), st);
+    // The first buffer waits here until the probe is removed; its caps went before it.
+    static GstPadProbeReturn OnFirstBuffer(GstPad*, GstPadProbeInfo*, gpointer) { return GST_PAD_PROBE_OK; }
+
+    static GstPadProbeReturn OnProbeCaps(GstPad*, GstPadProbeInfo* info, gpointer data) {
+        if (GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info)) != GST_EVENT_CAPS) return GST_PAD_PROBE_OK;
+        auto* self = static_cast<CLavSplitterCore*>(data);
+        std::lock_guard<std::mutex> lock(self->m_probe.mutex);
+        self->Touch(self->m_probe);
+        return GST_PAD_PROBE_REMOVE;
+    }
+
+    static void OnParsedPad(GstElement*, GstPad* pad, gpointer data) {
+        auto* self = static_cast<CLavSplitterCore*>(data);
+        GstElement* container = nullptr;
+        bool hold = false;
         {
-            std::lock_guard<std::mutex> lock(st->mutex);
-            ++st->parsers;
+            std::lock_guard<std::mutex> lock(self->m_probe.mutex);
+            if (self->m_probe.probing) container = self->m_probe.container;
+            hold = self->m_probe.hold;
         }
-        gst_bin_add(GST_BIN(st->pipeline), parse);
-        gst_element_sync_state_with_parent(parse);
-        auto sp = GstRef<GstPad>::Adopt(gst_element_get_static_pad(parse, "sink"));
-        gst_pad_link(pad, sp.get());
-    }
-
-    /// True when the streams announced (or, without announcements, all found so far) have
-    /// caps; fills the first video and audio caps.
-    static bool ProbeComplete(ProbeState& st, bool announcedOnly, std::string& videoCaps, std::string& audioCaps) {
-        std::lock_guard<std::mutex> lock(st.mutex);
-        if (st.parsers == 0 || st.sinks.empty()) return false;
-        if (announcedOnly && (!st.announced || st.sinks.size() < std::max(st.parsedStreams, st.announcedStreams)))
-            return false;
-        std::string video, audio;
-        for (GstElement* sink : st.sinks) {
-            auto sp = GstRef<GstPad>::Adopt(gst_element_get_static_pad(sink, "sink"));
-            auto caps = GstRef<GstCaps>::Adopt(gst_pad_get_current_caps(sp.get()));
-            if (!caps) return false;
-            StreamKind kind = KindOfCaps(caps.get());
-            if (kind == StreamKind::Video && video.empty()) video = CapsText(caps.get());
-            if (kind == StreamKind::Audio && audio.empty()) audio = CapsText(caps.get());
+        if (container && !hold) {
+            gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, &CLavSplitterCore::OnProbeCaps, self, nullptr);
+            DropIntoFakeSink(container, pad);
+            std::lock_guard<std::mutex> lock(self->m_probe.mutex);
+            self->m_probe.pads.emplace_back(GstRef<GstPad>::Ref(pad), 0);
+            self->Touch(self->m_probe);
+            return;
         }
-        videoCaps = video;
-        audioCaps = audio;
-        return true;
-    }
-
-    bool Probe(const std::string& uri, std::string& videoCaps, std::string& audioCaps) {
-        ProbeState st;
-        auto pipeline = GstRef<GstElement>::Sink(gst_pipeline_new("lav-probe"));
-        st.pipeline = pipeline.get();
-        GstElement* src = gst_element_factory_make("urisourcebin", nullptr);
-        g_object_set(src, "uri", uri.c_str(), nullptr);
-        g_signal_connect(src, "pad-added", G_CALLBACK(&CLavSplitterCore::OnProbeSourcePad), &st);
-        gst_bin_add(GST_BIN(st.pipeline), src);
-        auto bus = GstRef<GstBus>::Adopt(gst_element_get_bus(st.pipeline));
-        GstStateChangeReturn ret = gst_element_set_state(st.pipeline, GST_STATE_PLAYING);
-        bool ok = false;
-        gint64 settledAt = -1;
-        gint64 deadline = g_get_monotonic_time() + kProbeTimeoutUs;
-        while (ret != GST_STATE_CHANGE_FAILURE && g_get_monotonic_time() < deadline) {
-            auto m = GstRef<GstMessage>::Adopt(gst_bus_timed_pop(bus.get(), 2 * GST_MSECOND));
-            bool failed = false;
-            if (m) {
-                switch (GST_MESSAGE_TYPE(m.get())) {
-                    case GST_MESSAGE_ERROR: failed = true; break;
-                    case GST_MESSAGE_ASYNC_DONE:
-                        if (settledAt < 0) settledAt = g_get_monotonic_time();
-                        break;
-                    case GST_MESSAGE_STATE_CHANGED:
-                        if (GST_MESSAGE_SRC(m.get()) == GST_OBJECT(st.pipeline)) {
-                            GstState oldState, newState;
-                            gst_message_parse_state_changed(m.get(), &oldState, &newState, nullptr);
-                            if (newState == GST_STATE_PLAYING && settledAt < 0) settledAt = g_get_monotonic_time();
-                        }
-                        break;
-                    case GST_MESSAGE_STREAM_COLLECTION: {
-                        GstRef<GstStreamCollection> collection;
-                        gst_message_parse_stream_collection(m.get(), Out(collection));
-                        guint n = collection ? gst_stream_collection_get_size(collection.get()) : 0;
-                        GstElementFactory* f = GST_IS_ELEMENT(GST_MESSAGE_SRC(m.get()))
-                                                   ? gst_element_get_factory(GST_ELEMENT(GST_MESSAGE_SRC(m.get())))
-                                                   : nullptr;
-                        bool fromSplitter = f && g_strcmp0(GST_OBJECT_NAME(f), "parsebin") == 0;
-                        std::lock_guard<std::mutex> lock(st.mutex);
-                        if (fromSplitter)
-                            st.parsedStreams += n;
-                        else
-                            st.announcedStreams = std::max(st.announcedStreams, n);
-                        st.announced = true;
-                        break;
-                    }
-                    default: break;
-                }
+        if (container) {
+            // A queue takes the stream's first data, so that a demuxer that feeds several
+            // streams from one thread goes on to announce the others; its output is held.
+            GstElement* queue = gst_element_factory_make("queue", nullptr);
+            auto queueSrc = GstRef<GstPad>::Adopt(gst_element_get_static_pad(queue, "src"));
+            gulong id =
+                gst_pad_add_probe(queueSrc.get(),
+                                  static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BLOCK | GST_PAD_PROBE_TYPE_BUFFER |
+                                                               GST_PAD_PROBE_TYPE_BUFFER_LIST),
+                                  &CLavSplitterCore::OnFirstBuffer, self, nullptr);
+            gst_pad_add_probe(queueSrc.get(), GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, &CLavSplitterCore::OnProbeCaps, self,
+                              nullptr);
+            {
+                std::lock_guard<std::mutex> lock(self->m_probe.mutex);
+                self->m_probe.pads.emplace_back(queueSrc, id);
+                self->Touch(self->m_probe);
             }
-            if (failed) break;
-            if (settledAt < 0) continue;
-            // Without announcements, a quarter of a second without new streams will do.
-            bool patient = g_get_monotonic_time() - settledAt > 250 * G_TIME_SPAN_MILLISECOND;
-            if (ProbeComplete(st, !patient, videoCaps, audioCaps)) {
-                ok = true;
+            gst_bin_add(GST_BIN(container), queue);
+            auto queueSink = GstRef<GstPad>::Adopt(gst_element_get_static_pad(queue, "sink"));
+            gst_pad_link(pad, queueSink.get());
+            gst_element_sync_state_with_parent(queue);
+            return;
+        }
+        if (auto caps = GstRef<GstCaps>::Adopt(gst_pad_get_current_caps(pad))) {
+            self->Route(pad, caps.get());
+            return;
+        }
+        // Caps not known yet: decide when they arrive.
+        gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, &CLavSplitterCore::OnCapsEvent, self, nullptr);
+    }
+
+    static void OnNoMorePads(GstElement*, gpointer data) {
+        auto* self = static_cast<CLavSplitterCore*>(data);
+        std::lock_guard<std::mutex> lock(self->m_probe.mutex);
+        ++self->m_probe.parsersDone;
+        self->Touch(self->m_probe);
+    }
+
+    /// A splitter in the container for one of the source's pads.
+    GstElement* AddParser(GstElement* container) {
+        GstElement* parse = gst_element_factory_make("parsebin", nullptr);
+        g_signal_connect(parse, "pad-added", G_CALLBACK(&CLavSplitterCore::OnParsedPad), this);
+        g_signal_connect(parse, "no-more-pads", G_CALLBACK(&CLavSplitterCore::OnNoMorePads), this);
+        {
+            std::lock_guard<std::mutex> lock(m_probe.mutex);
+            if (m_probe.probing) ++m_probe.parsers;
+        }
+        gst_bin_add(GST_BIN(container), parse);
+        return parse;
+    }
+
+    static void OnSourcePad(GstElement*, GstPad* pad, gpointer data) {
+        auto* self = static_cast<CLavSplitterCore*>(data);
+        GstElement* container = self->m_probe.container;
+        if (!container) return;
+        GstElement* parse = self->AddParser(container);
+        gst_element_sync_state_with_parent(parse);
+        auto sink = GstRef<GstPad>::Adopt(gst_element_get_static_pad(parse, "sink"));
+        gst_pad_link(pad, sink.get());
+    }
+
+    static GstBusSyncReply OnProbeMessage(GstBus*, GstMessage* m, gpointer data) {
+        auto* self = static_cast<CLavSplitterCore*>(data);
+        ProbeState& st = self->m_probe;
+        switch (GST_MESSAGE_TYPE(m)) {
+            case GST_MESSAGE_ERROR: {
+                GErrorPtr err;
+                GPtr<gchar> debug;
+                gst_message_parse_error(m, Out(err), Out(debug));
+                DebugLog("opening failed in %s: %s (%s)", GST_MESSAGE_SRC_NAME(m), err ? err->message : "",
+                         debug ? debug.get() : "");
+                std::lock_guard<std::mutex> lock(st.mutex);
+                st.failed = true;
+                self->Touch(st);
                 break;
             }
+            case GST_MESSAGE_STREAM_COLLECTION: {
+                GstRef<GstStreamCollection> collection;
+                gst_message_parse_stream_collection(m, Out(collection));
+                guint n = collection ? gst_stream_collection_get_size(collection.get()) : 0;
+                GstElementFactory* f = GST_IS_ELEMENT(GST_MESSAGE_SRC(m))
+                                           ? gst_element_get_factory(GST_ELEMENT(GST_MESSAGE_SRC(m)))
+                                           : nullptr;
+                bool fromSplitter = f && g_strcmp0(GST_OBJECT_NAME(f), "parsebin") == 0;
+                std::lock_guard<std::mutex> lock(st.mutex);
+                if (fromSplitter)
+                    st.parsedStreams += n;
+                else
+                    st.announcedStreams = std::max(st.announcedStreams, n);
+                st.announced = true;
+                self->Touch(st);
+                break;
+            }
+            case GST_MESSAGE_DURATION_CHANGED: {
+                std::lock_guard<std::mutex> lock(st.mutex);
+                self->Touch(st);
+                break;
+            }
+            default: break;
         }
-        // Some splitters (MP3) estimate the duration only after a few frames.
-        for (int i = 0; ok && i < 150; ++i) {
-            gint64 d = 0;
-            if (gst_element_query_duration(st.pipeline, GST_FORMAT_TIME, &d) && d > 0) break;
-            if (ret == GST_STATE_CHANGE_NO_PREROLL) break;
-            g_usleep(2000);
+        return GST_BUS_PASS;
+    }
+
+    static bool AllHaveCaps(const ProbeState& st) {
+        for (auto& held : st.pads)
+            if (!gst_pad_has_current_caps(held.first.get())) return false;
+        return !st.pads.empty();
+    }
+
+    /// True when every held output has its caps and either every splitter said it
+    /// is complete or the streams announced are all there; patient: announcements may be
+    /// missing (a quarter of a second without news).
+    static bool ProbeComplete(const ProbeState& st, bool patient) {
+        if (st.parsers == 0 || !AllHaveCaps(st)) return false;
+        if (st.parsersDone >= st.parsers) return true;
+        if (st.announced && st.pads.size() >= std::max(st.parsedStreams, st.announcedStreams)) return true;
+        return patient;
+    }
+
+    /// Opens uri with the source and its splitters inside container (the filter's own bin, or
+    /// one thrown away after), in a pipeline of its own; fills the first video and audio caps.
+    /// On success the splitter outputs stay held; the caller routes them or drops them.
+    bool Probe(const std::string& uri, GstElement* container, bool hold, std::string& videoCaps,
+               std::string& audioCaps) {
+        auto pipeline = GstRef<GstElement>::Sink(gst_pipeline_new("lav-probe"));
+        GstElement* src = gst_element_factory_make("urisourcebin", "source");
+        g_object_set(src, "uri", uri.c_str(), nullptr);
+        g_signal_connect(src, "pad-added", G_CALLBACK(&CLavSplitterCore::OnSourcePad), this);
+        gst_bin_add(GST_BIN(container), src);
+        gst_bin_add(GST_BIN(pipeline.get()), container);
+        {
+            std::lock_guard<std::mutex> lock(m_probe.mutex);
+            m_probe.container = container;
+            m_probe.probing = true;
+            m_probe.hold = hold;
         }
-        if (ok) {
-            m_live = ret == GST_STATE_CHANGE_NO_PREROLL ? TRUE : FALSE;
+        auto bus = GstRef<GstBus>::Adopt(gst_element_get_bus(pipeline.get()));
+        gst_bus_set_sync_handler(bus.get(), &CLavSplitterCore::OnProbeMessage, this, nullptr);
+        // Dropped outputs must flow (a paused sink would stop them at the first buffer).
+        GstStateChangeReturn ret = gst_element_set_state(pipeline.get(), hold ? GST_STATE_PAUSED : GST_STATE_PLAYING);
+
+        bool ok = false;
+        {
+            const auto deadline =
+                std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<long>(m_probeTimeoutMs));
+            constexpr auto kPatience = std::chrono::milliseconds(250);
+            std::unique_lock<std::mutex> lock(m_probe.mutex);
+            while (ret != GST_STATE_CHANGE_FAILURE && !m_probe.failed && !m_probe.cancelled) {
+                const auto now = std::chrono::steady_clock::now();
+                const auto quiet = std::chrono::microseconds(g_get_monotonic_time() - m_probe.lastChange);
+                if (ProbeComplete(m_probe, quiet >= kPatience)) {
+                    ok = true;
+                    break;
+                }
+                if (now >= deadline) break;
+                // Wake at news, at the end of the patience, or at the deadline.
+                auto wake = deadline;
+                if (AllHaveCaps(m_probe))
+                    wake = std::min(wake, now + (kPatience - std::min(quiet, std::chrono::microseconds(kPatience))) +
+                                              std::chrono::milliseconds(1));
+                m_probe.changed.wait_until(lock, wake);
+            }
+            // Some splitters (MP3) estimate the duration only after a few frames.
+            const auto durationDeadline = std::min(deadline, std::chrono::steady_clock::now() + kPatience);
+            while (ok && ret != GST_STATE_CHANGE_NO_PREROLL && !KnowsDuration(m_probe, pipeline.get()) &&
+                   !m_probe.cancelled &&
+                   m_probe.changed.wait_until(lock, durationDeadline) != std::cv_status::timeout) {}
+            if (!ok) DebugLog("opening %s: %s", uri.c_str(), m_probe.cancelled ? "cancelled" : "no streams in time");
+            m_probe.probing = false;
+            if (ok) {
+                for (auto& [pad, id] : m_probe.pads) {
+                    auto caps = GstRef<GstCaps>::Adopt(gst_pad_get_current_caps(pad.get()));
+                    StreamKind kind = KindOfCaps(caps.get());
+                    if (kind == StreamKind::Video && videoCaps.empty()) videoCaps = CapsText(caps.get());
+                    if (kind == StreamKind::Audio && audioCaps.empty()) audioCaps = CapsText(caps.get());
+                }
+                LearnStreamInfo(pipeline.get(), ret == GST_STATE_CHANGE_NO_PREROLL);
+            }
+        }
+        gst_bus_set_sync_handler(bus.get(), nullptr, nullptr, nullptr);
+        // The container leaves the probe's pipeline in the state it reached, with its outputs held.
+        gst_element_set_locked_state(container, TRUE);
+        auto keep = GstRef<GstElement>::Ref(container);
+        gst_bin_remove(GST_BIN(pipeline.get()), container);
+        gst_element_set_state(pipeline.get(), GST_STATE_NULL);
+        return ok;
+    }
+
+    static bool KnowsDuration(const ProbeState& st, GstElement* pipeline) {
+        gint64 total = 0;
+        if (gst_element_query_duration(pipeline, GST_FORMAT_TIME, &total) && total > 0) return true;
+        for (auto& held : st.pads) {
             gint64 d = 0;
-            m_duration = gst_element_query_duration(st.pipeline, GST_FORMAT_TIME, &d) && d > 0 ? d / 100 : 0;
+            if (gst_pad_query_duration(held.first.get(), GST_FORMAT_TIME, &d) && d > 0) return true;
+        }
+        return false;
+    }
+
+    /// Duration and seekability, asked of the splitter outputs (the probe has no sinks).
+    void LearnStreamInfo(GstElement* pipeline, bool live) {
+        m_live = live ? TRUE : FALSE;
+        m_duration = 0;
+        m_seekable = FALSE;
+        gint64 total = 0;
+        if (gst_element_query_duration(pipeline, GST_FORMAT_TIME, &total) && total > 0) m_duration = total / 100;
+        for (auto& held : m_probe.pads) {
+            GstPad* pad = held.first.get();
+            gint64 d = 0;
+            if (!m_duration && gst_pad_query_duration(pad, GST_FORMAT_TIME, &d) && d > 0) m_duration = d / 100;
             auto q = GstRef<GstQuery>::Adopt(gst_query_new_seeking(GST_FORMAT_TIME));
             gboolean seekable = FALSE;
-            if (gst_element_query(st.pipeline, q.get()))
-                gst_query_parse_seeking(q.get(), nullptr, &seekable, nullptr, nullptr);
-            m_seekable = seekable ? TRUE : FALSE;
+            if (gst_pad_query(pad, q.get())) gst_query_parse_seeking(q.get(), nullptr, &seekable, nullptr, nullptr);
+            if (seekable) m_seekable = TRUE;
         }
-        gst_element_set_state(st.pipeline, GST_STATE_NULL);
-        return ok;
+    }
+
+    /// Lets held outputs flow (into what they are linked to by then).
+    void ReleaseHeldStreams() {
+        std::vector<std::pair<GstRef<GstPad>, gulong>> pads;
+        {
+            std::lock_guard<std::mutex> lock(m_probe.mutex);
+            pads.swap(m_probe.pads);
+        }
+        for (auto& [pad, id] : pads)
+            if (id) gst_pad_remove_probe(pad.get(), id);
     }
 
     /// The queues and the output pins for the streams found.
@@ -220,14 +388,6 @@ protected:
         if (!audioCaps.empty()) m_audioSink = AddStreamPin(mq, u"Audio", "audio", MEDIATYPE_Audio, audioCaps);
     }
 
-    /// A splitter for one of the source's pads.
-    GstElement* AddParser() {
-        GstElement* parse = gst_element_factory_make("parsebin", nullptr);
-        g_signal_connect(parse, "pad-added", G_CALLBACK(&CLavSplitterCore::OnParsedPad), this);
-        gst_bin_add(GST_BIN(m_bin.get()), parse);
-        return parse;
-    }
-
     GstRef<GstPad> AddStreamPin(GstElement* mq, const char16_t* pinName, const char* padName, const GUID& major,
                                 const std::string& caps) {
         auto sink = GstRef<GstPad>::Adopt(gst_element_request_pad_simple(mq, "sink_%u"));
@@ -237,16 +397,6 @@ protected:
         AddPin(PINDIR_OUTPUT, pinName, padName, src.get(), mt);
         FreeMediaType(mt);
         return sink;
-    }
-
-    static void OnParsedPad(GstElement*, GstPad* pad, gpointer data) {
-        auto* self = static_cast<CLavSplitterCore*>(data);
-        if (auto caps = GstRef<GstCaps>::Adopt(gst_pad_get_current_caps(pad))) {
-            self->Route(pad, caps.get());
-            return;
-        }
-        // Caps not known yet: decide when they arrive.
-        gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, &CLavSplitterCore::OnCapsEvent, self, nullptr);
     }
 
     static GstPadProbeReturn OnCapsEvent(GstPad* pad, GstPadProbeInfo* info, gpointer data) {
@@ -284,6 +434,8 @@ protected:
     LONGLONG m_duration = 0;
     BOOL m_seekable = FALSE;
     BOOL m_live = FALSE;
+    ULONG m_probeTimeoutMs = 10000;
+    ProbeState m_probe;
     std::mutex m_mutex;  // guards the two taken flags (streaming threads)
     GstRef<GstPad> m_videoSink;
     GstRef<GstPad> m_audioSink;
@@ -291,7 +443,9 @@ protected:
     bool m_audioTaken = false;
 };
 
-/// LAV Splitter Source: opens a file or URL itself.
+/// LAV Splitter Source: opens a file or URL itself. The source and splitters that learnt the
+/// streams are the ones that play them: the bin keeps them, held, until the graph first runs,
+/// so a stream is opened once.
 class CLavSplitterSource : public CGstFilterWithInterface<CLavSplitterCore, IFileSourceFilter, IID_IFileSourceFilter> {
 public:
     CLavSplitterSource() : CGstFilterWithInterface(CLSID_LAVSplitterSource, "lav-splitter-source") {}
@@ -299,7 +453,7 @@ public:
     // IFileSourceFilter
     HRESULT Load(LPCOLESTR pszFileName, const AM_MEDIA_TYPE*) override {
         if (!pszFileName) return E_POINTER;
-        if (m_loaded) return E_UNEXPECTED;
+        if (m_loaded || m_tried) return E_UNEXPECTED;
         m_fileName = pszFileName;
         std::string name = Utf8OfOle(pszFileName);
         if (name.empty()) return E_INVALIDARG;
@@ -311,14 +465,39 @@ public:
             if (!exists) return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
         }
 
+        m_tried = true;
         std::string videoCaps, audioCaps;
-        if (!Probe(uri, videoCaps, audioCaps)) return VFW_E_UNKNOWN_FILE_TYPE;
-
-        GstElement* src = gst_element_factory_make("urisourcebin", "source");
-        g_object_set(src, "uri", uri.c_str(), nullptr);
-        g_signal_connect(src, "pad-added", G_CALLBACK(&CLavSplitterSource::OnSourcePad), this);
-        gst_bin_add(GST_BIN(m_bin.get()), src);
+        // A network stream is opened once: what learnt its streams plays them. A local file
+        // opens again at no cost, and its splitters then start from the beginning.
+        const bool network = !g_str_has_prefix(uri.c_str(), "file:");
+        auto scratch = GstRef<GstElement>::Sink(gst_bin_new("lav-probe-streams"));
+        GstElement* container = network ? m_bin.get() : scratch.get();
+        if (!Probe(uri, container, network, videoCaps, audioCaps)) {
+            ReleaseHeldStreams();
+            gst_element_set_state(container, GST_STATE_NULL);
+            return VFW_E_UNKNOWN_FILE_TYPE;
+        }
         BuildStreams(videoCaps, audioCaps);
+        if (network) {
+            for (auto& held : m_probe.pads) {
+                auto caps = GstRef<GstCaps>::Adopt(gst_pad_get_current_caps(held.first.get()));
+                Route(held.first.get(), caps.get());
+            }
+            // The queues and drop sinks join the held source and splitters where they stand.
+            GstState state = GST_STATE_NULL;
+            gst_element_get_state(m_bin.get(), &state, nullptr, 0);
+            for (GstElement* e : NewChildren()) gst_element_set_state(e, state);
+        } else {
+            ReleaseHeldStreams();
+            gst_element_set_state(scratch.get(), GST_STATE_NULL);
+            std::lock_guard<std::mutex> lock(m_probe.mutex);
+            m_probe.container = m_bin.get();
+            GstElement* src = gst_element_factory_make("urisourcebin", "source");
+            g_object_set(src, "uri", uri.c_str(), nullptr);
+            g_signal_connect(src, "pad-added", G_CALLBACK(&CLavSplitterCore::OnSourcePad), this);
+            gst_bin_add(GST_BIN(m_bin.get()), src);
+        }
+        m_held = network;
         m_loaded = true;
         return S_OK;
     }
@@ -334,16 +513,54 @@ public:
         return S_OK;
     }
 
+    // The graph runs its pipeline; the held streams go on once it does.
+    HRESULT Pause() override {
+        Resume();
+        return CGstFilter::Pause();
+    }
+    HRESULT Run(REFERENCE_TIME tStart) override {
+        Resume();
+        return CGstFilter::Run(tStart);
+    }
+
 private:
-    static void OnSourcePad(GstElement*, GstPad* pad, gpointer data) {
-        auto* self = static_cast<CLavSplitterSource*>(data);
-        GstElement* parse = self->AddParser();
-        gst_element_sync_state_with_parent(parse);
-        auto sink = GstRef<GstPad>::Adopt(gst_element_get_static_pad(parse, "sink"));
-        gst_pad_link(pad, sink.get());
+    /// The bin's elements that are not yet in the state the probe reached.
+    std::vector<GstElement*> NewChildren() {
+        std::vector<GstElement*> out;
+        GstState binState = GST_STATE_NULL;
+        gst_element_get_state(m_bin.get(), &binState, nullptr, 0);
+        GstIterator* it = gst_bin_iterate_elements(GST_BIN(m_bin.get()));
+        GValue item = G_VALUE_INIT;
+        while (gst_iterator_next(it, &item) == GST_ITERATOR_OK) {
+            auto* e = GST_ELEMENT(g_value_get_object(&item));
+            if (GST_STATE(e) < binState) out.push_back(e);
+            g_value_reset(&item);
+        }
+        g_value_unset(&item);
+        gst_iterator_free(it);
+        return out;
+    }
+
+    /// Hands the bin to the graph's pipeline: its clock and times, then its state.
+    void Resume() {
+        if (!m_loaded || !m_held || m_resumed) return;
+        m_resumed = true;
+        ReleaseHeldStreams();
+        GstElement* parent = GST_ELEMENT(gst_element_get_parent(m_bin.get()));
+        gst_element_set_locked_state(m_bin.get(), FALSE);
+        if (!parent) return;
+        if (auto clock = GstRef<GstClock>::Adopt(gst_element_get_clock(parent)))
+            gst_element_set_clock(m_bin.get(), clock.get());
+        gst_element_set_base_time(m_bin.get(), gst_element_get_base_time(parent));
+        gst_element_set_start_time(m_bin.get(), gst_element_get_start_time(parent));
+        gst_object_unref(parent);
+        gst_element_sync_state_with_parent(m_bin.get());
     }
 
     std::u16string m_fileName;
+    bool m_tried = false;
+    bool m_held = false;  // the bin holds the opened source until the graph runs
+    bool m_resumed = false;
 };
 
 /// LAV Splitter: splits the byte stream of an upstream source filter (the CD source). The
@@ -351,7 +568,7 @@ private:
 class CLavSplitter : public CLavSplitterCore {
 public:
     CLavSplitter() : CLavSplitterCore(CLSID_LAVSplitter, "lav-splitter") {
-        GstElement* parse = AddParser();
+        GstElement* parse = AddParser(m_bin.get());
         auto sink = GstRef<GstPad>::Adopt(gst_element_get_static_pad(parse, "sink"));
         AM_MEDIA_TYPE mt = MakeCapsMediaType(MEDIATYPE_Stream, std::string());
         AddPin(PINDIR_INPUT, u"Input", "in", sink.get(), mt);
@@ -364,8 +581,14 @@ public:
         if (m_loaded) return VFW_E_ALREADY_CONNECTED;
         std::string uri = UpstreamUri(pConnector);
         if (uri.empty()) return VFW_E_TYPE_NOT_ACCEPTED;
+        // The upstream filter plays the bytes; its URI is opened here only to learn the streams.
         std::string videoCaps, audioCaps;
-        if (!Probe(uri, videoCaps, audioCaps)) return VFW_E_TYPE_NOT_ACCEPTED;
+        auto scratch = GstRef<GstElement>::Sink(gst_bin_new("lav-probe-streams"));
+        bool ok = Probe(uri, scratch.get(), false, videoCaps, audioCaps);
+        ReleaseHeldStreams();
+        gst_element_set_state(scratch.get(), GST_STATE_NULL);
+        m_probe.container = nullptr;
+        if (!ok) return VFW_E_TYPE_NOT_ACCEPTED;
         BuildStreams(videoCaps, audioCaps);
         m_loaded = true;
         return S_OK;

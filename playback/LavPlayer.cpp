@@ -1,13 +1,17 @@
 #include "playback/LavPlayer.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "platform/core/Message.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Program.h"
+#include "platform/core/Settings.h"
 #include "platform/core/Sync.h"
 #include "platform/dshow/FilterGraph.h"
+#include "platform/dshow/GstFilter.h"
 #include "platform/dshow/LavSettings.h"
 #include "platform/dshow/WinVersion.h"
 #include "playback/FilterLoader.h"
@@ -83,6 +87,31 @@ BOOL CLavPlayer::ConnectDecoder(const GUID& major, IBaseFilter* pDecoder, const 
     return TRUE;
 }
 
+HRESULT CLavPlayer::LoadBounded(IFileSourceFilter* pSource, LPCOLESTR pszPath) {
+    // Opening learns the streams; it may take as long as the setting says, and CancelOpen
+    // (any thread) ends it early.
+    IKorvoGstProbe* pProbe = nullptr;
+    if (SUCCEEDED(QueryInto(m_pLavSrc, IID_IKorvoGstProbe, &pProbe))) {
+        long seconds =
+            std::strtol(CKorvoSettings::Instance().Get(kProbeTimeoutKey, u"10").ToUtf8().c_str(), nullptr, 10);
+        pProbe->SetProbeTimeout(static_cast<ULONG>(std::clamp(seconds, 1L, 600L) * 1000));
+        std::lock_guard<std::mutex> lock(m_openMutex);
+        m_pOpening = pProbe;
+    }
+    HRESULT hr = pSource->Load(pszPath, nullptr);
+    if (pProbe) {
+        std::lock_guard<std::mutex> lock(m_openMutex);
+        m_pOpening = nullptr;
+        pProbe->Release();
+    }
+    return hr;
+}
+
+void CLavPlayer::CancelOpen() {
+    std::lock_guard<std::mutex> lock(m_openMutex);
+    if (m_pOpening) m_pOpening->CancelProbe();
+}
+
 BOOL CLavPlayer::PlayFileLav(const CString& strPath, CPlayerFrame* pFrame) {
     if (m_nState != PS_CLOSED && !CleanPlayback()) return FALSE;
 
@@ -111,7 +140,7 @@ BOOL CLavPlayer::PlayFileLav(const CString& strPath, CPlayerFrame* pFrame) {
     if (FAILED(QueryInto(m_pLavSrc, IID_IFileSourceFilter, &pSource)))
         return FailPlayback(u"ERROR - QueryInterface failed - IID_IFileSourceFilter");
     BSTR bstrPath = SysAllocString(strPath.str().c_str());
-    HRESULT hr = pSource->Load(bstrPath, nullptr);
+    HRESULT hr = LoadBounded(pSource, bstrPath);
     SysFreeString(bstrPath);
     if (FAILED(hr)) {
         pSource->Release();

@@ -2,6 +2,8 @@
 // The playback engine: the current graph and its interfaces, the run/pause state, volume and
 // mute. Member m_player of the main frame; everything runs on the user-interface thread.
 
+#include <mutex>
+
 #include "platform/dshow/DShow.h"
 #include "platform/dshow/Dvd.h"
 #include "playback/PlayerFrame.h"
@@ -50,6 +52,8 @@ public:
     void ShowVideo(BOOL bHide);
     /// Drains the graph's events; completion stops playback through the frame.
     BOOL HandleGraphEvents(CPlayerFrame* pFrame);
+    /// Ends an opening under way (any thread): PlayFileLav then fails as for an unreadable source.
+    void CancelOpen();
     /// Fills the three LAV paths from the system version.
     void SetLavPaths();
     /// The LAV settings the next graphs use, owned by the caller (the document); null for
@@ -119,6 +123,10 @@ public:
     ULONG m_nDvdCurrentButton = 0;
 
 private:
+    HRESULT LoadBounded(IFileSourceFilter* pSource, LPCOLESTR pszPath);
+    std::mutex m_openMutex;  // guards m_pOpening against CancelOpen from other threads
+    struct IKorvoGstProbe* m_pOpening = nullptr;
+
     /// Reads a changed stream title from the graph and tells the frame.
     void TakeStreamTitle(CPlayerFrame* pFrame);
     /// The last steps of every graph builder: control, events, seeking, notify, run.

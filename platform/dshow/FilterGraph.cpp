@@ -254,12 +254,15 @@ public:
         if (m_buffering) return S_FALSE;
         GstStateChangeReturn r = gst_element_set_state(m_pipeline.get(), GST_STATE_PLAYING);
         if (r == GST_STATE_CHANGE_FAILURE) return E_FAIL;
+        // Each filter hears of it too: a source that holds its opened streams lets them go.
+        for (auto& f : m_filters) f.filter->Run(0);
         return r == GST_STATE_CHANGE_ASYNC ? S_FALSE : S_OK;
     }
     HRESULT Pause() override {
         m_target = GST_STATE_PAUSED;
         GstStateChangeReturn r = gst_element_set_state(m_pipeline.get(), GST_STATE_PAUSED);
         if (r == GST_STATE_CHANGE_FAILURE) return E_FAIL;
+        for (auto& f : m_filters) f.filter->Pause();
         return r == GST_STATE_CHANGE_ASYNC ? S_FALSE : S_OK;
     }
     HRESULT Stop() override {
@@ -268,6 +271,7 @@ public:
         m_buffering = false;
         GstStateChangeReturn r = gst_element_set_state(m_pipeline.get(), GST_STATE_READY);
         if (r == GST_STATE_CHANGE_FAILURE) return E_FAIL;
+        for (auto& f : m_filters) f.filter->Stop();
         gst_element_get_state(m_pipeline.get(), nullptr, nullptr, 5 * GST_SECOND);
         return S_OK;
     }

@@ -84,6 +84,18 @@ protected:
     ~IKorvoGstUriSource() = default;
 };
 
+/// How a splitter that opens its own file or URL learns the streams: bounded and cancellable.
+constexpr IID IID_IKorvoGstProbe = {0x6B6F7276, 0x0006, 0x4753, {0x54, 0x50, 0x72, 0x6F, 0x62, 0x65, 0x00, 0x31}};
+struct IKorvoGstProbe : IUnknown {
+    /// The longest an opening may take before it fails (milliseconds, at least 1).
+    virtual HRESULT SetProbeTimeout(ULONG ms) = 0;
+    /// Ends an opening under way, or the next one (any thread): it fails at once.
+    virtual HRESULT CancelProbe() = 0;
+
+protected:
+    ~IKorvoGstProbe() = default;
+};
+
 class CGstFilter;
 
 /// A pin on a ghost pad of its filter's bin. Its reference count is its filter's.

@@ -2,7 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
 #include "PlaybackTestSupport.h"
+#include "platform/core/Settings.h"
 
 namespace {
 
@@ -70,6 +79,69 @@ TEST_F(StreamTest, MissingUrlFailsWithTheFileSourceText) {
     std::string url = m_server.Url("nothing.mp4");
     EXPECT_FALSE(m_player.PlayFileLav(CString(url.c_str()), &m_frame));
     EXPECT_EQ(m_boxes.Texts(), std::vector<std::string>{"File Source Error - could not open " + url + "."});
+}
+
+/// The server logs every connection and request to this file (set before the server starts).
+struct ServerLog {
+    ServerLog() { setenv("KORVO_SERVER_LOG", path.c_str(), 1); }
+    ~ServerLog() {
+        unsetenv("KORVO_SERVER_LOG");
+        std::remove(path.c_str());
+    }
+    std::pair<int, int> ConnectionsAndRequests() const {
+        std::ifstream in(path);
+        std::string line;
+        int connections = 0, requests = 0;
+        while (std::getline(in, line)) (line == "connect" ? connections : requests) += 1;
+        return {connections, requests};
+    }
+    std::string path = (std::filesystem::temp_directory_path() / ("korvo-server-" + std::to_string(getpid()))).string();
+};
+
+class StreamOpening : public PlaybackTest {
+protected:
+    ServerLog m_log;  // before the server
+    CMediaServer m_server;
+};
+
+// Each start opens the stream once: what learnt the streams plays them.
+TEST_F(StreamOpening, AStreamIsOpenedOncePerStart) {
+    ASSERT_TRUE(m_server.Running());
+    UseFakeSinks(true);
+    for (const char* path : {"icy/icy.mp3", "live/a.mp3", "av.mp4"}) {
+        SCOPED_TRACE(path);
+        std::remove(m_log.path.c_str());
+        ASSERT_TRUE(m_player.PlayFileLav(CString(m_server.Url(path).c_str()), &m_frame));
+        // it plays on the connection that opened it
+        LONGLONG pos = 0;
+        EXPECT_TRUE(
+            RunUntil([&] { return m_player.m_pSeeking->GetCurrentPosition(&pos) == S_OK && pos > 5000000; }, 5000));
+        m_player.CleanPlayback();
+        EXPECT_EQ(m_log.ConnectionsAndRequests(), std::make_pair(1, 1));
+    }
+}
+
+// Opening a source that never answers ends at the setting's time-out, or at once when cancelled
+// from another thread; either way with the source's one box.
+TEST_F(StreamTest, OpeningEndsAtTheTimeOutOrWhenCancelled) {
+    ASSERT_TRUE(m_server.Running());
+    const std::string url = m_server.Url("silent");
+    CKorvoSettings::Instance().Set("probe_timeout", "1");
+    auto t0 = std::chrono::steady_clock::now();
+    EXPECT_FALSE(m_player.PlayFileLav(CString(url.c_str()), &m_frame));
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(8)) << "bounded by the setting";
+    CKorvoSettings::Instance().Set("probe_timeout", "60");
+    std::thread cancel([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        m_player.CancelOpen();
+    });
+    t0 = std::chrono::steady_clock::now();
+    EXPECT_FALSE(m_player.PlayFileLav(CString(url.c_str()), &m_frame));
+    cancel.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(8)) << "ended by the cancel";
+    const std::string text = "File Source Error - could not open " + url + ".";
+    EXPECT_EQ(m_boxes.Texts(), (std::vector<std::string>{text, text}));
+    EXPECT_EQ(m_player.m_nState, PS_CLOSED);
 }
 
 }  // namespace

@@ -19,11 +19,31 @@ TYPES = {".mp4": "video/mp4", ".webm": "video/webm", ".mp3": "audio/mpeg", ".ts"
          ".m3u8": "application/vnd.apple.mpegurl", ".ogg": "audio/ogg", ".opus": "audio/ogg"}
 
 
+LOG = os.environ.get("KORVO_SERVER_LOG")
+
+
+def log(line):
+    """With KORVO_SERVER_LOG set, each connection and request is a line of that file."""
+    if LOG:
+        with open(LOG, "a") as f:
+            f.write(line + "\n")
+
+
 class Handler(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
 
     def log_message(self, *args):
         pass
+
+    def setup(self):
+        super().setup()
+        log("connect")
+
+    def parse_request(self):
+        ok = super().parse_request()
+        if ok:
+            log("%s %s" % (self.command, self.path))
+        return ok
 
     def do_HEAD(self):
         self.handle_get(head=True)
@@ -33,6 +53,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
     def handle_get(self, head):
         path, _, query = self.path.partition("?")
+        if path == "/silent":
+            # accepts and never answers: for opening time-outs
+            time.sleep(120)
+            return
         if path.startswith("/live/"):
             return self.live(path[len("/live/"):])
         if path.startswith("/icy/"):

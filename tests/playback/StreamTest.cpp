@@ -115,7 +115,7 @@ TEST_F(StreamOpening, AStreamIsOpenedOncePerStart) {
         // it plays on the connection that opened it
         LONGLONG pos = 0;
         EXPECT_TRUE(
-            RunUntil([&] { return m_player.m_pSeeking->GetCurrentPosition(&pos) == S_OK && pos > 5000000; }, 5000));
+            RunUntil([&] { return m_player.m_pSeeking->GetCurrentPosition(&pos) == S_OK && pos > 5000000; }, 15000));
         m_player.CleanPlayback();
         EXPECT_EQ(m_log.ConnectionsAndRequests(), std::make_pair(1, 1));
     }

@@ -2,11 +2,19 @@
 
 #include <wx/init.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
+
+#include "platform/core/Paths.h"
 
 #include "ui/KorvoGuiApp.h"
 
 namespace {
+// An installed program starts in the folder of its shipped files, as a build starts in its own
+// folder: that is where the default files and the settings file are looked for.
+[[maybe_unused]] const bool g_bInProgramFolder =
+    !IsInstalledProgram() || chdir(GetShippedFilesFolder().ToUtf8().c_str()) == 0;
 // Constructed before main, so the start-up folder is the folder the program was started in.
 CKorvoGuiApp theApp;
 }  // namespace

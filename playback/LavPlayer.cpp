@@ -31,7 +31,7 @@ HRESULT QueryInto(IUnknown* p, REFIID iid, T** pp) {
 }  // namespace
 
 CLavPlayer::CLavPlayer() {
-    m_strBaseDir = GetProgramFolder();
+    m_strBaseDir = GetFilterBaseFolder(GetProgramFolder());
     SetLavPaths();
     m_strAsyncCdPath.Format(u"%s/%s/AsyncCd.ax", m_strBaseDir, u"AsyncCd");
 }

@@ -12,6 +12,7 @@
 #include <ctime>
 #include <string>
 
+#include "KorvoInstallDirs.h"
 #include "platform/core/File.h"
 
 CString GetCurrentDirectoryString() {
@@ -164,4 +165,30 @@ CString GetUserConfigFolder() {
     }
     const CString folder = PathJoin(base, u"Korvo");
     return CreateDirectoryTree(folder) ? folder : CString();
+}
+
+namespace {
+// Relative to the executable's folder, normalised so that messages show plain paths.
+CString BesideModule(const char* relative) {
+    std::string p = GetModuleFolder().ToUtf8();
+    std::string rel = relative;
+    while (rel.rfind("../", 0) == 0) {
+        size_t slash = p.rfind('/');
+        p = slash == std::string::npos || slash == 0 ? std::string("/") : p.substr(0, slash);
+        rel = rel.substr(3);
+    }
+    return PathJoin(CString::FromUtf8(p), CString::FromUtf8(rel));
+}
+}  // namespace
+
+bool IsInstalledProgram() {
+    static const bool installed = !DirectoryExists(PathJoin(GetModuleFolder(), u"res")) &&
+                                  DirectoryExists(PathJoin(BesideModule(KORVO_REL_DATADIR), u"res"));
+    return installed;
+}
+
+CString GetShippedFilesFolder() { return IsInstalledProgram() ? BesideModule(KORVO_REL_DATADIR) : GetModuleFolder(); }
+
+CString GetFilterBaseFolder(const CString& startupDir) {
+    return IsInstalledProgram() ? BesideModule(KORVO_REL_LIBDIR) : startupDir;
 }

@@ -24,3 +24,12 @@ CString GetModuleFolder();
 /// The user's configuration folder of ours: $XDG_CONFIG_HOME/Korvo (default ~/.config/Korvo),
 /// created when missing; empty when it cannot be made.
 CString GetUserConfigFolder();
+/// True when the running program is an installed one: its templates are not beside it but
+/// in <prefix>/share/korvo.
+bool IsInstalledProgram();
+/// The files that ship with the program (default data, templates, help): beside the
+/// executable in a build, <prefix>/share/korvo when installed.
+CString GetShippedFilesFolder();
+/// The folder holding the filter folders: the start-up folder, or <prefix>/lib/korvo when
+/// the program is installed.
+CString GetFilterBaseFolder(const CString& startupDir);

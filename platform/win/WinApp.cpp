@@ -8,7 +8,7 @@
 
 bool CWxApp::OnInit() {
     InstallWindowLayer();
-    AfxLoadResources(PathJoin(GetModuleFolder(), u"res"));
+    AfxLoadResources(PathJoin(GetShippedFilesFolder(), u"res"));
     CWinApp* pApp = AfxGetApp();
     if (!pApp || !pApp->InitInstance()) return false;
     if (CWnd* pMain = AfxGetMainWnd(); pMain && pMain->GetWx()) SetTopWindow(pMain->GetWx());

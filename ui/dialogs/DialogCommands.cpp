@@ -188,7 +188,7 @@ std::function<bool(const CString&)>& Launcher() {
 
 void SetBrowserLauncher(std::function<bool(const CString& url)> launcher) { Launcher() = std::move(launcher); }
 
-CString HelpFolder() { return PathJoin(GetModuleFolder(), u"help"); }
+CString HelpFolder() { return PathJoin(GetShippedFilesFolder(), u"help"); }
 
 bool OpenHelpPage(const CString& page) {
     // Only pages of our own folder are opened: the name is fixed by the caller.

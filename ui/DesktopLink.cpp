@@ -123,6 +123,7 @@ void CDesktopLink::MprisRaise() {
 }
 
 void CDesktopLink::MprisQuit() {
-    // The normal close: the document asks about unsaved changes first.
-    if (wxFrame* pWx = m_frame.GetFrameWx()) pWx->Close();
+    // The normal close (the document asks about unsaved changes first), after the bus call
+    // has returned: closing destroys this object and the bus interface with it.
+    if (wxFrame* pWx = m_frame.GetFrameWx()) pWx->CallAfter([pWx] { pWx->Close(); });
 }

@@ -165,7 +165,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 blocks += 1
                 if not want_meta:
                     continue
-                title = titles[int((time.monotonic() - start) / period) % len(titles)]
+                # by the stream's own time, so a slow reader skips no title
+                title = titles[int((blocks - 1) / period) % len(titles)]
                 if title == sent_title:
                     self.wfile.write(b"\0")
                     continue

@@ -57,8 +57,8 @@ TEST(ToolPlay, NowPlayingLinesFollowTheStreamTitle) {
     CMediaServer server;
     ASSERT_TRUE(server.Running());
     // Three titles, two seconds each: plain, UTF-8, and one with a line break inside.
-    ToolRun run =
-        RunTool("--seconds 10 '" + server.Url("icy/icy.mp3?titles=First%20Song|Caf%C3%A9%20Ol%C3%A9|Two%0ALines") + "'");
+    ToolRun run = RunTool("--seconds 10 '" +
+                          server.Url("icy/icy.mp3?titles=First%20Song|Caf%C3%A9%20Ol%C3%A9|Two%0ALines") + "'");
     EXPECT_EQ(run.status, 0) << run.output;
     std::vector<std::string> titles;
     std::size_t at = 0;

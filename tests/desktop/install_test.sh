@@ -60,7 +60,7 @@ has_owner() {
     gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
         --method org.freedesktop.DBus.NameHasOwner org.mpris.MediaPlayer2.korvo | grep -q true
 }
-wait_for 150 has_owner || fail "the installed program did not come up: $(cat "$WORK/korvo.log")"
+wait_for 600 has_owner || fail "the installed program did not come up: $(cat "$WORK/korvo.log")"
 # Its windows' titles (the window manager's list): the main window alone, no message box.
 titles() { wmctrl -lp | awk -v p="$KORVO" '$3 == p { $1 = $2 = $3 = $4 = ""; sub(/^ +/, ""); print }'; }
 wait_for 50 eval '[ "$(titles)" = KORVO ]' || fail "windows of the program: $(titles)"

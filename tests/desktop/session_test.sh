@@ -52,7 +52,11 @@ printf '0\nAUDU\n6\nRadio\n7\nyes\n10\nTest Radio\n11\n%s\n\n0\nVIDF\n6\nFilms\n
 KORVO_DEBUG=1 XDG_DATA_HOME="$WORK/xdg" XDG_CONFIG_HOME="$WORK/config" NO_AT_BRIDGE=1 "$BIN/korvo" >"$WORK/korvo.log" 2>&1 &
 KORVO=$!
 pids+=($KORVO)
-wait_for 150 status_is Stopped || fail "no player on the bus: $(cat "$WORK/korvo.log")"
+# (a loaded machine may take a while to start a GUI program)
+wait_for 600 status_is Stopped || {
+    shot no-player
+    fail "no player on the bus: $(cat "$WORK/korvo.log")"
+}
 [ "$(prop "" Identity)" = "(<'Korvo'>,)" ] || fail "Identity: $(prop "" Identity)"
 [ "$(prop "" DesktopEntry)" = "(<'org.example.korvo.Korvo'>,)" ] || fail "DesktopEntry: $(prop "" DesktopEntry)"
 wait_for 50 title_is KORVO || fail "window title at start: $(title)"

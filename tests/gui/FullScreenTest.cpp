@@ -7,36 +7,21 @@
 #include <X11/keysym.h>
 
 #include <cstdlib>
-#include <filesystem>
 
-#include "GuiTestSupport.h"
+#include "MediaFixture.h"
 #include "RealInput.h"
-#include "ShellFixture.h"
-#include "platform/core/Settings.h"
-#include "platform/dshow/FilterGraph.h"
-#include "ui/KorvoListView.h"
 #include "ui/KorvoSplitterView.h"
 
 #ifdef KORVO_TEST_MEDIA
 namespace {
 
-std::string Media(const char* name) { return std::string(KORVO_TEST_MEDIA) + "/" + name; }
-
-class FullScreen : public ShellFixture {
+class FullScreen : public MediaShellFixture {
 protected:
-    void FillContents(CKorvoDoc& doc) override {
-        doc.m_Contents.AddMediaItemByNames(MakeItem(MT_VIDF, "Clip", Media("long.mp4").c_str(), {"Films"}), FALSE);
-    }
+    FullScreen() : MediaShellFixture("Films", {{MT_VIDF, "Clip", "long.mp4"}}) {}
     void SetUp() override {
-        if (!std::filesystem::exists(Media(".complete"))) GTEST_SKIP() << "test media missing";
-        CKorvoSettings::Instance().Set(kAudioSinkKey, CString("fakesink sync=true"));
-        ShellFixture::SetUp();
-        CNodeArray films;
-        films.Add(CNodeItem(u"Films", 0));
-        ASSERT_TRUE(Doc()->ShowTopic(films));
-        auto* list = dynamic_cast<CKorvoListView*>(CWnd::FromHandle(app->m_hwndListView));
-        ASSERT_NE(list, nullptr);
-        list->PlayRow(0, FALSE);
+        MediaShellFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        listView->PlayRow(0, FALSE);
         ASSERT_TRUE(PumpUntil([&] { return app->m_hwndVideoView && Frame()->m_player.m_nState == PS_RUNNING; }, 10000));
         PumpFor(300);
     }

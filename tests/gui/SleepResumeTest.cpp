@@ -10,39 +10,24 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "GuiTestSupport.h"
+#include "MediaFixture.h"
 #include "RealInput.h"
-#include "ShellFixture.h"
-#include "platform/core/Settings.h"
-#include "platform/dshow/FilterGraph.h"
 #include "ui/CommandIds.h"
-#include "ui/KorvoListView.h"
 
 #ifdef KORVO_TEST_MEDIA
 namespace {
 
-std::string Media(const char* name) { return std::string(KORVO_TEST_MEDIA) + "/" + name; }
-
-class SleepResume : public ShellFixture {
+class SleepResume : public MediaShellFixture {
 protected:
-    void FillContents(CKorvoDoc& doc) override {
-        doc.m_Contents.AddMediaItemByNames(MakeItem(MT_AUDF, "Long", Media("long.mp3").c_str(), {"Sounds"}), FALSE);
-    }
+    SleepResume() : MediaShellFixture("Sounds", {{MT_AUDF, "Long", "long.mp3"}}) {}
     void SetUp() override {
-        if (!std::filesystem::exists(Media(".complete"))) GTEST_SKIP() << "test media missing";
         config = std::filesystem::temp_directory_path() / ("korvo-config-" + std::to_string(getpid()));
         std::filesystem::remove_all(config);
         setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-        CKorvoSettings::Instance().Set(kAudioSinkKey, CString("fakesink sync=true"));
         // the thirty-second file counts as long; a sleep-timer minute lasts a second
         CKorvoSettings::Instance().Set("resume_min_seconds", CString("20"));
         CKorvoSettings::Instance().Set("sleep_timer_minute_seconds", CString("1"));
-        ShellFixture::SetUp();
-        CNodeArray sounds;
-        sounds.Add(CNodeItem(u"Sounds", 0));
-        ASSERT_TRUE(Doc()->ShowTopic(sounds));
-        listView = dynamic_cast<CKorvoListView*>(CWnd::FromHandle(app->m_hwndListView));
-        ASSERT_NE(listView, nullptr);
+        MediaShellFixture::SetUp();
     }
     void TearDown() override {
         ShellFixture::TearDown();
@@ -60,7 +45,6 @@ protected:
     bool Playing() const { return Frame()->m_player.m_nState == PS_RUNNING; }
 
     std::filesystem::path config;
-    CKorvoListView* listView = nullptr;
 };
 
 }  // namespace

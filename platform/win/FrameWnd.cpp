@@ -1,5 +1,7 @@
 #include "platform/win/FrameWnd.h"
 
+#include <gtk/gtk.h>
+
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
@@ -77,13 +79,18 @@ void CControlBar::BindChildCommands() {
     });
 }
 
-void CControlBar::Float(bool bFloat) {
+void CControlBar::Float(bool bFloat, const CPoint* pAt) {
+    if (bFloat && m_bFloating && pAt && m_pFloatFrame) {
+        m_pFloatFrame->Move(pAt->x, pAt->y);
+        return;
+    }
     if (bFloat == m_bFloating || !GetWx() || !m_pDockSite) return;
     wxWindow* pBar = GetWx();
     if (bFloat) {
         wxFrame* pOwner = m_pDockSite->GetFrameWx();
+        const wxPoint at = pAt ? wxPoint(pAt->x, pAt->y) : pBar->GetScreenPosition() + wxPoint(0, 30);
         m_pFloatFrame =
-            new wxFrame(pOwner, wxID_ANY, pOwner->GetTitle(), pBar->GetScreenPosition() + wxPoint(0, 30), wxDefaultSize,
+            new wxFrame(pOwner, wxID_ANY, pOwner->GetTitle(), at, wxDefaultSize,
                         wxCAPTION | wxRESIZE_BORDER | wxCLOSE_BOX | wxFRAME_TOOL_WINDOW | wxFRAME_FLOAT_ON_PARENT);
         m_bFloating = true;
         pBar->Reparent(m_pFloatFrame);
@@ -103,6 +110,8 @@ void CControlBar::Float(bool bFloat) {
         const CSize size = CalcDynamicLayout(0, LM_MRUWIDTH);
         m_pFloatFrame->SetClientSize(size.cx, size.cy);
         m_pFloatFrame->Show();
+        // a window manager may place a new window by its own rules: ask again once it is shown
+        gtk_window_move(GTK_WINDOW(m_pFloatFrame->GetHandle()), at.x, at.y);
     } else {
         m_bFloating = false;
         pBar->Reparent(m_pDockSite->GetFrameWx());
@@ -133,6 +142,7 @@ BOOL CDialogBar::Create(CFrameWnd* pParent, const char* lpszTemplateName, DWORD 
     const wxSize size = pPanel->GetSize();
     m_sizeDefault = {size.x, size.y};
     BindChildCommands();
+    CreateGripper();
     return OnInitDialog();
 }
 

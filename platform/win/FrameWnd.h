@@ -82,8 +82,15 @@ public:
     BOOL IsFloating() const { return m_bFloating; }
     /// The frame's client rectangle that a docked bar lays out in (empty while floating).
     CRect GetDockingFrameRect() const;
-    /// Moves the bar into a floating frame, or back to its dock side.
-    void Float(bool bFloat);
+    /// Moves the bar into a floating frame (its top-left at *pAt, screen coordinates, when
+    /// given), or back to its dock side.
+    void Float(bool bFloat, const CPoint* pAt = nullptr);
+    /// Docks the bar at the top or the bottom (CBRS_ALIGN_TOP / CBRS_ALIGN_BOTTOM) of its frame.
+    void DockAt(DWORD dwSide);
+    /// The side a bar dragged to this screen point docks at, or 0 where it floats.
+    DWORD DockSideAt(CPoint ptScreen) const;
+    /// The gripper at the bar's left edge: dragging it floats or docks the bar.
+    wxWindow* GetGripper() const { return m_pGripper; }
     CFrameWnd* m_pDockSite = nullptr;
     DWORD m_dwDockSide = CBRS_ALIGN_TOP;
     DWORD m_dwAllowed = CBRS_ALIGN_ANY;
@@ -98,9 +105,27 @@ protected:
         return false;
     }
     void FitFloating();
+    /// Adds the gripper; dialog bars call it once their window exists.
+    void CreateGripper();
 
     bool m_bFloating = false;
     wxFrame* m_pFloatFrame = nullptr;
+
+private:
+    void OnGripperDown(CPoint ptScreen);
+    void OnGripperMove(CPoint ptScreen);
+    void OnGripperUp(CPoint ptScreen);
+    void EndGripperDrag();
+    static void OnGripperCaptureLost(wxWindow* pWx);
+    /// Where the bar would go for a pointer at ptScreen, and the side (0: floating).
+    CRect GripperTarget(CPoint ptScreen, DWORD* pSide) const;
+
+    wxWindow* m_pGripper = nullptr;
+    bool m_bGripPressed = false;
+    bool m_bGripTracking = false;
+    CPoint m_ptGripStart;
+    CPoint m_ptGripOffset;  // the pointer's offset from the bar's (or float frame's) top-left
+    CSize m_sizeFeedback;
 };
 
 /// A control bar made from a dialog template (an XRC panel with numbered controls).

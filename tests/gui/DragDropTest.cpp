@@ -205,7 +205,11 @@ TEST_F(DragFixture, DragShowsImageHighlightAndInsertionMark) {
     EXPECT_TRUE(after);
     ASSERT_NE(TreeGetInsertMarkWindow(tree), nullptr);
     if (const char* dir = std::getenv("KORVO_SHOT_DIR")) {
-        const std::string cmd = std::string("import -window root ") + dir + "/screenshot-drag.png";
+        // the main window and what lies over it, outside of it nothing
+        const wxRect r = Frame()->GetFrameWx()->GetScreenRect().Inflate(4, 4);
+        const std::string cmd = "import -window root -crop " + std::to_string(r.width) + "x" +
+                                std::to_string(r.height) + "+" + std::to_string(r.x) + "+" + std::to_string(r.y) +
+                                " +repage " + dir + "/screenshot-drag.png";
         EXPECT_EQ(std::system(cmd.c_str()), 0);
     }
     // over Delta's own lower zone: the place it stands in now shows no mark

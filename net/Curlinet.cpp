@@ -82,6 +82,14 @@ void SetTransferOptions(CURL* curl, const NarrowArgs& args, CCurlinet* self) {
     curl_easy_setopt(curl, CURLOPT_HEADER, 0L);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &CCurlinet::CurlWriteCallback);
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    // Bounded in time: a server that never answers, trickles or redirects in a loop ends the
+    // transfer with libcurl's own error.
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, static_cast<long>(GetNetNumber(kSettingMaxRedirects, 10, 1000)));
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(GetNetNumber(kSettingConnectTimeout, 15, 3600)));
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(GetNetNumber(kSettingLowSpeedTime, 30, 3600)));
+    self->ErrorBuffer()[0] = '\0';
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, self->ErrorBuffer());
     curl_easy_setopt(curl, CURLOPT_CAPATH, args.caFolder.c_str());
     curl_easy_setopt(curl, CURLOPT_CAINFO, args.caFile.c_str());
     curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
@@ -124,7 +132,7 @@ BOOL CCurlinet::GetInternetData(const CString& strUrl, const CString& strFile, C
         DebugLog("download %s: %s", args.url.c_str(), curl_easy_strerror(code));
         if (code != CURLE_OK) {
             CString curlText = CString::FromUtf8(curl_easy_strerror(code));
-            CString text = u"Download Failed: Error " + curlText;
+            CString text = FailureText(code);
             if (curlText == CString(kResolveFailed)) text += u"\nAre you connected to the internet?";
             if (pstrError) *pstrError = text;
         } else {
@@ -146,6 +154,8 @@ BOOL CCurlinet::GetInternetDataUnicodeThread(const CString& strUrl, const CStrin
     m_hNotifyWnd = hNotifyWnd;
     m_pCancelEvent = pCancelEvent;
     m_nLastProgress = -1;
+    m_nBytesWritten = 0;
+    m_nMaxBytes = static_cast<DWORD>(GetNetNumber(kSettingStationListMaxBytes, 536870912, 0xFFFFFFFFll));
 
     if (!OpenOutput(m_file, strFile)) return FALSE;
 
@@ -184,7 +194,7 @@ BOOL CCurlinet::GetInternetDataUnicodeThread(const CString& strUrl, const CStrin
             result = TRUE;
         } else {
             CString curlText = CString::FromUtf8(curl_easy_strerror(code));
-            CString text = u"Download Failed: Error " + curlText;
+            CString text = FailureText(code);
             if (curlText == CString(kResolveFailed))
                 text += u"\r\nAre you connected to the internet?";
             else if (curlText == CString(kAborted))
@@ -196,6 +206,20 @@ BOOL CCurlinet::GetInternetDataUnicodeThread(const CString& strUrl, const CStrin
     curl_global_cleanup();
     CloseQuietly(m_file);
     return result;
+}
+
+CString CCurlinet::FailureText(CURLcode code) const {
+    CString text = u"Download Failed: Error " + CString::FromUtf8(curl_easy_strerror(code));
+    if ((code == CURLE_OPERATION_TIMEDOUT || code == CURLE_TOO_MANY_REDIRECTS) && m_errorBuffer[0])
+        text += u" (" + CString::FromUtf8(m_errorBuffer) + u")";
+    return text;
+}
+
+void CCurlinet::Tell(const CString& strText) {
+    if (m_hNotifyWnd)
+        PostStatus(strText);
+    else if (!m_bQuiet)
+        AfxMessageBox(strText);
 }
 
 size_t CCurlinet::CurlWriteCallback(char* data, size_t size, size_t count, void* userp) {
@@ -214,7 +238,7 @@ size_t CCurlinet::OnWriteData(const char* data, size_t size, size_t count) {
         unsigned long long sum = static_cast<unsigned long long>(m_nBytesWritten) + n;
         m_nBytesWritten = sum > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<DWORD>(sum);
         if (sum > m_nMaxBytes) {
-            AfxMessageBox(u"Cancelling download - maximum file size exceeded.");
+            Tell(u"Cancelling download - maximum file size exceeded.");
             return 0;
         }
     }
@@ -223,7 +247,7 @@ size_t CCurlinet::OnWriteData(const char* data, size_t size, size_t count) {
     } catch (const CFileException& e) {
         CString message;
         e.GetErrorMessage(message);
-        AfxMessageBox(u"Unknown error: " + message.Left(255));
+        Tell(u"Unknown error: " + message.Left(255));
         return 0;
     }
     return n;

@@ -23,7 +23,8 @@ public:
 
     /// The same download for a worker thread: statuses and whole-MiB progress go to
     /// hNotifyWnd (UM_STATUS_TEXT, UM_PROGRESS_POS); pCancelEvent (auto-reset, not owned)
-    /// stops it. No byte limit.
+    /// stops it. The byte limit is the setting station_list_max_bytes; nothing here opens a
+    /// message box (the texts go out as statuses and in the error text).
     BOOL GetInternetDataUnicodeThread(const CString& strUrl, const CString& strFile, CString* pstrError, HWND hOwnerWnd,
                                       HWND hNotifyWnd, CEvent* pCancelEvent);
 
@@ -43,7 +44,18 @@ public:
     /// curl-ca-bundle.crt); the setting "ca_bundle" names another CA file instead.
     static void GetCertificatePaths(CString& strCaFile, CString& strCaFolder);
 
+    /// No message boxes from the callbacks (a download whose outcome nobody looks at).
+    void SetQuiet(BOOL bQuiet) { m_bQuiet = bQuiet; }
+
+    /// libcurl's detailed text of the last failure (CURLOPT_ERRORBUFFER).
+    char* ErrorBuffer() { return m_errorBuffer; }
+
 private:
+    // "Download Failed: Error " and libcurl's text, with the cause for time-outs and redirects.
+    CString FailureText(CURLcode code) const;
+    // A text for the user from a callback: a box on the calling thread, a status on a worker.
+    void Tell(const CString& strText);
+
     size_t OnWriteData(const char* data, size_t size, size_t count);
     int OnXferInfo(curl_off_t dlTotal, curl_off_t dlNow, curl_off_t ulTotal, curl_off_t ulNow);
 
@@ -54,4 +66,6 @@ private:
     CFile m_file;
     DWORD m_nBytesWritten = 0;
     DWORD m_nMaxBytes = 0;
+    char m_errorBuffer[CURL_ERROR_SIZE] = {};
+    BOOL m_bQuiet = FALSE;
 };

@@ -13,6 +13,18 @@ inline constexpr const char* kSettingWebAddress = "web_address";
 // A CA file that replaces the shipped bundle (empty: Curl_Local/bin of the start-up folder).
 inline constexpr const char* kSettingCaBundle = "ca_bundle";
 
+// Seconds a connection may take to be made (15).
+inline constexpr const char* kSettingConnectTimeout = "net_connect_timeout";
+// Seconds below 1 byte per second after which a transfer is given up (30).
+inline constexpr const char* kSettingLowSpeedTime = "net_low_speed_time";
+// Redirects a transfer follows at most (10).
+inline constexpr const char* kSettingMaxRedirects = "net_max_redirects";
+// Largest station list the update downloads, in bytes (512 MiB).
+inline constexpr const char* kSettingStationListMaxBytes = "station_list_max_bytes";
+
+/// A numeric setting: its value when it is a whole number from 0 to nMax, else nDefault.
+long long GetNetNumber(const char* key, long long nDefault, long long nMax);
+
 /// Registers the defaults of the keys above (idempotent; also done at start-up by the
 /// downloader's translation unit).
 void RegisterNetDefaults();

@@ -11,6 +11,8 @@ namespace {
 const int kLineLength = 13;
 const int kNumberLength = 7;
 const ULONGLONG kMaxVersionFileBytes = 20;
+// The statistics file is a small archive; an endless body must not fill the data folder.
+const DWORD kMaxStatsBytes = 1 << 20;
 
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 }  // namespace
@@ -25,7 +27,10 @@ BOOL RunUpdateCheck(const CString& strVersion, const CString& strDataFolder, CSt
     CString error;
     {
         CCurlinet curl;
-        if (!curl.GetInternetData(server + u"/korvo/SourceCode/version.dat", scratch, &error)) {
+        // Refused while it arrives once it cannot be a version file: one byte over the size
+        // still gets the "too long" answer below.
+        if (!curl.GetInternetData(server + u"/korvo/SourceCode/version.dat", scratch, &error,
+                                  static_cast<DWORD>(kMaxVersionFileBytes + 1))) {
             strMessage.Format(u"Unable to check for updates. %s", error);
             return FALSE;
         }
@@ -80,7 +85,8 @@ BOOL RunUpdateCheck(const CString& strVersion, const CString& strDataFolder, CSt
         // Only fetched for the server's statistics; neither outcome nor content matter.
         CCurlinet curl;
         CString ignored;
-        curl.GetInternetData(server + u"/korvo/SourceCode/VersionStats.7z", scratch, &ignored);
+        curl.SetQuiet(TRUE);
+        curl.GetInternetData(server + u"/korvo/SourceCode/VersionStats.7z", scratch, &ignored, kMaxStatsBytes);
     }
 
     if (failed) {

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "net/Curlinet.h"
@@ -159,6 +161,37 @@ int CRadioBrowseDb::LoadDb(const CString& strPath, CString* pstrError) {
     return static_cast<int>(m_stations.GetSize());
 }
 
+namespace {
+// FALSE when the file starts as markup but its last non-blank text closes no element ("</result>"
+// or "/>"): the list was not received to its end. Other bodies (an error page) are the scanner's.
+bool EndsWithClosedRoot(const CString& strPath) {
+    CFile file;
+    if (!file.Open(strPath, CFile::modeRead | CFile::typeBinary)) return true;
+    try {
+        char head[64];
+        std::string start(head, file.Read(head, sizeof head));
+        size_t first = start.find_first_not_of(" \t\r\n");
+        if (first == std::string::npos || start[first] != '<') {
+            file.Close();
+            return true;
+        }
+        ULONGLONG length = file.GetLength();
+        ULONGLONG from = length > 4096 ? length - 4096 : 0;
+        file.Seek(static_cast<LONGLONG>(from), CFile::begin);
+        std::string tail(static_cast<size_t>(length - from), '\0');
+        tail.resize(file.Read(tail.data(), static_cast<UINT>(tail.size())));
+        file.Close();
+        while (!tail.empty() && std::isspace(static_cast<unsigned char>(tail.back()))) tail.pop_back();
+        if (tail.size() < 2 || tail.back() != '>') return false;
+        size_t open = tail.rfind('<');
+        return open != std::string::npos && (tail[open + 1] == '/' || tail[tail.size() - 2] == '/');
+    } catch (const CException&) {
+        file.Abort();
+        return false;
+    }
+}
+}  // namespace
+
 int CRadioBrowseDb::BuildStationArrayThread(const CString& strUrl, const CString& strResultsPath, CString* pstrError) {
     m_nLastProgress = -1;
     m_bDownloadFailed = FALSE;
@@ -174,6 +207,16 @@ int CRadioBrowseDb::BuildStationArrayThread(const CString& strUrl, const CString
                 pstrError->Format(u"CRadioBrowseDb::BuildStationArrayThread - GetInternetDataThread failed: %s\n", err);
             return 0;
         }
+    }
+    if (!EndsWithClosedRoot(strResultsPath)) {
+        // A connection closed early without a length looks like success to the transfer.
+        m_bDownloadFailed = TRUE;
+        const CString cut =
+            u"Download Failed: the station list ends before its last element: the transfer was cut off.";
+        PostStatus(cut);
+        if (pstrError)
+            pstrError->Format(u"CRadioBrowseDb::BuildStationArrayThread - GetInternetDataThread failed: %s\n", cut);
+        return 0;
     }
     PostStatus(u"Proccessing Radio Browser station data.\r\nPlease wait.");
     PostMessage(m_hNotifyWnd, UM_PROGRESS_RANGE, 0, 40);

@@ -7,6 +7,10 @@
 #include "platform/core/Settings.h"
 #include "radio/RadioBrowseDb.h"
 
+namespace {
+constexpr DWORD kMaxServerListBytes = 2048;
+}  // namespace
+
 int CRadioBrowseDb::GetServers(const CString& strResultsPath, CString* pstrError, CStringArray* pServers) {
     pServers->RemoveAll();
     RegisterNetDefaults();
@@ -14,7 +18,9 @@ int CRadioBrowseDb::GetServers(const CString& strResultsPath, CString* pstrError
     CString err;
     {
         CCurlinet curl;
-        if (!curl.GetInternetData(url, strResultsPath, &err, 0)) {
+        // Refused while it arrives once it is over the size the list may have (one byte over
+        // still gets the list's own "too long" answer).
+        if (!curl.GetInternetData(url, strResultsPath, &err, kMaxServerListBytes + 1)) {
             if (err.Find(u"Are you connected to the internet") >= 0)
                 *pstrError = u"Radio Browser server not available - are you connected to the internet?";
             else
@@ -36,7 +42,7 @@ int CRadioBrowseDb::ParseServerFile(const CString& strResultsPath, const CString
         return 0;
     }
     try {
-        if (file.GetLength() > 2048) {
+        if (file.GetLength() > kMaxServerListBytes) {
             file.Abort();
             pstrError->Format(u"CRadioBrowseDb GetServers - file %s is too long.\n", strResultsPath);
             return 0;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <thread>
@@ -262,4 +263,49 @@ TEST_F(CurlinetTest, WriteErrorShowsTheFileMessageAndFails) {
     CString expected;
     e.GetErrorMessage(expected);
     EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"Unknown error: " + expected.ToUtf8()});
+}
+
+TEST_F(CurlinetTest, MisbehavingServersEndWithTheCauseWithinTheBound) {
+    // the time limits lowered as a user could in korvo.conf
+    CKorvoSettings::Instance().Set(kSettingLowSpeedTime, u"2");
+    CKorvoSettings::Instance().Set(kSettingConnectTimeout, u"2");
+    struct Case {
+        const char* path;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"/silent",
+         "Download Failed: Error Timeout was reached (Operation too slow. Less than 1 bytes/sec transferred "
+         "the last 2 seconds)"},
+        {"/drip",
+         "Download Failed: Error Timeout was reached (Operation too slow. Less than 1 bytes/sec transferred "
+         "the last 2 seconds)"},
+        {"/loop", "Download Failed: Error Number of redirects hit maximum amount (Maximum (10) redirects followed)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        CMessageBoxRecorder boxes;
+        CString error;
+        CCurlinet curl;
+        auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(curl.GetInternetData(U(Http().Url(c.path)), Out(), &error, 1000));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
+        EXPECT_EQ(error.ToUtf8(), c.error);
+        EXPECT_TRUE(boxes.Texts().empty());
+    }
+}
+
+TEST_F(CurlinetTest, TheStationListLimitStopsAnEndlessBodyWithoutABox) {
+    CKorvoSettings::Instance().Set(kSettingStationListMaxBytes, u"100000");
+    CMessageBoxRecorder boxes;
+    PostRecorder posts;
+    CEvent cancel;
+    CString error;
+    CCurlinet curl;
+    EXPECT_FALSE(curl.GetInternetDataUnicodeThread(U(Http().Url("/slow")), Out(), &error, Wnd(), Wnd(), &cancel));
+    EXPECT_EQ(error.ToUtf8(), kWriteFailed);
+    EXPECT_TRUE(boxes.Texts().empty());
+    std::vector<std::string> statuses = posts.Statuses();
+    EXPECT_NE(std::find(statuses.begin(), statuses.end(), kTooBig), statuses.end());
+    EXPECT_LE(fs::file_size(m_dir / "results.txt"), 100000u);
 }

@@ -8,6 +8,11 @@ after --lifetime seconds, whichever comes first.
   /status/CODE      that status with the body "status CODE body"
   /redirect?to=P    302 to P
   /slow             an endless trickle of the pattern, 16 KiB every 20 ms
+  /silent           reads the request and never answers
+  /drip             headers, then one byte every 2 s
+  /loop             a redirect to itself, for ever
+  a file F with a file F.cut-at beside it: the first N bytes of F (N in F.cut-at), no
+                    Content-Length, then the connection closes
   anything else     the file under --root, or 404 "not found"
 """
 
@@ -63,8 +68,34 @@ class Handler(http.server.BaseHTTPRequestHandler):
                     time.sleep(0.02)
             except (BrokenPipeError, ConnectionResetError, ssl.SSLError, OSError):
                 return
+        elif parts == ["silent"]:
+            time.sleep(600)
+        elif parts == ["drip"]:
+            self.send_response(200)
+            self.end_headers()
+            try:
+                for i in range(300):
+                    self.wfile.write(b"x")
+                    self.wfile.flush()
+                    time.sleep(2)
+            except (BrokenPipeError, ConnectionResetError, ssl.SSLError, OSError):
+                return
+        elif parts == ["loop"]:
+            self.send_body(302, b"again", {"Location": "/loop"})
         else:
             path = os.path.realpath(os.path.join(self.root, url.path.lstrip("/")))
+            if os.path.isfile(path) and os.path.isfile(path + ".cut-at"):
+                with open(path + ".cut-at") as f:
+                    n = int(f.read().strip())
+                with open(path, "rb") as f:
+                    body = f.read()[:n]
+                self.close_connection = True
+                self.send_response(200)
+                self.send_header("Connection", "close")
+                self.end_headers()
+                self.wfile.write(body)
+                self.wfile.flush()
+                return
             if path.startswith(os.path.realpath(self.root) + os.sep) and os.path.isfile(path):
                 with open(path, "rb") as f:
                     self.send_body(200, f.read())

@@ -242,3 +242,23 @@ TEST_F(ToolUpdateTest, UpdateDiscoversDownloadsBuildsAndSaves) {
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(Lines(r.err).back(), "ERROR CRadioBrowseDb GetServers - no server urls gotten.");
 }
+
+TEST_F(ToolUpdateTest, AStationListCutMidTransferFailsAndTheOldDatabaseStays) {
+    InstallTestCertificateAsBundle();
+    for (const char* name : {"RadioBrowse_CC.txt", "RadioBrowse_LC.txt"})
+        fs::copy_file(fs::path(KORVO_DATA_DIR) / name, m_prog / name);
+    const std::string list = PlausibleList();
+    WriteFile(m_root / "xml" / "stations", list);
+    std::string domain = "0.0.1:" + std::to_string(Https().Port());
+    WriteFile(m_root / "json" / "servers", "[{\"name\":\"127." + domain + "\"}]\n");
+    WriteFile(m_prog / "korvo.conf", "rb_entry_url=" + Https().Url("") + "\nrb_api_domain=" + domain + "\n");
+    ASSERT_EQ(Tool(m_prog, {"stations", "update", (m_dir / "out.dat").string()}).code, 0);
+    const std::string before = ReadFile(m_dir / "out.dat");
+    // the server closes the connection after half the list and never said how long it was
+    WriteFile(m_root / "xml" / "stations.cut-at", std::to_string(list.size() / 2));
+    Result r = Tool(m_prog, {"stations", "update", (m_dir / "out.dat").string()});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE((r.out + r.err).find("the transfer was cut off"), std::string::npos) << r.out << r.err;
+    EXPECT_EQ(Lines(r.err).back(), "Radio Database Update failed.");
+    EXPECT_EQ(ReadFile(m_dir / "out.dat"), before);
+}

@@ -17,35 +17,17 @@ const DWORD kMaxStatsBytes = 1 << 20;
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 }  // namespace
 
-BOOL RunUpdateCheck(const CString& strVersion, const CString& strDataFolder, CString& strMessage, UINT& nType) {
-    RegisterNetDefaults();
-    const CKorvoSettings& settings = CKorvoSettings::Instance();
-    CString server = settings.Get(kSettingDownloadServer);
-    CString scratch = PathJoin(strDataFolder, u"results.txt");
-    nType = MB_OK;
-
-    CString error;
-    {
-        CCurlinet curl;
-        // Refused while it arrives once it cannot be a version file: one byte over the size
-        // still gets the "too long" answer below.
-        if (!curl.GetInternetData(server + u"/korvo/SourceCode/version.dat", scratch, &error,
-                                  static_cast<DWORD>(kMaxVersionFileBytes + 1))) {
-            strMessage.Format(u"Unable to check for updates. %s", error);
-            return FALSE;
-        }
-    }
-
+VersionFileResult ReadVersionFile(const CString& scratch, const CString& strVersion, CString& strText) {
     CStdioFile file;
     CFileException e;
     if (!file.Open(scratch, CFile::modeRead | CFile::typeText, &e)) {
-        strMessage.Format(u"Can not open file %s, error = %u\n", scratch, static_cast<unsigned>(e.m_cause));
-        return FALSE;
+        strText.Format(u"Can not open file %s, error = %u\n", scratch, static_cast<unsigned>(e.m_cause));
+        return versionUnreadable;
     }
     if (file.GetLength() > kMaxVersionFileBytes) {
         file.Abort();
-        strMessage.Format(u"Check for updates - file %s is too long.\n", scratch);
-        return FALSE;
+        strText.Format(u"Check for updates - file %s is too long.\n", scratch);
+        return versionUnreadable;
     }
 
     bool failed = false, newer = false;
@@ -80,6 +62,33 @@ BOOL RunUpdateCheck(const CString& strVersion, const CString& strDataFolder, CSt
     file.Abort();
     // An empty answer holds no release number: that is no proof of being up to date.
     if (lines == 0) failed = true;
+    strText = remote;
+    return failed ? versionFailed : (newer ? versionNewer : versionLatest);
+}
+
+BOOL RunUpdateCheck(const CString& strVersion, const CString& strDataFolder, CString& strMessage, UINT& nType) {
+    RegisterNetDefaults();
+    const CKorvoSettings& settings = CKorvoSettings::Instance();
+    CString server = settings.Get(kSettingDownloadServer);
+    CString scratch = PathJoin(strDataFolder, u"results.txt");
+    nType = MB_OK;
+
+    CString error;
+    {
+        CCurlinet curl;
+        // Refused while it arrives once it cannot be a version file: one byte over the size
+        // still gets the "too long" answer below.
+        if (!curl.GetInternetData(server + u"/korvo/SourceCode/version.dat", scratch, &error,
+                                  static_cast<DWORD>(kMaxVersionFileBytes + 1))) {
+            strMessage.Format(u"Unable to check for updates. %s", error);
+            return FALSE;
+        }
+    }
+
+    VersionFileResult result = ReadVersionFile(scratch, strVersion, strMessage);
+    if (result == versionUnreadable) return FALSE;
+    const bool failed = result == versionFailed, newer = result == versionNewer;
+    CString remote = strMessage;
 
     {
         // Only fetched for the server's statistics; neither outcome nor content matter.

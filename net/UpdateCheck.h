@@ -10,5 +10,10 @@
 /// FALSE when it failed. Message boxes of the downloader itself may appear meanwhile.
 BOOL RunUpdateCheck(const CString& strVersion, const CString& strDataFolder, CString& strMessage, UINT& nType);
 
+enum VersionFileResult { versionUnreadable, versionFailed, versionNewer, versionLatest };
+/// Reads the downloaded version file: versionUnreadable with strText the message when it cannot
+/// be opened or is too long; else the comparison with strVersion, strText the last number read.
+VersionFileResult ReadVersionFile(const CString& scratch, const CString& strVersion, CString& strText);
+
 /// Runs the check and shows its answer in a message box; returns what RunUpdateCheck did.
 BOOL CheckForUpdates(const CString& strVersion, const CString& strDataFolder);

@@ -23,6 +23,7 @@ BOOL CKorvoGuiApp::InitInstance() {
     if (!m_pDocTemplate->OpenDocumentFile(FALSE)) return FALSE;
     CFrameWnd* pFrame = m_pDocTemplate->GetFrame();
     if (!pFrame) return FALSE;
+    if (auto* pMain = dynamic_cast<CMainFrame*>(pFrame)) pMain->RestorePlacement();
     pFrame->ShowWindow(SW_SHOWNORMAL);
     pFrame->UpdateWindow();
     // The list pane's own clipboard and drag format.
@@ -31,6 +32,8 @@ BOOL CKorvoGuiApp::InitInstance() {
 }
 
 int CKorvoGuiApp::ExitInstance() {
+    if (m_pDocTemplate)
+        if (auto* pMain = dynamic_cast<CMainFrame*>(m_pDocTemplate->GetFrame())) pMain->SavePlacement();
     if (m_pDocTemplate) m_pDocTemplate->CloseAll();
     m_pDocTemplate.reset();
     if (m_bComReady) CoUninitialize();

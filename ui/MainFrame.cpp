@@ -1,6 +1,9 @@
 #include "ui/MainFrame.h"
 
+#include <wx/display.h>
+
 #include <cstdlib>
+#include <memory>
 
 #include <wx/filedlg.h>
 #include <wx/frame.h>
@@ -21,6 +24,7 @@
 #include "ui/KorvoSplitterView.h"
 #include "ui/KorvoVideoView.h"
 #include "ui/OpenUrlDlg.h"
+#include "ui/WindowPlacement.h"
 #include "ui/dialogs/DialogCommands.h"
 
 namespace {
@@ -183,7 +187,65 @@ int CMainFrame::OnCreate(CCreateContext* pContext) {
     return 0;
 }
 
+void CMainFrame::RestorePlacement() {
+    wxFrame* pFrame = GetFrameWx();
+    if (!pFrame) return;
+    CWindowPlacement place;
+    place.Load(CWindowPlacement::DefaultPath());
+    const int nDisplay =
+        wxDisplay::GetFromPoint(place.bValid ? wxPoint(place.x + place.cx / 2, place.y + place.cy / 2) : wxPoint(0, 0));
+    const wxRect screen = wxDisplay(nDisplay == wxNOT_FOUND ? 0u : static_cast<unsigned>(nDisplay)).GetClientArea();
+    wxSize size = place.bValid ? wxSize(place.cx, place.cy) : pFrame->GetSize();
+    size.DecTo(screen.GetSize());
+    if (place.bValid && nDisplay != wxNOT_FOUND) {
+        // never off the screen it was on
+        const int x = std::clamp(place.x, screen.x, screen.GetRight() - size.x + 1);
+        const int y = std::clamp(place.y, screen.y, screen.GetBottom() - size.y + 1);
+        pFrame->SetSize(x, y, size.x, size.y);
+    } else {
+        pFrame->SetSize(size);
+        pFrame->CentreOnScreen();
+    }
+    // a window manager may place the first window of a program itself: once shown, it goes
+    // where it belongs
+    const wxPoint target = pFrame->GetPosition();
+    auto pending = std::make_shared<int>(2);  // the first placements after showing
+    pFrame->Bind(wxEVT_MOVE, [pFrame, target, pending](wxMoveEvent& event) {
+        event.Skip();
+        if (*pending <= 0 || !pFrame->IsShown() || pFrame->IsMaximized()) return;
+        --*pending;
+        if (pFrame->GetPosition() != target) pFrame->CallAfter([pFrame, target] { pFrame->Move(target); });
+    });
+    if (place.bValid && place.bMaximized) pFrame->Maximize();
+    if (place.bValid && m_wndStatusBar.GetWx()) ShowControlBar(&m_wndStatusBar, place.bStatusBar);
+    if (CKorvoApp* pApp = GetKorvoApp(); pApp && pApp->m_pSplitterView && place.nLeftWidth > 0) {
+        pApp->m_pSplitterView->m_wndSplitter.SetColumnInfo(0, place.nLeftWidth, 50);
+        pApp->m_pSplitterView->m_wndSplitter.RecalcLayout();
+        pApp->m_pSplitterView->m_nLeftWidth = place.nLeftWidth;
+    }
+}
+
+void CMainFrame::SavePlacement() {
+    wxFrame* pFrame = GetFrameWx();
+    if (!pFrame) return;
+    CWindowPlacement place;
+    place.bMaximized = pFrame->IsMaximized();
+    const wxRect rect = pFrame->GetRect();
+    place.x = rect.x;
+    place.y = rect.y;
+    place.cx = rect.width;
+    place.cy = rect.height;
+    place.bStatusBar = m_wndStatusBar.GetWx() && m_wndStatusBar.GetWx()->IsShown();
+    if (CKorvoApp* pApp = GetKorvoApp(); pApp && pApp->m_pSplitterView && !pApp->m_pSplitterView->IsLeftPaneHidden()) {
+        int cxCur = 0, cxMin = 0;
+        pApp->m_pSplitterView->m_wndSplitter.GetColumnInfo(0, cxCur, cxMin);
+        place.nLeftWidth = cxCur;
+    }
+    place.Save(CWindowPlacement::DefaultPath());
+}
+
 BOOL CMainFrame::OnCloseQuery() {
+    SavePlacement();
     if (CKorvoApp* pApp = GetKorvoApp(); pApp && pApp->m_pDoc) pApp->m_pDoc->SaveModified();
     return TRUE;  // the prompt cannot cancel the exit
 }

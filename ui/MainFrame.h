@@ -55,6 +55,11 @@ public:
     void StopProgressTimer();
     BOOL PostToControlsBar(UINT message, WPARAM wParam, LPARAM lParam);
     void FocusRightPane();
+    /// Puts the window where it was at the last exit (size, position, splitter, status bar),
+    /// or centred on the screen the first time; always on the screen.
+    void RestorePlacement();
+    /// Records the window's placement for the next start.
+    void SavePlacement();
     /// The title shown for a path when no media name is set ("KORVO:  name").
     static CString TitleForPath(const CString& path, const CString& format, const CString& bare);
 

@@ -1,6 +1,8 @@
 #include "platform/win/FrameWnd.h"
 
+#include <gdk/gdk.h>
 #include <gtk/gtk.h>
+#include <wx/timer.h>
 
 #include <wx/frame.h>
 #include <wx/menu.h>
@@ -159,24 +161,61 @@ BOOL CStatusBar::Create(CFrameWnd* pParent, UINT nID) {
     return TRUE;
 }
 
+namespace {
+const char* IndicatorText(UINT nID) {
+    switch (nID) {
+        case ID_INDICATOR_CAPS: return "CAP";
+        case ID_INDICATOR_NUM: return "NUM";
+        case ID_INDICATOR_SCRL: return "SCRL";
+        default: return nullptr;
+    }
+}
+
+bool LockIsOn(UINT nID) {
+    GdkKeymap* keymap = gdk_keymap_get_for_display(gdk_display_get_default());
+    if (!keymap) return false;
+    switch (nID) {
+        case ID_INDICATOR_CAPS: return gdk_keymap_get_caps_lock_state(keymap);
+        case ID_INDICATOR_NUM: return gdk_keymap_get_num_lock_state(keymap);
+        case ID_INDICATOR_SCRL: return gdk_keymap_get_scroll_lock_state(keymap);
+        default: return false;
+    }
+}
+}  // namespace
+
 BOOL CStatusBar::SetIndicators(const UINT* lpIDArray, int nIDCount) {
     auto* pBar = static_cast<wxStatusBar*>(GetWx());
     if (!pBar || nIDCount <= 0) return FALSE;
     m_ids.assign(lpIDArray, lpIDArray + nIDCount);
     std::vector<int> widths;
-    for (UINT id : m_ids) widths.push_back(id == ID_SEPARATOR ? -1 : 50);
-    pBar->SetFieldsCount(nIDCount, widths.data());
-    for (int i = 0; i < nIDCount; ++i) {
-        const char* text = "";
-        switch (m_ids[i]) {
-            case ID_INDICATOR_CAPS: text = "CAP"; break;
-            case ID_INDICATOR_NUM: text = "NUM"; break;
-            case ID_INDICATOR_SCRL: text = "SCRL"; break;
-            default: break;
-        }
-        pBar->SetStatusText(text, i);
+    for (UINT id : m_ids) {
+        const char* text = IndicatorText(id);
+        widths.push_back(text ? pBar->GetTextExtent(text).x + 20 : -1);  // room for the text and the borders
     }
+    pBar->SetFieldsCount(nIDCount, widths.data());
+    UpdateIndicators();
+    // the locks change anywhere on the desktop, not only through keys sent to us
+    auto* pTimer = new wxTimer(pBar);
+    HWND hWnd = m_hWnd;
+    pBar->Bind(wxEVT_TIMER, [hWnd](wxTimerEvent&) {
+        if (auto* p = dynamic_cast<CStatusBar*>(CWnd::FromHandle(hWnd))) p->UpdateIndicators();
+    });
+    pTimer->Start(250);
+    pBar->Bind(wxEVT_DESTROY, [pTimer, pBar](wxWindowDestroyEvent& event) {
+        event.Skip();
+        if (event.GetWindow() == pBar) delete pTimer;
+    });
     return TRUE;
+}
+
+void CStatusBar::UpdateIndicators() {
+    auto* pBar = static_cast<wxStatusBar*>(GetWx());
+    if (!pBar) return;
+    for (int i = 0; i < static_cast<int>(m_ids.size()) && i < pBar->GetFieldsCount(); ++i)
+        if (const char* text = IndicatorText(m_ids[i])) {
+            const wxString want = LockIsOn(m_ids[i]) ? wxString(text) : wxString();
+            if (pBar->GetStatusText(i) != want) pBar->SetStatusText(want, i);
+        }
 }
 
 void CStatusBar::SetPaneText(int nIndex, const CString& text) {

@@ -148,6 +148,8 @@ public:
     void SetPaneText(int nIndex, const CString& text);
     CString GetPaneText(int nIndex) const;
     int GetCount() const { return static_cast<int>(m_ids.size()); }
+    /// Shows each lock indicator's text while its lock is on, blank while off.
+    void UpdateIndicators();
 
 private:
     std::vector<UINT> m_ids;

@@ -45,6 +45,9 @@ void ShellFixture::SetUp() {
     oldCwd = fs::current_path();
     fs::current_path(root / "prog");
     setenv("XDG_DATA_HOME", (root / "xdg").c_str(), 1);
+    // the window's placement is kept there: never the user's own
+    ownConfig = !std::getenv("XDG_CONFIG_HOME");
+    if (ownConfig) setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
     app = std::make_unique<CKorvoGuiApp>();
     ASSERT_TRUE(app->InitInstance());
     ASSERT_NE(Frame(), nullptr);
@@ -60,5 +63,6 @@ void ShellFixture::TearDown() {
     PumpFor(20);
     fs::current_path(oldCwd);
     unsetenv("XDG_DATA_HOME");
+    if (ownConfig) unsetenv("XDG_CONFIG_HOME");
     fs::remove_all(root);
 }

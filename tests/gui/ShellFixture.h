@@ -26,6 +26,7 @@ protected:
     CControlsBar& Bar() const { return Frame()->m_wndControlsBar; }
 
     std::filesystem::path root, oldCwd;
+    bool ownConfig = false;
     std::unique_ptr<CKorvoGuiApp> app;
 };
 

@@ -119,7 +119,7 @@ TEST_F(ShellFixture, StartShowsTheLibraryWithTitleMenusAndBars) {
     // the status bar starts hidden and the View menu shows it
     ASSERT_NE(frame->m_pStatusBar, nullptr);
     EXPECT_FALSE(frame->m_pStatusBar->GetWx()->IsShown());
-    EXPECT_EQ(frame->m_wndStatusBar.GetPaneText(1).ToUtf8(), "CAP");
+    EXPECT_EQ(frame->m_wndStatusBar.GetPaneText(1).ToUtf8(), "") << "Caps Lock is off";
     frame->ExecuteCommand(ID_VIEW_STATUS_BAR);
     EXPECT_TRUE(frame->m_pStatusBar->GetWx()->IsShown());
     // the registration slots

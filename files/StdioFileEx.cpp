@@ -11,12 +11,6 @@ namespace {
 
 constexpr int kLineBytes = 4096;  // one narrow read: 4095 bytes and the terminator
 
-// Windows-1252 0x80-0x9F; the bytes above 0x9F are Latin-1.
-const char16_t kCp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                  0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-                                  0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                  0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
 bool KnownCodePage(int codePage) {
     return codePage == CStdioFileEx::kSystemCodePage || codePage == CStdioFileEx::kCodePageUtf8 ||
            codePage == CStdioFileEx::kCodePage1252;
@@ -27,10 +21,7 @@ std::u16string Decode(std::string_view bytes, int codePage) {
     if (codePage == CStdioFileEx::kCodePageUtf8) return Utf16FromUtf8(bytes);
     std::u16string out;
     out.reserve(bytes.size());
-    for (char ch : bytes) {
-        auto c = static_cast<unsigned char>(ch);
-        out += (c >= 0x80 && c < 0xA0) ? kCp1252High[c - 0x80] : static_cast<char16_t>(c);
-    }
+    for (char ch : bytes) out += WideFromCp1252(static_cast<unsigned char>(ch));
     return out;
 }
 
@@ -39,17 +30,15 @@ std::string Encode(std::u16string_view text, int codePage) {
     std::string out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
-        char16_t c = text[i];
-        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
-            out += static_cast<char>(c);
+        const char16_t c = text[i];
+        const char byte = Cp1252FromWide(c);
+        if (byte != 0 || c == 0) {
+            out += byte;
             continue;
         }
-        char mapped = '#';
-        for (int k = 0; k < 32; ++k)
-            if (kCp1252High[k] == c) mapped = static_cast<char>(0x80 + k);
-        // a surrogate pair is one character
+        // not in the code page: one '#', also for a surrogate pair
         if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) ++i;
-        out += mapped;
+        out += '#';
     }
     return out;
 }

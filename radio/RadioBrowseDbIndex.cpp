@@ -45,16 +45,9 @@ int MarkCodes(Array& array, const CStationAr& stations, Field field, bool skipEm
     return marked;
 }
 
-// The white space CString::Trim removes.
-bool IsTrimmedSpace(char16_t c) {
-    if (c > u' ' && c < 0x80) return false;  // most characters of a tag
-    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f' || c == 0x00A0 ||
-           c == 0x3000 || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0xFEFF;
-}
-
 std::u16string_view TrimmedView(std::u16string_view v) {
-    while (!v.empty() && IsTrimmedSpace(v.front())) v.remove_prefix(1);
-    while (!v.empty() && IsTrimmedSpace(v.back())) v.remove_suffix(1);
+    while (!v.empty() && IsSpace16(v.front())) v.remove_prefix(1);
+    while (!v.empty() && IsSpace16(v.back())) v.remove_suffix(1);
     return v;
 }
 

@@ -9,11 +9,6 @@
 
 namespace {
 
-bool IsSpace16(char16_t c) {
-    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f' || c == 0x00A0 ||
-           c == 0x3000 || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0xFEFF;
-}
-
 // Windows-1252 bytes 0x80-0x9F; the rest of the high half maps to Latin-1.
 const char16_t kCp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
                                   0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
@@ -21,6 +16,15 @@ const char16_t kCp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026
                                   0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 }  // namespace
+
+char16_t WideFromCp1252(unsigned char c) { return (c >= 0x80 && c < 0xA0) ? kCp1252High[c - 0x80] : c; }
+
+char Cp1252FromWide(char16_t c) {
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<char>(c);
+    for (int k = 0; k < 32; ++k)
+        if (kCp1252High[k] == c) return static_cast<char>(0x80 + k);
+    return 0;
+}
 
 char16_t KToLower(char16_t c) {
     if (c < 0x80) return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c;
@@ -190,10 +194,7 @@ std::u16string WideFromNarrowText(std::string_view bytes) {
     out.reserve(bytes.size());
     for (char ch : bytes) {
         unsigned char c = static_cast<unsigned char>(ch);
-        if (c >= 0x80 && c < 0xA0)
-            out += kCp1252High[c - 0x80];
-        else
-            out += static_cast<char16_t>(c);
+        out += WideFromCp1252(c);
     }
     return out;
 }

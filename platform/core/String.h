@@ -179,6 +179,17 @@ std::u16string Utf16FromUtf8(std::string_view s);
 /// True when the bytes are well-formed UTF-8.
 bool IsValidUtf8(std::string_view s);
 
+/// One Windows-1252 byte as UTF-16 (0x80-0x9F by the code page's table, the rest Latin-1).
+char16_t WideFromCp1252(unsigned char c);
+/// The Windows-1252 byte of a UTF-16 unit; 0 when the code page has none (0 maps to itself).
+char Cp1252FromWide(char16_t c);
+/// The white space CString::Trim removes.
+inline bool IsSpace16(char16_t c) {
+    if (c > u' ' && c < 0x80) return false;  // the common case first
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f' || c == 0x00A0 ||
+           c == 0x3000 || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0xFEFF;
+}
+
 /// The narrow "system code page": written as UTF-8; read as UTF-8 when valid, else Windows-1252.
 std::u16string WideFromNarrowText(std::string_view bytes);
 std::string NarrowFromWideText(std::u16string_view s);

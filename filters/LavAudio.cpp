@@ -44,7 +44,7 @@ int WmaCodecOf(const std::string& capsText) {
 
 class CLavAudioDecoder : public CGstFilterWithInterface<CLavDecoderBase, ILAVAudioSettings, IID_ILAVAudioSettings> {
 public:
-    CLavAudioDecoder() : CGstFilterWithInterface(CLSID_LAVAudio, "lav-audio-decoder", MEDIATYPE_Audio, MakeMixer()) {
+    CLavAudioDecoder() : CGstFilterWithInterface(clsidLavAud, "lav-audio-decoder", MEDIATYPE_Audio, MakeMixer()) {
         auto mixer = GstRef<GstElement>::Adopt(gst_bin_get_by_name(GST_BIN(m_bin.get()), "mixer"));
         m_layout = GstRef<GstElement>::Adopt(gst_bin_get_by_name(GST_BIN(mixer.get()), "layout"));
         ApplyMixing();
@@ -99,6 +99,6 @@ private:
 KORVO_FILTER_EXPORT HRESULT DllGetClassObject(REFCLSID clsid, REFIID riid, void** ppv) {
     if (!ppv) return E_POINTER;
     *ppv = nullptr;
-    if (clsid == CLSID_LAVAudio) return GetGstClassFactory<CLavAudioDecoder>(riid, ppv);
+    if (clsid == clsidLavAud) return GetGstClassFactory<CLavAudioDecoder>(riid, ppv);
     return CLASS_E_CLASSNOTAVAILABLE;
 }

@@ -448,7 +448,7 @@ protected:
 /// so a stream is opened once.
 class CLavSplitterSource : public CGstFilterWithInterface<CLavSplitterCore, IFileSourceFilter, IID_IFileSourceFilter> {
 public:
-    CLavSplitterSource() : CGstFilterWithInterface(CLSID_LAVSplitterSource, "lav-splitter-source") {}
+    CLavSplitterSource() : CGstFilterWithInterface(clsidLavSrc, "lav-splitter-source") {}
 
     // IFileSourceFilter
     HRESULT Load(LPCOLESTR pszFileName, const AM_MEDIA_TYPE*) override {
@@ -567,7 +567,7 @@ private:
 /// output pins appear when its input is connected; the source tells where its bytes come from.
 class CLavSplitter : public CLavSplitterCore {
 public:
-    CLavSplitter() : CLavSplitterCore(CLSID_LAVSplitter, "lav-splitter") {
+    CLavSplitter() : CLavSplitterCore(clsidLavSplitter, "lav-splitter") {
         GstElement* parse = AddParser(m_bin.get());
         auto sink = GstRef<GstPad>::Adopt(gst_element_get_static_pad(parse, "sink"));
         AM_MEDIA_TYPE mt = MakeCapsMediaType(MEDIATYPE_Stream, std::string());
@@ -615,7 +615,7 @@ private:
 KORVO_FILTER_EXPORT HRESULT DllGetClassObject(REFCLSID clsid, REFIID riid, void** ppv) {
     if (!ppv) return E_POINTER;
     *ppv = nullptr;
-    if (clsid == CLSID_LAVSplitterSource) return GetGstClassFactory<CLavSplitterSource>(riid, ppv);
-    if (clsid == CLSID_LAVSplitter) return GetGstClassFactory<CLavSplitter>(riid, ppv);
+    if (clsid == clsidLavSrc) return GetGstClassFactory<CLavSplitterSource>(riid, ppv);
+    if (clsid == clsidLavSplitter) return GetGstClassFactory<CLavSplitter>(riid, ppv);
     return CLASS_E_CLASSNOTAVAILABLE;
 }

@@ -25,7 +25,7 @@ GstElement* MakeDvdOverlay() {
 
 class CLavVideoDecoder : public CGstFilterWithInterface<CLavDecoderBase, ILAVVideoSettings, IID_ILAVVideoSettings> {
 public:
-    CLavVideoDecoder() : CGstFilterWithInterface(CLSID_LAVVideo, "lav-video-decoder", MEDIATYPE_Video, nullptr) {
+    CLavVideoDecoder() : CGstFilterWithInterface(clsidLavVid, "lav-video-decoder", MEDIATYPE_Video, nullptr) {
         m_pIn->AlsoAccept(MEDIATYPE_DVD_ENCRYPTED_PACK);
     }
 
@@ -65,6 +65,6 @@ private:
 KORVO_FILTER_EXPORT HRESULT DllGetClassObject(REFCLSID clsid, REFIID riid, void** ppv) {
     if (!ppv) return E_POINTER;
     *ppv = nullptr;
-    if (clsid == CLSID_LAVVideo) return GetGstClassFactory<CLavVideoDecoder>(riid, ppv);
+    if (clsid == clsidLavVid) return GetGstClassFactory<CLavVideoDecoder>(riid, ppv);
     return CLASS_E_CLASSNOTAVAILABLE;
 }

@@ -7,6 +7,7 @@
 
 #include "app/KorvoApp.h"
 #include "app/KorvoDoc.h"
+#include "files/MediaRecordFormat.h"
 #include "platform/core/MessageBox.h"
 #include "platform/win/CommandTable.h"
 #include "platform/win/FontWx.h"
@@ -659,19 +660,9 @@ bool CKorvoListView::OnMouseWheel(int rotation) {
     return false;
 }
 
-CString CKorvoListView::ItemClipboardText(const CMediaItem& item) {
-    CString text;
-    text += u"0\r\n" + item.GetTypeCode() + u"\r\n";
-    text += u"6\r\n" + item.GetTopicNamesText() + u"\r\n";
-    text += CString(u"7\r\n") + (item.m_bFavorite ? u"yes" : u"no") + u"\r\n";
-    text += u"10\r\n" + item.m_strName + u"\r\n";
-    text += u"11\r\n" + item.m_strUrl + u"\r\n";
-    return text;
-}
-
 BOOL CKorvoListView::CopyItemToClipboard(const CMediaItem& item) {
     wxClipboardLocker lock;
     if (!lock) return FALSE;
     wxTheClipboard->Clear();
-    return wxTheClipboard->SetData(new wxTextDataObject(Wx(ItemClipboardText(item))));
+    return wxTheClipboard->SetData(new wxTextDataObject(Wx(MediaRecordClipboardText(item))));
 }

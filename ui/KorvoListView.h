@@ -34,10 +34,8 @@ public:
     void AutoSizeColumns();
     /// Plays a media row; bEnter tells Enter from a double-click.
     void PlayRow(int nRow, BOOL bEnter);
-    /// The item as Media Record Format text, on the clipboard.
+    /// The item as Media Record Format text (MediaRecordClipboardText), on the clipboard.
     static BOOL CopyItemToClipboard(const CMediaItem& item);
-    /// The text CopyItemToClipboard puts on the clipboard.
-    static CString ItemClipboardText(const CMediaItem& item);
     LRESULT OnFitColumns(WPARAM wParam, LPARAM lParam);
 
     wxListCtrl* GetListCtrl() const;

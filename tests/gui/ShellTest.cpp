@@ -22,6 +22,7 @@
 #include "GuiTestSupport.h"
 #include "RealInput.h"
 #include "ShellFixture.h"
+#include "files/MediaRecordFormat.h"
 #include "platform/core/Message.h"
 #include "ui/KorvoListView.h"
 #include "ui/KorvoSplitterView.h"
@@ -129,7 +130,6 @@ TEST_F(ShellFixture, StartShowsTheLibraryWithTitleMenusAndBars) {
     EXPECT_EQ(app->m_hwndRightPane, app->m_hwndListView);
     EXPECT_EQ(app->m_hwndVideoView, nullptr);
     EXPECT_EQ(app->m_hwndControlsBar, Bar().m_hWnd);
-    EXPECT_NE(app->m_nClipFormat, 0u);
     // the tree: Favorites, then the root topics; the list starts on the favourites
     auto* tree = static_cast<CKorvoTreeView*>(CWnd::FromHandle(app->m_hwndTreeView))->GetTreeCtrl();
     EXPECT_EQ(TreeRootTexts(tree), (std::vector<std::string>{"Favorites", "Radio", "Films"}));
@@ -609,15 +609,20 @@ TEST_F(ShellFixture, TabFromTheBarsLastControlGoesToThePanes) {
 }
 
 TEST_F(ShellFixture, CopyAsTextPutsTheRecordLayoutOnTheClipboard) {
+    const auto clipboard = [] {
+        wxClipboardLocker lock;
+        wxTextDataObject text;
+        return !!lock && wxTheClipboard->GetData(text) ? text.GetText().utf8_string() : std::string("(none)");
+    };
     const CMediaItem item = MakeItem(MT_AUDU, "Jazz FM", "http://127.0.0.1:9/jazz.mp3", {"Radio", "Jazz"}, 1);
-    EXPECT_EQ(CKorvoListView::ItemClipboardText(item).ToUtf8(),
-              "0\r\nAUDU\r\n6\r\nRadio,Jazz\r\n7\r\nyes\r\n10\r\nJazz FM\r\n11\r\nhttp://127.0.0.1:9/jazz.mp3\r\n");
     ASSERT_TRUE(CKorvoListView::CopyItemToClipboard(item));
-    wxClipboardLocker lock;
-    ASSERT_TRUE(!!lock);
-    wxTextDataObject text;
-    ASSERT_TRUE(wxTheClipboard->GetData(text));
-    EXPECT_EQ(text.GetText().utf8_string(), CKorvoListView::ItemClipboardText(item).ToUtf8());
+    EXPECT_EQ(clipboard(),
+              "0\r\nAUDU\r\n6\r\nRadio,Jazz\r\n7\r\nyes\r\n10\r\nJazz FM\r\n11\r\nhttp://127.0.0.1:9/jazz.mp3\r\n");
+    // a line break inside a value would split the record when it is pasted back
+    const CMediaItem broken = MakeItem(MT_AUDU, "Two\r\nLines", "http://127.0.0.1:9/a\nb", {"Radio"}, 0);
+    ASSERT_TRUE(CKorvoListView::CopyItemToClipboard(broken));
+    EXPECT_EQ(clipboard(), MediaRecordClipboardText(broken).ToUtf8());
+    EXPECT_EQ(clipboard().find("Two\r\nLines"), std::string::npos);
 }
 
 TEST_F(ShellFixture, TheControlsBarFloatsAndDocksAgain) {

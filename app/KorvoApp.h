@@ -37,7 +37,6 @@ public:
     HWND m_hwndDvdDlg = nullptr;
     CKorvoSplitterView* m_pSplitterView = nullptr;
 
-    UINT m_nClipFormat = 0;
     CString m_strStartupDir;
 
 private:

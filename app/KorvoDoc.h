@@ -164,7 +164,7 @@ public:
     CNodesArArray m_FavoritePaths;  // parallel to m_Favorites
     int m_bShowingFolder = 0;       // m_CurrentTopic is a folder listing
     int m_bShowingFavorites = 0;    // m_CurrentTopic is the favourites view
-    int m_bModified = 0;            // the program's own change flag
+    // m_bModified (CDocument's) is the program's own change flag
     CLavSetup m_lavSetup;
     LOGFONTW m_RightPaneFont;  // list pane
     LOGFONTW m_LeftPaneFont;   // tree pane

@@ -128,7 +128,6 @@ int CRadioBrowseDb::LoadDb(const CString& strPath, CString* pstrError) {
         return 0;
     }
     m_stations.RemoveAll();
-    m_stations.SetGrowBy(512);
     // A station takes about a kilobyte of the list: room for them at once (within reason), grown
     // when short.
     try {

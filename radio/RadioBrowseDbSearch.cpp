@@ -88,7 +88,6 @@ inline bool ContainsUpper(std::u16string_view text, std::u16string_view upperPar
 
 int CRadioBrowseDb::Search() {
     m_results.RemoveAll();
-    m_results.SetGrowBy(128);
     int n = CountCriteria();
     if (n == 0) return 0;
 

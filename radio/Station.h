@@ -18,12 +18,4 @@ public:
     int m_nClicks = 0;
 };
 
-class CStationAr : public CArray<CStation, CStation&> {
-public:
-    /// Capacity step; kept for callers that tune growth (the vector grows geometrically anyway).
-    void SetGrowBy(INT_PTR nGrowBy) { m_nGrowBy = nGrowBy; }
-    INT_PTR GetGrowBy() const { return m_nGrowBy; }
-
-private:
-    INT_PTR m_nGrowBy = 0;
-};
+class CStationAr : public CArray<CStation, CStation&> {};

@@ -1,7 +1,5 @@
 #include "ui/KorvoGuiApp.h"
 
-#include <gdk/gdk.h>
-
 #include "app/KorvoDoc.h"
 #include "platform/core/MessageBox.h"
 #include "platform/dshow/ComBase.h"
@@ -26,8 +24,6 @@ BOOL CKorvoGuiApp::InitInstance() {
     if (auto* pMain = dynamic_cast<CMainFrame*>(pFrame)) pMain->RestorePlacement();
     pFrame->ShowWindow(SW_SHOWNORMAL);
     pFrame->UpdateWindow();
-    // The list pane's own clipboard and drag format.
-    m_nClipFormat = static_cast<UINT>(reinterpret_cast<std::uintptr_t>(gdk_atom_intern("CbMediaItem", FALSE)));
     return TRUE;
 }
 

@@ -41,8 +41,10 @@ public:
     void SetTitle(const CString& title) { m_strTitle = title; }
     const CString& GetTitle() const { return m_strTitle; }
 
-protected:
+    /// Something was changed since the last save (the document sets and clears it).
     BOOL m_bModified = FALSE;
+
+protected:
     CString m_strTitle;
 
 private:

@@ -54,7 +54,7 @@ bool HasAudioTrack(const std::string& disc, int track) {
 
 class CAsyncCdSource : public CWithInterfaces<CGstFilter, IFileSourceFilter, IKorvoGstUriSource> {
 public:
-    CAsyncCdSource() : CWithInterfaces(CLSID_AsyncCd, "async-cd") {}
+    CAsyncCdSource() : CWithInterfaces(clsidAsyncCd, "async-cd") {}
 
     HRESULT Load(LPCOLESTR pszFileName, const AM_MEDIA_TYPE*) override {
         if (!pszFileName) return E_POINTER;
@@ -122,6 +122,6 @@ private:
 KORVO_FILTER_EXPORT HRESULT DllGetClassObject(REFCLSID clsid, REFIID riid, void** ppv) {
     if (!ppv) return E_POINTER;
     *ppv = nullptr;
-    if (clsid == CLSID_AsyncCd) return GetGstClassFactory<CAsyncCdSource>(riid, ppv);
+    if (clsid == clsidAsyncCd) return GetGstClassFactory<CAsyncCdSource>(riid, ppv);
     return CLASS_E_CLASSNOTAVAILABLE;
 }

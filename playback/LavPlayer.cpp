@@ -122,6 +122,59 @@ BOOL CLavPlayer::PlayFileLav(const CString& strPath, CPlayerFrame* pFrame) {
         strLower.Find(u"rtspt://") >= 0)
         m_bUrl = TRUE;
 
+    BOOL bHasVideo = FALSE, bHasAudio = FALSE;
+    if (!OpenSource(strPath, bHasVideo, bHasAudio)) return FALSE;
+
+    RECT rcClient{};
+    if (!pFrame || !pFrame->SetVideoWindow(bHasVideo, bHasAudio, m_hwndVideo, m_hwndOwner, rcClient))
+        return FailPlayback(u"ERROR - SetVideoWindow function failed.");
+
+    if (bHasVideo) {
+        if (FAILED(CreateObjectFromPath(m_strVideoPath, clsidLavVid, &m_pLavVideo)))
+            return FailPlayback(u"ERROR - CreateObjectFromPath failed - clsidLavVid");
+        ILAVVideoSettings* pSettings = nullptr;
+        if (FAILED(QueryInto(m_pLavVideo, IID_ILAVVideoSettings, &pSettings)))
+            return FailPlayback(u"ERROR - ILAVVideoSettings not supported");
+        pSettings->SetRuntimeConfig(TRUE);
+        pSettings->Release();
+        static const DecoderChain kVideo = {MEDIATYPE_Video,
+                                            u"LAV Video Decoder",
+                                            u"ERROR - AddFilter failed - LAV Video Decoder.",
+                                            u"ERROR - GetPin - Out Lav Source Splitter Video.",
+                                            u"ERROR - GetPin - In Lav Video Decoder.",
+                                            u"ERROR - Connect failed - Lav Source to Video.",
+                                            u"ERROR - GetPin - Out Video Decoder.",
+                                            u"ERROR - Render video failed."};
+        if (!AddDecoderChain(kVideo, m_pLavVideo) || !AttachVideoWindow(rcClient)) return FALSE;
+    }
+
+    if (bHasAudio) {
+        if (FAILED(CreateObjectFromPath(m_strAudioPath, clsidLavAud, &m_pLavAudio)))
+            return FailPlayback(u"ERROR - CreateObjectFromPath failed - clsidLavAud");
+        ILAVAudioSettings* pSettings = nullptr;
+        if (FAILED(QueryInto(m_pLavAudio, IID_ILAVAudioSettings, &pSettings)))
+            return FailPlayback(u"ERROR - ILAVAudioSettings not supported");
+        HRESULT hr = SetKorvoAudio(LavSetup(), pSettings);
+        pSettings->Release();
+        if (FAILED(hr)) return FailPlayback(u"ERROR - m_lavSetup.SetKorvoAudio failed - LAV Audio Decoder.");
+        static const DecoderChain kAudio = {MEDIATYPE_Audio,
+                                            u"LAV Audio Decoder",
+                                            u"ERROR - AddFilter failed - LAV Audio Decoder.",
+                                            u"ERROR - GetPin - Out Lav Source Splitter Audio.",
+                                            u"ERROR - GetPin - In Lav Audio Decoder.",
+                                            u"ERROR - Connect failed - Lav Source to Audio.",
+                                            u"ERROR - GetPin - Out Audio Decoder.",
+                                            u"ERROR - Render audio failed."};
+        if (!AddDecoderChain(kAudio, m_pLavAudio)) return FALSE;
+        if (FAILED(QueryInto(m_pGraph, IID_IBasicAudio, &m_pBasicAudio)))
+            return FailPlayback(u"ERROR - IBasicAudio not supported.");
+        if (FAILED(m_pBasicAudio->put_Volume(VolumeFromPercent(50))))
+            return FailPlayback(u"ERROR - put_Volume failed.");
+    }
+    return StartGraph();
+}
+
+BOOL CLavPlayer::OpenSource(const CString& strPath, BOOL& bHasVideo, BOOL& bHasAudio) {
     if (FAILED(CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder,
                                 reinterpret_cast<void**>(&m_pGraph))))
         return FailPlayback(u"ERROR - Could not create the Filter Graph Manager.");
@@ -152,7 +205,6 @@ BOOL CLavPlayer::PlayFileLav(const CString& strPath, CPlayerFrame* pFrame) {
     pSource->Release();
     if (FAILED(hr)) return FailPlayback(u"ERROR - AddFilter failed - m_pLavSrc");
 
-    BOOL bHasVideo = FALSE, bHasAudio = FALSE;
     IPin* pProbe = nullptr;
     if (SUCCEEDED(GetPin(m_pLavSrc, PINDIR_OUTPUT, MEDIATYPE_Video, &pProbe))) {
         bHasVideo = TRUE;
@@ -163,76 +215,38 @@ BOOL CLavPlayer::PlayFileLav(const CString& strPath, CPlayerFrame* pFrame) {
         pProbe->Release();
     }
     if (!bHasVideo && !bHasAudio) return FailPlayback(u"ERROR - Media type not supported.");
+    return TRUE;
+}
 
-    RECT rcClient{};
-    if (!pFrame || !pFrame->SetVideoWindow(bHasVideo, bHasAudio, m_hwndVideo, m_hwndOwner, rcClient))
-        return FailPlayback(u"ERROR - SetVideoWindow function failed.");
+BOOL CLavPlayer::AddDecoderChain(const DecoderChain& chain, IBaseFilter* pDecoder) {
+    if (FAILED(m_pGraph->AddFilter(pDecoder, chain.name))) return FailPlayback(chain.addFailed);
+    if (!ConnectDecoder(chain.major, pDecoder, chain.outSplitter, chain.inDecoder, chain.connectFailed)) return FALSE;
+    IPin* pOut = nullptr;
+    if (FAILED(GetPin(pDecoder, PINDIR_OUTPUT, chain.major, &pOut))) return FailPlayback(chain.outDecoder);
+    HRESULT hr = m_pGraph->Render(pOut);
+    pOut->Release();
+    if (FAILED(hr)) return FailPlayback(chain.renderFailed);
+    return TRUE;
+}
 
-    if (bHasVideo) {
-        if (FAILED(CreateObjectFromPath(m_strVideoPath, clsidLavVid, &m_pLavVideo)))
-            return FailPlayback(u"ERROR - CreateObjectFromPath failed - clsidLavVid");
-        ILAVVideoSettings* pSettings = nullptr;
-        if (FAILED(QueryInto(m_pLavVideo, IID_ILAVVideoSettings, &pSettings)))
-            return FailPlayback(u"ERROR - ILAVVideoSettings not supported");
-        pSettings->SetRuntimeConfig(TRUE);
-        pSettings->Release();
-        if (FAILED(m_pGraph->AddFilter(m_pLavVideo, u"LAV Video Decoder")))
-            return FailPlayback(u"ERROR - AddFilter failed - LAV Video Decoder.");
+BOOL CLavPlayer::AttachVideoWindow(const RECT& rcClient) {
+    if (FAILED(QueryInto(m_pGraph, IID_IVideoWindow, &m_pVideoWindow)))
+        return FailPlayback(u"ERROR - IVideoWindow not supported.");
+    if (FAILED(QueryInto(m_pGraph, IID_IBasicVideo, &m_pBasicVideo)))
+        return FailPlayback(u"ERROR - IBasicVideo not supported.");
+    if (FAILED(m_pVideoWindow->put_Owner(reinterpret_cast<OAHWND>(m_hwndVideo))))
+        return FailPlayback(u"ERROR - put_Owner failed.");
+    if (FAILED(m_pVideoWindow->put_MessageDrain(reinterpret_cast<OAHWND>(m_hwndVideo))))
+        return FailPlayback(u"ERROR - put_MessageDrain failed.");
+    if (FAILED(m_pVideoWindow->put_WindowStyle(WS_CHILD | WS_CLIPSIBLINGS)))
+        return FailPlayback(u"ERROR - put_WindowStyle failed.");
+    // An empty pane (not laid out yet) has nothing to fit; its first size event fits it.
+    // A failed fit has torn the graph down and said why.
+    if (!SetVideoRect(rcClient) && !m_pGraph) return FALSE;
+    return TRUE;
+}
 
-        if (!ConnectDecoder(MEDIATYPE_Video, m_pLavVideo, u"ERROR - GetPin - Out Lav Source Splitter Video.",
-                            u"ERROR - GetPin - In Lav Video Decoder.",
-                            u"ERROR - Connect failed - Lav Source to Video."))
-            return FALSE;
-        IPin* pOut = nullptr;
-        if (FAILED(GetPin(m_pLavVideo, PINDIR_OUTPUT, MEDIATYPE_Video, &pOut)))
-            return FailPlayback(u"ERROR - GetPin - Out Video Decoder.");
-        hr = m_pGraph->Render(pOut);
-        pOut->Release();
-        if (FAILED(hr)) return FailPlayback(u"ERROR - Render video failed.");
-
-        if (FAILED(QueryInto(m_pGraph, IID_IVideoWindow, &m_pVideoWindow)))
-            return FailPlayback(u"ERROR - IVideoWindow not supported.");
-        if (FAILED(QueryInto(m_pGraph, IID_IBasicVideo, &m_pBasicVideo)))
-            return FailPlayback(u"ERROR - IBasicVideo not supported.");
-        if (FAILED(m_pVideoWindow->put_Owner(reinterpret_cast<OAHWND>(m_hwndVideo))))
-            return FailPlayback(u"ERROR - put_Owner failed.");
-        if (FAILED(m_pVideoWindow->put_MessageDrain(reinterpret_cast<OAHWND>(m_hwndVideo))))
-            return FailPlayback(u"ERROR - put_MessageDrain failed.");
-        if (FAILED(m_pVideoWindow->put_WindowStyle(WS_CHILD | WS_CLIPSIBLINGS)))
-            return FailPlayback(u"ERROR - put_WindowStyle failed.");
-        // An empty pane (not laid out yet) has nothing to fit; its first size event fits it.
-        if (!SetVideoRect(rcClient) && !m_pGraph) return FALSE;
-    }
-
-    if (bHasAudio) {
-        if (FAILED(CreateObjectFromPath(m_strAudioPath, clsidLavAud, &m_pLavAudio)))
-            return FailPlayback(u"ERROR - CreateObjectFromPath failed - clsidLavAud");
-        ILAVAudioSettings* pSettings = nullptr;
-        if (FAILED(QueryInto(m_pLavAudio, IID_ILAVAudioSettings, &pSettings)))
-            return FailPlayback(u"ERROR - ILAVAudioSettings not supported");
-        hr = SetKorvoAudio(LavSetup(), pSettings);
-        pSettings->Release();
-        if (FAILED(hr)) return FailPlayback(u"ERROR - m_lavSetup.SetKorvoAudio failed - LAV Audio Decoder.");
-        if (FAILED(m_pGraph->AddFilter(m_pLavAudio, u"LAV Audio Decoder")))
-            return FailPlayback(u"ERROR - AddFilter failed - LAV Audio Decoder.");
-
-        if (!ConnectDecoder(MEDIATYPE_Audio, m_pLavAudio, u"ERROR - GetPin - Out Lav Source Splitter Audio.",
-                            u"ERROR - GetPin - In Lav Audio Decoder.",
-                            u"ERROR - Connect failed - Lav Source to Audio."))
-            return FALSE;
-        IPin* pOut = nullptr;
-        if (FAILED(GetPin(m_pLavAudio, PINDIR_OUTPUT, MEDIATYPE_Audio, &pOut)))
-            return FailPlayback(u"ERROR - GetPin - Out Audio Decoder.");
-        hr = m_pGraph->Render(pOut);
-        pOut->Release();
-        if (FAILED(hr)) return FailPlayback(u"ERROR - Render audio failed.");
-
-        if (FAILED(QueryInto(m_pGraph, IID_IBasicAudio, &m_pBasicAudio)))
-            return FailPlayback(u"ERROR - IBasicAudio not supported.");
-        if (FAILED(m_pBasicAudio->put_Volume(VolumeFromPercent(50))))
-            return FailPlayback(u"ERROR - put_Volume failed.");
-    }
-
+BOOL CLavPlayer::StartGraph() {
     if (FAILED(QueryInto(m_pGraph, IID_IMediaControl, &m_pControl)))
         return FailPlayback(u"ERROR - IMediaControl not supported.");
     if (FAILED(QueryInto(m_pGraph, IID_IMediaEventEx, &m_pEvent)))

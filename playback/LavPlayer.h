@@ -123,6 +123,24 @@ public:
     ULONG m_nDvdCurrentButton = 0;
 
 private:
+    /// A decoder's place in the graph and the texts of its steps' failures.
+    struct DecoderChain {
+        GUID major;
+        const char16_t* name;
+        const char16_t* addFailed;
+        const char16_t* outSplitter;
+        const char16_t* inDecoder;
+        const char16_t* connectFailed;
+        const char16_t* outDecoder;
+        const char16_t* renderFailed;
+    };
+    /// The graph, the splitter loaded with the path, and the stream kinds it offers.
+    BOOL OpenSource(const CString& strPath, BOOL& bHasVideo, BOOL& bHasAudio);
+    /// Adds the decoder, connects the splitter's pin of its kind to it and renders its output.
+    BOOL AddDecoderChain(const DecoderChain& chain, IBaseFilter* pDecoder);
+    BOOL AttachVideoWindow(const RECT& rcClient);
+    /// Event and seeking interfaces, then the graph runs.
+    BOOL StartGraph();
     HRESULT LoadBounded(IFileSourceFilter* pSource, LPCOLESTR pszPath);
     std::mutex m_openMutex;  // guards m_pOpening against CancelOpen from other threads
     struct IKorvoGstProbe* m_pOpening = nullptr;

@@ -294,6 +294,7 @@ protected:
         GstStateChangeReturn ret = gst_element_set_state(pipeline.get(), hold ? GST_STATE_PAUSED : GST_STATE_PLAYING);
 
         bool ok = false;
+        const gint64 started = g_get_monotonic_time();
         {
             const auto deadline =
                 std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<long>(m_probeTimeoutMs));
@@ -304,6 +305,11 @@ protected:
                 const auto quiet = std::chrono::microseconds(g_get_monotonic_time() - m_probe.lastChange);
                 if (ProbeComplete(m_probe, quiet >= kPatience)) {
                     ok = true;
+                    DebugLog("opening %s: %zu streams after %lld ms (%s)", uri.c_str(), m_probe.pads.size(),
+                             static_cast<long long>((g_get_monotonic_time() - started) / 1000),
+                             m_probe.parsersDone >= m_probe.parsers ? "all splitters complete"
+                             : m_probe.announced                    ? "all announced"
+                                                                    : "none new for a while");
                     break;
                 }
                 if (now >= deadline) break;
@@ -314,12 +320,17 @@ protected:
                                               std::chrono::milliseconds(1));
                 m_probe.changed.wait_until(lock, wake);
             }
-            // Some splitters (MP3) estimate the duration only after a few frames.
+            // Some splitters (MP3) estimate the duration only after a few frames; an endless
+            // stream has none to wait for.
             const auto durationDeadline = std::min(deadline, std::chrono::steady_clock::now() + kPatience);
-            while (ok && ret != GST_STATE_CHANGE_NO_PREROLL && !KnowsDuration(m_probe, pipeline.get()) &&
-                   !m_probe.cancelled &&
+            while (ok && ret != GST_STATE_CHANGE_NO_PREROLL && CanSeek(m_probe) &&
+                   !KnowsDuration(m_probe, pipeline.get()) && !m_probe.cancelled &&
                    m_probe.changed.wait_until(lock, durationDeadline) != std::cv_status::timeout) {}
-            if (!ok) DebugLog("opening %s: %s", uri.c_str(), m_probe.cancelled ? "cancelled" : "no streams in time");
+            if (ok)
+                DebugLog("opening %s: ready after %lld ms", uri.c_str(),
+                         static_cast<long long>((g_get_monotonic_time() - started) / 1000));
+            else
+                DebugLog("opening %s: %s", uri.c_str(), m_probe.cancelled ? "cancelled" : "no streams in time");
             m_probe.probing = false;
             if (ok) {
                 for (auto& [pad, id] : m_probe.pads) {
@@ -338,6 +349,21 @@ protected:
         gst_bin_remove(GST_BIN(pipeline.get()), container);
         gst_element_set_state(pipeline.get(), GST_STATE_NULL);
         return ok;
+    }
+
+    static bool CanSeek(const ProbeState& st) {
+        for (auto& held : st.pads) {
+            auto q = GstRef<GstQuery>::Adopt(gst_query_new_seeking(GST_FORMAT_BYTES));
+            gboolean seekable = FALSE;
+            if (gst_pad_peer_query(held.first.get(), q.get()) || gst_pad_query(held.first.get(), q.get()))
+                gst_query_parse_seeking(q.get(), nullptr, &seekable, nullptr, nullptr);
+            if (seekable) return true;
+            auto t = GstRef<GstQuery>::Adopt(gst_query_new_seeking(GST_FORMAT_TIME));
+            if (gst_pad_query(held.first.get(), t.get()))
+                gst_query_parse_seeking(t.get(), nullptr, &seekable, nullptr, nullptr);
+            if (seekable) return true;
+        }
+        return false;
     }
 
     static bool KnowsDuration(const ProbeState& st, GstElement* pipeline) {

@@ -1,0 +1,94 @@
+#!/usr/bin/env python3
+"""Time from start to playing of an ICY radio stream on 127.0.0.1: korvo-tool play against mpv
+and GStreamer's playbin (gst-launch-1.0), alternating, same server, same run. Also counts the
+connections each start makes. Goal: Korvo's median <= mpv's.
+
+    bench/playback/stream_start.py BUILD_DIR [RUNS]
+
+BUILD_DIR is the build folder (its bin/korvo-tool and tests/playback/media are used; build the
+playback test media first with `ctest -R playback_make_media`).
+"""
+import os
+import select
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SERVER = os.path.join(HERE, "..", "..", "tests", "playback", "media_server.py")
+
+
+def wait_for(cmd, marker, cwd, timeout=20):
+    """Seconds from exec until a line of the command's output contains marker (None: never)."""
+    t0 = time.monotonic()
+    # line-buffered output, so the marker is seen when it is written
+    p = subprocess.Popen(["stdbuf", "-oL", "-eL"] + cmd, cwd=cwd, stdout=subprocess.PIPE,
+                         stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
+    buf = b""
+    seen = None
+    try:
+        while seen is None and time.monotonic() - t0 < timeout:
+            ready, _, _ = select.select([p.stdout], [], [], 0.05)
+            if not ready:
+                continue
+            chunk = os.read(p.stdout.fileno(), 65536)
+            if not chunk:
+                break
+            buf += chunk
+            if marker.encode() in buf:
+                seen = time.monotonic() - t0
+    finally:
+        p.kill()
+        p.wait()
+    return seen
+
+
+def main():
+    build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build")
+    runs = int(sys.argv[2]) if len(sys.argv) > 2 else 9
+    media = os.path.join(build, "tests", "playback", "media")
+    tool = os.path.join(build, "bin", "korvo-tool")
+    work = tempfile.mkdtemp(prefix="korvo-bench-stream-")
+    with open(os.path.join(work, "korvo.conf"), "w") as f:
+        f.write("video_sink=fakesink sync=true\naudio_sink=fakesink sync=true\n")
+    log = os.path.join(work, "server.log")
+    env = dict(os.environ, KORVO_SERVER_LOG=log)
+    server = subprocess.Popen([sys.executable, SERVER, media], stdout=subprocess.PIPE, text=True, env=env)
+    port = int(server.stdout.readline())
+    url = "http://127.0.0.1:%d/icy/icy.mp3" % port
+    players = {
+        "korvo-tool play": ([tool, "play", url], "audio="),
+        "mpv": (["mpv", "--no-config", "--no-video", "--ao=null", "--term-playing-msg=KORVO-BENCH-PLAYING", url],
+                "KORVO-BENCH-PLAYING"),
+        "playbin": (["gst-launch-1.0", "-m", "playbin", "uri=" + url, "audio-sink=fakesink sync=true",
+                     "video-sink=fakesink"], '"playbin0" (state-changed): GstMessageStateChanged, old-state=(GstState)paused, new-state=(GstState)playing'),
+    }
+    times = {name: [] for name in players}
+    connections = {name: [] for name in players}
+    try:
+        for _ in range(runs):
+            for name, (cmd, marker) in players.items():
+                open(log, "w").close()
+                t = wait_for(cmd, marker, work)
+                time.sleep(0.2)  # the server logs the connection of a killed client too
+                with open(log) as f:
+                    connections[name].append(sum(1 for line in f if line.strip() == "connect"))
+                if t is None:
+                    print("%s did not reach playing" % name, file=sys.stderr)
+                    return 1
+                times[name].append(t)
+    finally:
+        server.kill()
+    print("ICY stream (MP3, 8000 B/s) on 127.0.0.1, %d alternating runs, exec to playing (median)" % runs)
+    for name in players:
+        print("  %-16s %7.0f ms   connections per start: %s" %
+              (name, 1000 * statistics.median(times[name]), max(connections[name])))
+    ratio = statistics.median(times["korvo-tool play"]) / statistics.median(times["mpv"])
+    print("  korvo / mpv      %7.2f (goal <= 1.0)" % ratio)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

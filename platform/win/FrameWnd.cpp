@@ -128,6 +128,8 @@ void CControlBar::FitFloating() {
     const wxSize client = m_pFloatFrame->GetClientSize();
     const CSize size = CalcDynamicLayout(client.x, LM_HORZ);
     GetWx()->SetSize(0, 0, client.x, size.cy);
+    // a narrower bar takes a second row: the window grows so that it shows
+    if (size.cy > client.y) m_pFloatFrame->SetClientSize(client.x, size.cy);
 }
 
 // ---- CDialogBar ---------------------------------------------------------------------------

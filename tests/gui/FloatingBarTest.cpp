@@ -128,6 +128,14 @@ TEST_F(FloatingBar, WorksFloatingThenDocksAtTheBottomAndBackAtTheTop) {
     EXPECT_TRUE(PumpUntil([] { return GetPlayer()->m_nState == PS_CLOSED; }));
     EXPECT_FALSE(bar.m_btnStop->IsEnabled());
 
+    // narrowed, the floating bar is laid out again: the buttons go to a second row that shows
+    const int oneRow = floatFrame->GetClientSize().y;
+    floatFrame->SetClientSize(bar.m_btnHideLeft->GetSize().x * 5, oneRow);
+    EXPECT_TRUE(PumpUntil([&] { return floatFrame->GetClientSize().y > oneRow; }, 2000));
+    EXPECT_GT(bar.m_btnHideLeft->GetPosition().y, bar.m_sldProgress->GetPosition().y);
+    EXPECT_LE(bar.m_btnHideLeft->GetRect().GetBottom(), floatFrame->GetClientSize().y);
+    EXPECT_EQ(bar.m_sizeFloat.cy, bar.GetWx()->GetSize().y);
+
     // dragged to the frame's bottom edge it docks there, under the panes
     DragGripper(wxPoint(client.x + 300, client.GetBottom() - 4));
     EXPECT_FALSE(bar.IsFloating());

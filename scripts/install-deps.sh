@@ -13,7 +13,7 @@ PACKAGES=(
   gstreamer1.0-x gstreamer1.0-gl
   libcurl4-openssl-dev ca-certificates openssl
   iso-codes python3
-  xvfb xauth x11-utils imagemagick libxtst-dev openbox xdotool
+  xvfb xauth x11-utils imagemagick libxtst-dev libxfixes-dev openbox xdotool
   dbus-daemon libglib2.0-bin wmctrl appstream desktop-file-utils libgdk-pixbuf2.0-bin librsvg2-common
   dvdauthor ffmpeg
   libcdio-dev libdvdnav-dev libdvdread-dev

@@ -197,6 +197,7 @@ CPoint ClientToWindow(HWND hWnd, CPoint pt) {
 }
 
 namespace {
+void ResetCursor(wxWindow* pWx);
 wxWindow* g_pCapture = nullptr;
 void (*g_onCaptureLost)(wxWindow*) = nullptr;
 int g_nCursor = IDC_ARROW;
@@ -214,7 +215,7 @@ void OnCaptureLost(wxMouseCaptureLostEvent&) {
     auto onLost = g_onCaptureLost;
     if (!pWx) return;
     Unhook(pWx);
-    pWx->SetCursor(wxNullCursor);
+    ResetCursor(pWx);
     g_pCapture = nullptr;
     g_onCaptureLost = nullptr;
     g_nCursor = IDC_ARROW;
@@ -246,18 +247,59 @@ void ReleaseCapture() {
     g_pCapture = nullptr;
     g_onCaptureLost = nullptr;
     Unhook(pWx);
-    pWx->SetCursor(wxNullCursor);
+    ResetCursor(pWx);
     g_nCursor = IDC_ARROW;
     if (pWx->HasCapture()) pWx->ReleaseMouse();
 }
 
 wxWindow* GetCaptureWx() { return g_pCapture; }
 
+namespace {
+// The no-entry shape: the theme's, else the X cursor font's circle (the toolkit's own stock
+// choice for it is a skull).
+GdkCursor* NoEntryCursor(GdkDisplay* display) {
+    static GdkCursor* cursor = nullptr;
+    if (cursor) return cursor;
+    for (const char* name : {"not-allowed", "crossed_circle"})
+        if ((cursor = gdk_cursor_new_from_name(display, name))) return cursor;
+    cursor = gdk_cursor_new_for_display(display, GDK_CIRCLE);
+    return cursor;
+}
+
+GdkWindow* GrabWindow(wxWindow* pWx) {
+    GdkWindow* window = pWx->GTKGetDrawingWindow();
+    if (!window && pWx->GetConnectWidget()) window = gtk_widget_get_window(pWx->GetConnectWidget());
+    return window;
+}
+
+// The toolkit's pointer grab keeps the cursor it started with wherever the pointer goes: grab
+// again (the same window, the toolkit's event mask) with the new one, as SetCursor does it.
+void RegrabWithCursor(GdkWindow* window, GdkCursor* cursor) {
+    GdkDevice* device = gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_window_get_display(window)));
+    const GdkEventMask mask = GdkEventMask(GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
+                                           GDK_POINTER_MOTION_HINT_MASK | GDK_POINTER_MOTION_MASK);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    gdk_device_grab(device, window, GDK_OWNERSHIP_NONE, FALSE, mask, cursor, GDK_CURRENT_TIME);
+#pragma GCC diagnostic pop
+}
+
+void ResetCursor(wxWindow* pWx) {
+    pWx->SetCursor(wxNullCursor);
+    if (GdkWindow* window = GrabWindow(pWx)) gdk_window_set_cursor(window, nullptr);
+}
+}  // namespace
+
 void SetCursor(int nIdc) {
     if (!g_pCapture) return;
     if (nIdc == g_nCursor) return;
     g_nCursor = nIdc;
-    g_pCapture->SetCursor(nIdc == IDC_NO ? wxCursor(wxCURSOR_NO_ENTRY) : wxNullCursor);
+    g_pCapture->SetCursor(wxNullCursor);
+    GdkWindow* window = GrabWindow(g_pCapture);
+    if (!window) return;
+    GdkCursor* cursor = nIdc == IDC_NO ? NoEntryCursor(gdk_window_get_display(window)) : nullptr;
+    gdk_window_set_cursor(window, cursor);
+    if (g_pCapture->HasCapture()) RegrabWithCursor(window, cursor ? cursor : wxSTANDARD_CURSOR->GetCursor());
 }
 
 int GetCurrentCursorId() { return g_nCursor; }

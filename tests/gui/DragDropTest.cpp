@@ -9,9 +9,6 @@
 #include <wx/treectrl.h>
 #include <wx/uiaction.h>
 
-#include <X11/keysym.h>
-#include <gtk/gtk.h>
-
 #include <cstdlib>
 #include <fstream>
 
@@ -22,6 +19,12 @@
 #include "platform/win/Drives.h"
 #include "ui/KorvoListView.h"
 #include "ui/KorvoTreeView.h"
+
+// X last: its macros (None, Status) clash with the test framework's names
+#include <X11/extensions/Xfixes.h>
+#include <X11/keysym.h>
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
 
 namespace fs = std::filesystem;
 
@@ -168,6 +171,16 @@ protected:
 };
 
 using Roots = std::vector<std::string>;
+
+// The pointer's shape that the X server shows now: its name, or its serial when it has none.
+std::string ShownCursor() {
+    Display* display = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+    XFixesCursorImage* image = XFixesGetCursorImage(display);
+    if (!image) return "?";
+    const std::string shown = image->name && *image->name ? image->name : "#" + std::to_string(image->cursor_serial);
+    XFree(image);
+    return shown;
+}
 }  // namespace
 
 TEST(DropModes, ZonesOfARowSixteenPixelsHigh) {
@@ -351,6 +364,9 @@ TEST_F(DragFixture, OneRowOntoFavoritesMarksItSeveralRowsCannotDrop) {
     SelectRows(list, 1, 2);
     Drag(rowPoint(1), RowPoint(favorites, RowHeight(favorites) / 2), 60, false);
     EXPECT_EQ(GetCurrentCursorId(), IDC_NO);
+    // and the server shows it: a circle, not the arrow
+    const std::string noEntry = ShownCursor();
+    EXPECT_TRUE(noEntry == "not-allowed" || noEntry == "crossed_circle" || noEntry == "circle") << noEntry;
     EXPECT_FALSE(TreeGetDropHilight(tree).IsOk());
     Release();
     EXPECT_FALSE(Doc()->m_bModified);
@@ -358,6 +374,7 @@ TEST_F(DragFixture, OneRowOntoFavoritesMarksItSeveralRowsCannotDrop) {
     SelectRows(list, 3, 3);
     Drag(rowPoint(3), RowPoint(favorites, RowHeight(favorites) / 2), 60, false);
     EXPECT_EQ(GetCurrentCursorId(), IDC_ARROW);
+    EXPECT_NE(ShownCursor(), noEntry);
     Release();
     EXPECT_TRUE(Doc()->m_bModified);
     CTopic beta;
@@ -372,6 +389,7 @@ TEST_F(DragFixture, OneRowOntoFavoritesMarksItSeveralRowsCannotDrop) {
     Drag(rowPoint(0), RowPoint(gamma, RowHeight(gamma) / 2), 60, false);
     EXPECT_EQ(GetCurrentCursorId(), IDC_NO);
     Release();
+    EXPECT_NE(ShownCursor(), noEntry);  // the drag's cursor goes with it
     ASSERT_TRUE(Doc()->m_Contents.GetTopicCopy(PathOf({"Beta"}), beta));
     EXPECT_EQ(beta.m_Media.GetSize(), 4);
 }

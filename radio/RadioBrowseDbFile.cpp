@@ -12,6 +12,8 @@ constexpr ULONGLONG kMinStation = 6 * 1 + 2 * 4;
 constexpr ULONGLONG kMinCodeEntry = 2 * 1 + 4;
 constexpr ULONGLONG kMinTag = 1 + 4;
 constexpr ULONGLONG kMinState = 2 * 1 + 4;
+// The file is megabytes: it is read and written in large blocks.
+constexpr int kFileBuffer = 1 << 18;
 
 }  // namespace
 
@@ -32,37 +34,38 @@ void CRadioBrowseDb::WriteDb(CArchive& ar) {
 
 void CRadioBrowseDb::ReadDb(CArchive& ar) {
     ClearAll();
+    // Each record is read in place into its reserved array: no copies of the strings.
     int n = ReadArchiveCount(ar, kMinStation);
-    m_stations.vec().reserve(static_cast<size_t>(n));
+    auto& stations = m_stations.vec();
+    stations.reserve(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
-        CStation s;
+        CStation& s = stations.emplace_back();
         ar >> s.m_strName >> s.m_strUrl >> s.m_strCountryCode >> s.m_strState >> s.m_strLanguage >> s.m_strTags >>
             s.m_nVotes >> s.m_nClicks;
-        m_stations.Add(s);
     }
     n = ReadArchiveCount(ar, kMinCodeEntry);
+    m_countries.vec().reserve(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
-        CCountryCode c;
+        CCountryCode& c = m_countries.vec().emplace_back();
         ar >> c.m_strName >> c.m_strCode >> c.m_nUsed;
-        m_countries.Add(c);
     }
     n = ReadArchiveCount(ar, kMinTag);
+    m_tags.vec().reserve(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
-        CTag t;
+        CTag& t = m_tags.vec().emplace_back();
         ar >> t.m_strTag >> t.m_nCount;
-        m_tags.Add(t);
     }
     n = ReadArchiveCount(ar, kMinState);
+    m_states.vec().reserve(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
-        CState s;
+        CState& s = m_states.vec().emplace_back();
         ar >> s.m_strName >> s.m_strCountryCode >> s.m_nCount;
-        m_states.Add(s);
     }
     n = ReadArchiveCount(ar, kMinCodeEntry);
+    m_languages.vec().reserve(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
-        CLanguageCode l;
+        CLanguageCode& l = m_languages.vec().emplace_back();
         ar >> l.m_strName >> l.m_strCode >> l.m_nUsed;
-        m_languages.Add(l);
     }
 }
 
@@ -92,7 +95,7 @@ BOOL CRadioBrowseDb::SaveToFile(const CString& strPath, CString* pstrError) {
         if (pstrError) fe.GetErrorMessage(*pstrError);
         return FALSE;
     }
-    CArchive ar(&file, CArchive::store, 4096);
+    CArchive ar(&file, CArchive::store, kFileBuffer);
     try {
         ar << 1;
         WriteDb(ar);
@@ -114,7 +117,7 @@ CRadioBrowseDb::LoadResult CRadioBrowseDb::LoadFromFile(const CString& strPath, 
         if (pstrError) fe.GetErrorMessage(*pstrError);
         return loadCannotOpen;
     }
-    CArchive ar(&file, CArchive::load, 4096);
+    CArchive ar(&file, CArchive::load, kFileBuffer);
     try {
         if (file.GetLength() == 0) {
             ar.Abort();

@@ -17,7 +17,7 @@ PACKAGES=(
   dbus-daemon libglib2.0-bin wmctrl appstream desktop-file-utils libgdk-pixbuf2.0-bin librsvg2-common
   dvdauthor ffmpeg
   libcdio-dev libdvdnav-dev libdvdread-dev
-  libpugixml-dev libsqlite3-dev
+  libpugixml-dev libsqlite3-dev zlib1g-dev
 )
 
 missing=()

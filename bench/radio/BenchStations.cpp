@@ -1,12 +1,15 @@
-// Station database benchmark: a generated list of the service's shape (50,000 stations, about
-// 50 MB, every attribute the service sends), scanned and indexed, written, read and searched;
-// pugixml parsing the same file and a full-scan query in SQLite are the anchors.
+// Station database benchmark: a station list scanned and indexed, checked, written, read and
+// searched; pugixml parsing the same file and a full-scan query in SQLite are the anchors. The
+// list is generated in the service's shape (STATIONS of them, 50,000 by default, every attribute
+// the service sends), or a real list the service sent (plain or gzip-compressed XML), such as
+// the snapshot in data/. The build and the pugixml parse take turns, five rounds.
 //
-// usage: bench_radio [STATIONS] [WORK_FOLDER]
+// usage: bench_radio [STATIONS | LIST.xml[.gz]] [WORK_FOLDER]
 
 #include <sqlite3.h>
 #include <sys/resource.h>
 #include <unistd.h>
+#include <zlib.h>
 #include <pugixml.hpp>
 
 #include <algorithm>
@@ -145,6 +148,19 @@ void Generate(const fs::path& path, int nStations) {
     out << "</result>\n";
 }
 
+// A real list, copied (and uncompressed) into the work folder; false when it cannot be read.
+bool CopyList(const std::string& from, const fs::path& to) {
+    gzFile in = gzopen(from.c_str(), "rb");  // reads plain files as they are
+    if (!in) return false;
+    std::ofstream out(to, std::ios::binary);
+    std::vector<char> buf(1 << 20);
+    int n;
+    while ((n = gzread(in, buf.data(), static_cast<unsigned>(buf.size()))) > 0) out.write(buf.data(), n);
+    bool ok = n == 0 && out.good();
+    gzclose(in);
+    return ok;
+}
+
 void SetSearch(CRadioBrowseDb& db) {
     db.ClearSearch();
     db.m_bSearchBy[CRadioBrowseDb::SEARCH_COUNTRY] = 1;
@@ -162,44 +178,63 @@ double Median(std::vector<double> v) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    int nStations = argc > 1 ? std::atoi(argv[1]) : 50000;
+    std::string input = argc > 1 ? argv[1] : "50000";
+    const bool generated = input.find_first_not_of("0123456789") == std::string::npos;
+    int nStations = generated ? std::atoi(input.c_str()) : 0;
     fs::path work =
         argc > 2 ? fs::path(argv[2]) : fs::temp_directory_path() / ("korvo-bench-" + std::to_string(getpid()));
     fs::create_directories(work);
     fs::path xml = work / "stations.xml";
     fs::path dat = work / "RadioBrowse.dat";
-    Generate(xml, nStations);
+    if (generated) {
+        Generate(xml, nStations);
+    } else if (!CopyList(input, xml)) {
+        std::fprintf(stderr, "cannot read %s\n", input.c_str());
+        return 1;
+    }
     double fileMiB = static_cast<double>(fs::file_size(xml)) / (1024.0 * 1024.0);
     std::printf("build type: %s\n", KORVO_BUILD_TYPE[0] ? KORVO_BUILD_TYPE : "(none: measure an optimised build)");
-    std::printf("list: %d stations, %.1f MiB\n", nStations, fileMiB);
+    std::string what = generated ? std::to_string(nStations) + " generated stations" : input;
+    std::printf("list: %s, %.1f MiB\n", what.c_str(), fileMiB);
     long rssBefore = PeakRssKiB();
 
     CKorvoApp app;
     app.m_strStartupDir = CString::FromUtf8(KORVO_DATA_DIR);
-    // Best of three, as for the pugixml anchor below: each run builds a fresh database.
+    // The whole build (scan, index steps, plausibility check, database file) and the pugixml
+    // parse of the same file take turns; each round builds a fresh database.
     CRadioBrowseDb db;
     CString err;
     int n = 0;
-    double scan = 1e300, index = 1e300, build = 1e300;
-    for (int run = 0; run < 3; ++run) {
+    constexpr int kRounds = 5;
+    std::vector<double> scans, indexes, writes, builds, pugis, ratios;
+    long rssOurs = 0;
+    for (int run = 0; run < kRounds; ++run) {
         db.ClearAll();
         auto t0 = Clock::now();
         n = db.LoadDb(CString::FromUtf8(xml.string()), &err);
         auto t1 = Clock::now();
-        BOOL ok = db.BuildIndexes(&err, FALSE);
+        BOOL ok = n > 0 && db.BuildIndexes(&err, TRUE);
         auto t2 = Clock::now();
-        if (n == 0 || !ok) {
+        ok = ok && db.SaveToFile(CString::FromUtf8(dat.string()), &err);
+        auto t3 = Clock::now();
+        if (!ok) {
             std::fprintf(stderr, "build failed: %s\n", err.ToUtf8().c_str());
             return 1;
         }
-        scan = std::min(scan, Ms(t0, t1));
-        index = std::min(index, Ms(t1, t2));
-        build = std::min(build, Ms(t0, t2));
-    }
-    auto t2 = Clock::now();
-    if (!db.SaveToFile(CString::FromUtf8(dat.string()), &err)) {
-        std::fprintf(stderr, "write failed: %s\n", err.ToUtf8().c_str());
-        return 1;
+        if (run == 0) rssOurs = PeakRssKiB();  // before pugixml's document adds its own
+        scans.push_back(Ms(t0, t1));
+        indexes.push_back(Ms(t1, t2));
+        writes.push_back(Ms(t2, t3));
+        builds.push_back(Ms(t0, t3));
+        pugi::xml_document doc;
+        auto a = Clock::now();
+        pugi::xml_parse_result res = doc.load_file(xml.c_str());
+        pugis.push_back(Ms(a, Clock::now()));
+        if (!res) {
+            std::fprintf(stderr, "pugixml: %s\n", res.description());
+            return 1;
+        }
+        ratios.push_back(builds.back() / pugis.back());
     }
     auto t3 = Clock::now();
     CRadioBrowseDb back;
@@ -216,32 +251,21 @@ int main(int argc, char** argv) {
         found = back.Search();
         searches.push_back(Ms(a, Clock::now()));
     }
-    long rssOurs = PeakRssKiB();
 
     double search = Median(searches);
-    std::printf("scan           %8.1f ms  (%d stations)\n", scan, n);
-    std::printf("index steps    %8.1f ms  (%d countries, %d tags, %d states, %d languages)\n", index,
+    std::printf("scan           %8.1f ms  (%d stations)\n", Median(scans), n);
+    std::printf("index steps    %8.1f ms  (%d countries, %d tags, %d states, %d languages; checked)\n", Median(indexes),
                 static_cast<int>(db.m_countries.GetSize()), static_cast<int>(db.m_tags.GetSize()),
                 static_cast<int>(db.m_states.GetSize()), static_cast<int>(db.m_languages.GetSize()));
-    std::printf("file write     %8.1f ms  (%.1f MiB)\n", Ms(t2, t3),
+    std::printf("file write     %8.1f ms  (%.1f MiB)\n", Median(writes),
                 static_cast<double>(fs::file_size(dat)) / (1024.0 * 1024.0));
+    std::printf("whole build    %8.1f ms\n", Median(builds));
     std::printf("file read      %8.1f ms\n", Ms(t3, t4));
     std::printf("search         %8.3f ms  (country DE + tag jazz + min votes 10: %d found)\n", search, found);
     std::printf("peak memory    %8.1f MiB (%.1f MiB before the build; goal below %.1f MiB)\n", rssOurs / 1024.0,
                 rssBefore / 1024.0, fileMiB + 64.0);
 
-    // Anchors on the same file and the same stations.
-    double pugi = 1e300;
-    for (int i = 0; i < 3; ++i) {
-        pugi::xml_document doc;
-        auto a = Clock::now();
-        pugi::xml_parse_result res = doc.load_file(xml.c_str());
-        pugi = std::min(pugi, Ms(a, Clock::now()));
-        if (!res) {
-            std::fprintf(stderr, "pugixml: %s\n", res.description());
-            return 1;
-        }
-    }
+    // The query anchor on the same stations.
     sqlite3* sq = nullptr;
     sqlite3_open(":memory:", &sq);
     sqlite3_exec(sq,
@@ -282,12 +306,12 @@ int main(int argc, char** argv) {
     sqlite3_close(sq);
     double sql = Median(sqlTimes);
 
-    std::printf("pugixml parse  %8.1f ms\n", pugi);
+    std::printf("pugixml parse  %8.1f ms\n", Median(pugis));
     std::printf("SQLite query   %8.3f ms  (%d rows)\n", sql, sqlRows);
     std::printf(
-        "ratios: build / pugixml parse = %.2f (goal <= 1), search / SQLite query = %.2f (goal <= 1), "
-        "search %s 2 ms, memory %s goal\n",
-        build / pugi, search / sql, search < 2.0 ? "under" : "OVER",
+        "ratios: whole build / pugixml parse = %.2f (median of %d rounds, goal <= 1), search / SQLite query = %.2f "
+        "(goal <= 1), search %s 1 ms, memory %s goal\n",
+        Median(ratios), kRounds, search / sql, search < 1.0 ? "under" : "OVER",
         rssOurs / 1024.0 < fileMiB + 64 ? "within" : "OVER");
     if (sqlRows != found) std::printf("note: SQLite found %d rows, the database %d\n", sqlRows, found);
     if (argc <= 2) fs::remove_all(work);

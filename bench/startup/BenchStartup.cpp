@@ -1,0 +1,197 @@
+// Start-up benchmark: the time from exec to a painted window, for several programs in turns.
+// It watches the whole screen through the X DAMAGE extension: "first paint" is the first
+// drawing after the exec, "painted" the last drawing before the screen stays still for the
+// quiet time (the window is complete then). Run it on an X server of its own (run.sh starts
+// Xvfb with a window manager), where nothing else draws. Drawings that repeat the area of the
+// one before (an animation) do not count.
+//
+// usage: bench_startup [-v] [-n RUNS] [-q QUIET_MS] [-t TIMEOUT_S] LABEL=COMMAND...
+//   -v prints the time of every drawing (to see what a program draws late)
+//   COMMAND runs through /bin/sh; the runs take turns (A B C A B C ...). Each ratio is taken
+//   pair by pair against the last command, and the median is printed.
+
+#include <X11/Xlib.h>
+#include <X11/extensions/Xdamage.h>
+#include <X11/extensions/Xfixes.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+using Clock = std::chrono::steady_clock;
+
+double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
+
+struct Program {
+    std::string label, command;
+    std::vector<double> first, painted;
+};
+
+struct DamageWatch {
+    Display* dpy = nullptr;
+    int damageEvent = 0;
+    Damage damage = 0;
+
+    bool Open() {
+        dpy = XOpenDisplay(nullptr);
+        if (!dpy) return false;
+        int error;
+        if (!XDamageQueryExtension(dpy, &damageEvent, &error)) return false;
+        damage = XDamageCreate(dpy, DefaultRootWindow(dpy), XDamageReportNonEmpty);
+        parts = XFixesCreateRegion(dpy, nullptr, 0);
+        XSync(dpy, False);
+        return true;
+    }
+    XserverRegion parts = 0;
+    // The area of the last drawing taken.
+    long area = 0;
+
+    // Waits up to ms for drawing; true when some came (and was taken).
+    bool WaitForDrawing(int ms) {
+        auto until = Clock::now() + std::chrono::milliseconds(ms);
+        for (;;) {
+            while (XPending(dpy)) {
+                XEvent ev;
+                XNextEvent(dpy, &ev);
+                if (ev.type == damageEvent + XDamageNotify) {
+                    XDamageSubtract(dpy, damage, None, parts);
+                    int n = 0;
+                    XRectangle* rects = XFixesFetchRegion(dpy, parts, &n);
+                    area = 0;
+                    for (int i = 0; i < n; ++i) area += static_cast<long>(rects[i].width) * rects[i].height;
+                    if (rects) XFree(rects);
+                    return true;
+                }
+            }
+            int left = static_cast<int>(Ms(Clock::now(), until));
+            if (left <= 0) return false;
+            pollfd p{ConnectionNumber(dpy), POLLIN, 0};
+            poll(&p, 1, left);
+        }
+    }
+    // Until nothing has drawn for ms (bounded by limitMs).
+    void Settle(int ms, int limitMs) {
+        auto limit = Clock::now() + std::chrono::milliseconds(limitMs);
+        while (WaitForDrawing(ms) && Clock::now() < limit) {}
+    }
+};
+
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+void Stop(pid_t pid) {
+    kill(-pid, SIGTERM);
+    for (int i = 0; i < 50; ++i) {
+        if (waitpid(pid, nullptr, WNOHANG) == pid) return;
+        usleep(20000);
+    }
+    kill(-pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    int runs = 7, quietMs = 500, timeoutS = 20;
+    bool verbose = false;
+    std::vector<Program> programs;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "-v") {
+            verbose = true;
+        } else if ((a == "-n" || a == "-q" || a == "-t") && i + 1 < argc) {
+            int v = std::atoi(argv[++i]);
+            (a == "-n" ? runs : a == "-q" ? quietMs : timeoutS) = v;
+        } else if (a.find('=') != std::string::npos && a[0] != '-') {
+            programs.push_back({a.substr(0, a.find('=')), a.substr(a.find('=') + 1), {}, {}});
+        } else {
+            std::fprintf(stderr, "usage: bench_startup [-v] [-n RUNS] [-q QUIET_MS] [-t TIMEOUT_S] LABEL=COMMAND...\n");
+            return 2;
+        }
+    }
+    if (programs.empty() || runs < 1 || quietMs < 50 || timeoutS < 1) {
+        std::fprintf(stderr, "usage: bench_startup [-v] [-n RUNS] [-q QUIET_MS] [-t TIMEOUT_S] LABEL=COMMAND...\n");
+        return 2;
+    }
+    DamageWatch screen;
+    if (!screen.Open()) {
+        std::fprintf(stderr, "bench_startup needs an X display with the DAMAGE extension (DISPLAY=%s)\n",
+                     std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "");
+        return 1;
+    }
+    // One warm-up round (page cache, first-start files), then the counted rounds.
+    for (int round = -1; round < runs; ++round) {
+        for (Program& p : programs) {
+            screen.Settle(300, 5000);
+            auto t0 = Clock::now();
+            pid_t pid = fork();
+            if (pid == 0) {
+                setpgid(0, 0);
+                execl("/bin/sh", "sh", "-c", ("exec " + p.command).c_str(), static_cast<char*>(nullptr));
+                _exit(127);
+            }
+            if (pid < 0) {
+                std::perror("fork");
+                return 1;
+            }
+            // A drawing of the same area as the one before is a frame of an animation (VLC
+            // animates a part of its window): it does not make the window any more painted.
+            Clock::time_point first{}, last{};
+            auto limit = t0 + std::chrono::seconds(timeoutS);
+            bool any = false;
+            long lastArea = -1;
+            while (Clock::now() < limit) {
+                int wait = any ? std::max(1, quietMs - static_cast<int>(Ms(last, Clock::now()))) : 100;
+                if (screen.WaitForDrawing(wait)) {
+                    auto now = Clock::now();
+                    bool repeat = screen.area == lastArea;
+                    lastArea = screen.area;
+                    if (verbose)
+                        std::fprintf(stderr, "%s: drawing at %.0f ms, %ld pixels%s\n", p.label.c_str(), Ms(t0, now),
+                                     screen.area, repeat ? " (repeat)" : "");
+                    if (repeat) continue;
+                    last = now;
+                    if (!any) first = last;
+                    any = true;
+                } else if (any) {
+                    break;  // nothing new for the quiet time: painted
+                } else if (waitpid(pid, nullptr, WNOHANG) == pid) {
+                    pid = 0;
+                    break;
+                }
+            }
+            if (pid) Stop(pid);
+            if (!any) {
+                std::fprintf(stderr, "%s: nothing was drawn within %d s\n", p.label.c_str(), timeoutS);
+                return 1;
+            }
+            if (round >= 0) {
+                p.first.push_back(Ms(t0, first));
+                p.painted.push_back(Ms(t0, last));
+            }
+        }
+    }
+    std::printf("%d runs each, in turns; quiet time %d ms; medians\n", runs, quietMs);
+    std::printf("%-24s %12s %12s %14s\n", "program", "first paint", "painted", "painted ratio");
+    const Program& anchor = programs.back();
+    for (const Program& p : programs) {
+        std::vector<double> ratios;
+        for (size_t i = 0; i < p.painted.size(); ++i) ratios.push_back(p.painted[i] / anchor.painted[i]);
+        std::printf("%-24s %9.0f ms %9.0f ms %14.2f\n", p.label.c_str(), Median(p.first), Median(p.painted),
+                    Median(ratios));
+    }
+    std::printf("(ratio: pair by pair against %s)\n", anchor.label.c_str());
+    return 0;
+}

@@ -1,7 +1,12 @@
 #include "ui/KorvoListView.h"
 
+#include <functional>
+#include <string>
+#include <unordered_map>
+
 #include <wx/app.h>
 #include <wx/clipbrd.h>
+#include <wx/dcclient.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
 
@@ -43,8 +48,57 @@ END_MESSAGE_MAP()
 CKorvoListView::CKorvoListView() : m_nScrollZone(GetSystemMetrics(SM_CYHSCROLL)) {}
 CKorvoListView::~CKorvoListView() = default;
 
-wxWindow* CKorvoListView::CreateWx(wxWindow* pParent) {
-    return new wxListCtrl(pParent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxWANTS_CHARS);
+namespace {
+// The rows stay in the view and the control asks for the text of the rows it draws: a long list
+// is filled at once, and no row is measured or copied into the control.
+class CRowsListCtrl : public wxListCtrl {
+public:
+    explicit CRowsListCtrl(wxWindow* pParent)
+        : wxListCtrl(pParent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxLC_VIRTUAL | wxWANTS_CHARS) {}
+    std::function<const CKorvoListView*()> m_view;
+
+    wxString OnGetItemText(long item, long column) const override {
+        const CKorvoListView* p = m_view ? m_view() : nullptr;
+        return p ? p->RowText(item, column) : wxString();
+    }
+    int OnGetItemImage(long item) const override {
+        const CKorvoListView* p = m_view ? m_view() : nullptr;
+        return p ? p->RowImage(item) : -1;
+    }
+};
+}  // namespace
+
+wxWindow* CKorvoListView::CreateWx(wxWindow* pParent) { return new CRowsListCtrl(pParent); }
+
+wxString CKorvoListView::RowText(long row, long column) const {
+    const INT_PTR n = m_RowItems.GetSize();
+    if (row >= 0 && row < n) {
+        const CMediaItem& item = m_RowItems[row];
+        switch (column) {
+            case 0: return Wx(item.m_strName);
+            case 1: return Wx(item.GetTypeName());
+            case 2: {
+                if (m_bRowsFolder) {
+                    if (item.m_strName.Find(u"VIDEO_TS") >= 0) return "Main Movie";
+                    if (item.m_strName.Find(u"VOB") >= 0) return "movie part";
+                }
+                return Wx(CMediaItem(item).GetTopicName());
+            }
+            case 3: return item.m_bFavorite ? "yes" : "no";
+            case 4: return Wx(item.m_strUrl);
+            default: return wxString();
+        }
+    }
+    if (row >= n && row - n < m_RowTopics.GetSize()) {
+        if (column == 0) return Wx(m_RowTopics[row - n].GetName());
+        if (column == 2) return Wx(m_strRowsTopic);
+    }
+    return wxString();
+}
+
+int CKorvoListView::RowImage(long row) const {
+    if (row < 0) return -1;
+    return row < m_RowItems.GetSize() ? 0 : m_nTopicImage;
 }
 
 wxListCtrl* CKorvoListView::GetListCtrl() const { return static_cast<wxListCtrl*>(GetWx()); }
@@ -55,6 +109,7 @@ int CKorvoListView::OnCreate(CCreateContext*) {
     wxWindow* pMain = RowsWindow(pList);
     HWND hWnd = m_hWnd;
     auto self = [hWnd] { return dynamic_cast<CKorvoListView*>(CWnd::FromHandle(hWnd)); };
+    static_cast<CRowsListCtrl*>(pList)->m_view = [self]() -> const CKorvoListView* { return self(); };
     pMain->Bind(wxEVT_LEFT_DCLICK, [self](wxMouseEvent& e) {
         CKorvoListView* p = self();
         if (!p || !p->OnDoubleClick(e.GetPosition(), e.ShiftDown() || e.ControlDown())) e.Skip();
@@ -174,28 +229,14 @@ void CKorvoListView::FillList() {
     else
         m_RowTopics = topic.m_Children;
     m_nCurItem = 0;
-    for (INT_PTR i = 0; i < m_RowItems.GetSize(); ++i) {
-        CMediaItem& item = m_RowItems[i];
-        const long row = pList->InsertItem(static_cast<long>(i), Wx(item.m_strName), 0);
-        pList->SetItem(row, 1, Wx(item.GetTypeName()));
-        CString topicText = CMediaItem(item).GetTopicName();
-        if (pDoc->m_bShowingFolder) {
-            if (item.m_strName.Find(u"VIDEO_TS") >= 0)
-                topicText = u"Main Movie";
-            else if (item.m_strName.Find(u"VOB") >= 0)
-                topicText = u"movie part";
-        }
-        pList->SetItem(row, 2, Wx(topicText));
-        pList->SetItem(row, 3, item.m_bFavorite ? "yes" : "no");
-        pList->SetItem(row, 4, Wx(item.m_strUrl));
-    }
     if (m_RowItems.IsEmpty()) m_nCurItem = -1;
-    const int image = IsFileType(topic.m_nType) ? 2 : 1;
-    for (INT_PTR j = 0; j < m_RowTopics.GetSize(); ++j) {
-        const long row =
-            pList->InsertItem(static_cast<long>(m_RowItems.GetSize() + j), Wx(m_RowTopics[j].GetName()), image);
-        pList->SetItem(row, 2, Wx(topic.GetName()));
-    }
+    m_bRowsFolder = pDoc->m_bShowingFolder != 0;
+    m_strRowsTopic = topic.GetName();
+    m_nTopicImage = IsFileType(topic.m_nType) ? 2 : 1;
+    pList->SetItemCount(static_cast<long>(m_RowItems.GetSize() + m_RowTopics.GetSize()));
+    // Widths still to fit are fitted before the first paint: the control shortens a text that
+    // does not fit its column one character at a time, measuring each step.
+    if (pDoc->m_bColumnsPending) ApplyColumnWidths();
     pList->Thaw();
     pList->Refresh();
     PostMessage(UM_LIST_FIT_COLUMNS);
@@ -225,14 +266,25 @@ void CKorvoListView::AutoSizeColumns() {
     if (!pDoc) return;
     wxListCtrl* pList = GetListCtrl();
     int widths[5] = {278, 126, 121, 83, 566};
-    auto textWidth = [pList](const CString& s) { return pList->GetTextExtent(Wx(s)).x; };
-    const int p = pList->GetTextExtent("XX").x;
+    // One device context for all the measuring (a context per string costs more than the
+    // measuring), and the texts that repeat from row to row (types, topics) measured once.
+    wxClientDC dc(pList);
+    dc.SetFont(pList->GetFont());
+    std::unordered_map<std::u16string, int> known;
+    auto textWidth = [&dc](const CString& s) { return dc.GetTextExtent(Wx(s)).x; };
+    auto repeatedWidth = [&](const CString& s) {
+        auto [it, added] = known.try_emplace(s.str(), 0);
+        if (added) it->second = textWidth(s);
+        return it->second;
+    };
+    const int p = textWidth(u"XX");
     for (INT_PTR i = 0; i < m_RowItems.GetSize(); ++i) {
         CMediaItem item = m_RowItems[i];
-        if (textWidth(item.m_strName) + p > widths[0]) widths[0] = textWidth(item.m_strName) + p + 32;
-        widths[1] = std::max(widths[1], textWidth(item.GetTypeName()) + p);
-        widths[2] = std::max(widths[2], textWidth(item.GetTopicName()) + p);
-        widths[3] = textWidth(u"Favorite") + p;
+        const int name = textWidth(item.m_strName);
+        if (name + p > widths[0]) widths[0] = name + p + 32;
+        widths[1] = std::max(widths[1], repeatedWidth(item.GetTypeName()) + p);
+        widths[2] = std::max(widths[2], repeatedWidth(item.GetTopicName()) + p);
+        widths[3] = repeatedWidth(u"Favorite") + p;
         widths[4] = std::max(widths[4], textWidth(item.m_strUrl) + p);
     }
     pDoc->m_ColumnWidths.RemoveAll();

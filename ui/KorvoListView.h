@@ -15,6 +15,7 @@
 #include "platform/win/View.h"
 
 class wxListCtrl;
+class wxString;
 class CKorvoDoc;
 class CKorvoTreeView;
 
@@ -47,6 +48,10 @@ public:
     /// The multiple selection's "Delete": media rows only, topics are deleted in the tree.
     void DeleteSelectionOrRefuseTopics();
 
+    /// The text and image of a row as the list shows it (the list asks for the rows it draws).
+    wxString RowText(long row, long column) const;
+    int RowImage(long row) const;
+
     /// The tree pane beside this pane in the splitter, or null.
     CKorvoTreeView* GetTreePane() const;
     /// One image of all selected rows, each at its place; caller owns it.
@@ -72,6 +77,10 @@ public:
     CMediaArray m_RowItems;
     CTopicArray m_RowTopics;
     int m_nCurItem = -1;
+    // what the rows were filled from: a disc folder's names, the topic's name and icon
+    bool m_bRowsFolder = false;
+    CString m_strRowsTopic;
+    int m_nTopicImage = 1;
 
     DECLARE_DYNCREATE(CKorvoListView)
     DECLARE_MESSAGE_MAP()

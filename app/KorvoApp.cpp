@@ -43,13 +43,17 @@ BOOL CKorvoApp::GetStatusText(CString& text) {
     return TRUE;
 }
 
-BOOL CKorvoApp::GetUserDataFolder(CString& folder) {
+CString CKorvoApp::UserDataFolderPath() {
     CString base = GetEnvString("XDG_DATA_HOME");
     if (base.IsEmpty() || base[0] != u'/') {
         CString home = GetEnvString("HOME");
         base = home.IsEmpty() ? CString() : PathJoin(home, u".local/share");
     }
-    CString path = base.IsEmpty() ? CString() : PathJoin(base, u"Korvo");
+    return base.IsEmpty() ? CString() : PathJoin(base, u"Korvo");
+}
+
+BOOL CKorvoApp::GetUserDataFolder(CString& folder) {
+    CString path = UserDataFolderPath();
     if (path.IsEmpty() || !CreateDirectoryTree(path)) {
         MessageBox(nullptr, u"Application was not installed properly.", u"Korvo", MB_OK | MB_ICONEXCLAMATION);
         return FALSE;

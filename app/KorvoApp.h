@@ -25,6 +25,9 @@ public:
     /// Copies missing default files from the start-up folder into the user data folder and
     /// gives the folder the document should use; tells the user when it falls back.
     void SeedDataFolder(CString& dataFolder);
+    /// $XDG_DATA_HOME (or ~/.local/share) + "/Korvo" as GetUserDataFolder gives it, without
+    /// creating it or saying anything; empty when neither is known.
+    static CString UserDataFolderPath();
 
     // Registration slots: each written only by its owner (see the frame), read by anyone.
     CKorvoDoc* m_pDoc = nullptr;

@@ -6,6 +6,7 @@
 
 #include "app/KorvoApp.h"
 #include "app/KorvoDoc.h"
+#include "app/StationDbPrefetch.h"
 #include "platform/core/Message.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
@@ -23,7 +24,10 @@ BOOL CKorvoDoc::SaveRadioBrowseData() {
 
 BOOL CKorvoDoc::LoadRadioBrowseData(const CString& path) {
     CString error;
-    switch (m_rbDb.LoadFromFile(path, &error)) {
+    CRadioBrowseDb::LoadResult result;
+    // read already while the windows were made, or read now
+    if (!StationDbPrefetch().Take(path, m_rbDb, result, error)) result = m_rbDb.LoadFromFile(path, &error);
+    switch (result) {
         case CRadioBrowseDb::loadOk: return TRUE;
         case CRadioBrowseDb::loadEmpty: return FALSE;
         case CRadioBrowseDb::loadWrongSchema:

@@ -106,6 +106,8 @@ public:
     void ReadDb(CArchive& ar);
     /// Replaces stations and indexes by copies of the other's (no search state, no handles).
     void CopyFrom(const CRadioBrowseDb& other);
+    /// Takes the stations and the indexes of the other database (which is left empty).
+    void TakeFrom(CRadioBrowseDb& other);
     /// Empties the stations and the four indexes.
     void ClearAll();
     /// Writes schema 1 and the database to a file, replacing the file only when complete;

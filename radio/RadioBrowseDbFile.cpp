@@ -79,6 +79,17 @@ void CRadioBrowseDb::CopyFrom(const CRadioBrowseDb& other) {
     ResetLookups();
 }
 
+void CRadioBrowseDb::TakeFrom(CRadioBrowseDb& other) {
+    if (this == &other) return;
+    ClearAll();
+    m_stations.vec().swap(other.m_stations.vec());
+    m_countries.vec().swap(other.m_countries.vec());
+    m_languages.vec().swap(other.m_languages.vec());
+    m_tags.vec().swap(other.m_tags.vec());
+    m_states.vec().swap(other.m_states.vec());
+    other.ResetLookups();
+}
+
 void CRadioBrowseDb::ClearAll() {
     m_stations.RemoveAll();
     m_countries.RemoveAll();

@@ -11,6 +11,7 @@
 #include "app/HintText.h"
 #include "app/KorvoApp.h"
 #include "app/KorvoDoc.h"
+#include "app/StationDbPrefetch.h"
 #include "platform/core/MessageBox.h"
 #include "tests/support/MediaItems.h"
 #include "tests/support/TestSupport.h"
@@ -705,6 +706,8 @@ TEST(Document, UnreadableDataFilesAreKeptBeforeAnythingWritesOverThem) {
         start.dir.Write("xdg/Korvo/notes.txt", "mine");
         for (int run = 0; run < 2; ++run) {
             CKorvoApp app;
+            // the second start reads the station database ahead, as the windowed program does
+            if (run == 1) StartStationDbPrefetch();
             CMessageBoxRecorder rec;
             CKorvoDoc doc;
             ASSERT_TRUE(doc.OnNewDocument());
@@ -737,6 +740,38 @@ TEST(Document, UnreadableDataFilesAreKeptBeforeAnythingWritesOverThem) {
         EXPECT_NE(start.dir.Read("xdg/Korvo/" + c.file), bytes);
         EXPECT_EQ(start.Kept(c.file).size(), 1u);
     }
+}
+
+TEST(Document, StationDatabaseReadAheadIsTakenOnceAndOnlyForItsOwnFile) {
+    StartFixture start;
+    CRadioBrowseDb db;
+    for (const char16_t* name : {u"One", u"Two"}) {
+        CStation s;
+        s.m_strName = name;
+        s.m_strUrl = u"http://127.0.0.1/";
+        db.m_stations.Add(s);
+    }
+    ASSERT_TRUE(db.SaveToFile(start.dir.Str("xdg/Korvo/RadioBrowse.dat"), nullptr));
+    CKorvoApp app;
+    StartStationDbPrefetch();
+    CMessageBoxRecorder rec;
+    CKorvoDoc doc;
+    ASSERT_TRUE(doc.OnNewDocument());
+    EXPECT_TRUE(rec.Boxes().empty());
+    ASSERT_EQ(doc.m_rbDb.m_stations.GetSize(), 2);
+    EXPECT_EQ(doc.m_rbDb.m_stations[1].m_strName, CString(u"Two"));
+    // taken: the next document reads the file itself, and a read ahead of another file is not used
+    CRadioBrowseDb::LoadResult result;
+    CString error;
+    CRadioBrowseDb other;
+    EXPECT_FALSE(StationDbPrefetch().Take(start.dir.Str("xdg/Korvo/RadioBrowse.dat"), other, result, error));
+    StationDbPrefetch().Start(start.dir.Str("prog/RadioBrowse.dat"));
+    CKorvoDoc second;
+    ASSERT_TRUE(second.OnNewDocument());
+    EXPECT_EQ(second.m_rbDb.m_stations.GetSize(), 2);
+    EXPECT_TRUE(StationDbPrefetch().Take(start.dir.Str("prog/RadioBrowse.dat"), other, result, error));
+    EXPECT_EQ(result, CRadioBrowseDb::loadOk);
+    EXPECT_TRUE(rec.Boxes().empty());
 }
 
 TEST(Document, ADataFileThatCannotBeCopiedIsNotWrittenOver) {

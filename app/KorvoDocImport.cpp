@@ -6,6 +6,7 @@
 #include "files/StdioFileEx.h"
 #include "net/Curlinet.h"
 #include "platform/core/MessageBox.h"
+#include "platform/core/Wait.h"
 
 namespace {
 UINT TextWriteFlags(BOOL bUnicode) {
@@ -160,8 +161,13 @@ BOOL CKorvoDoc::OnImport(const ImportOptions& options) {
 
 namespace {
 BOOL DownloadPlaylist(const CString& url, const CString& file, CString* pError, DWORD nMaxBytes) {
-    CCurlinet curl;
-    return curl.GetInternetData(url, file, pError, nMaxBytes);
+    BOOL ok = FALSE;
+    RunWhileWaiting([&](CEvent* pCancel) {
+        CCurlinet curl;
+        curl.SetCancelEvent(pCancel);
+        ok = curl.GetInternetData(url, file, pError, nMaxBytes);
+    });
+    return ok;
 }
 }  // namespace
 

@@ -127,6 +127,12 @@ BOOL CCurlinet::GetInternetData(const CString& strUrl, const CString& strFile, C
         AfxMessageBox(text);
     } else {
         SetTransferOptions(curl, args, this);
+        if (m_pCancelEvent) {
+            // a user waiting for this download can give it up
+            curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+            curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &CCurlinet::CurlXferInfoCallback);
+            curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
+        }
         CURLcode code = curl_easy_perform(curl);
         curl_easy_cleanup(curl);
         DebugLog("download %s: %s", args.url.c_str(), curl_easy_strerror(code));
@@ -134,6 +140,7 @@ BOOL CCurlinet::GetInternetData(const CString& strUrl, const CString& strFile, C
             CString curlText = CString::FromUtf8(curl_easy_strerror(code));
             CString text = FailureText(code);
             if (curlText == CString(kResolveFailed)) text += u"\nAre you connected to the internet?";
+            if (code == CURLE_ABORTED_BY_CALLBACK && m_pCancelEvent) text = u"Download canceled by user.";
             if (pstrError) *pstrError = text;
         } else {
             result = TRUE;

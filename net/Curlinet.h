@@ -44,6 +44,9 @@ public:
     /// curl-ca-bundle.crt); the setting "ca_bundle" names another CA file instead.
     static void GetCertificatePaths(CString& strCaFile, CString& strCaFolder);
 
+    /// Lets GetInternetData be given up: a set event (not owned; null for none) aborts the
+    /// transfer with "Download canceled by user.".
+    void SetCancelEvent(CEvent* pCancelEvent) { m_pCancelEvent = pCancelEvent; }
     /// No message boxes from the callbacks (a download whose outcome nobody looks at).
     void SetQuiet(BOOL bQuiet) { m_bQuiet = bQuiet; }
 

@@ -6,6 +6,7 @@
 #include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Settings.h"
+#include "platform/core/Wait.h"
 
 namespace {
 const int kLineLength = 13;
@@ -74,15 +75,18 @@ BOOL RunUpdateCheck(const CString& strVersion, const CString& strDataFolder, CSt
     nType = MB_OK;
 
     CString error;
-    {
+    BOOL downloaded = FALSE;
+    RunWhileWaiting([&](CEvent* pCancel) {
         CCurlinet curl;
+        curl.SetCancelEvent(pCancel);
         // Refused while it arrives once it cannot be a version file: one byte over the size
         // still gets the "too long" answer below.
-        if (!curl.GetInternetData(server + u"/korvo/SourceCode/version.dat", scratch, &error,
-                                  static_cast<DWORD>(kMaxVersionFileBytes + 1))) {
-            strMessage.Format(u"Unable to check for updates. %s", error);
-            return FALSE;
-        }
+        downloaded = curl.GetInternetData(server + u"/korvo/SourceCode/version.dat", scratch, &error,
+                                          static_cast<DWORD>(kMaxVersionFileBytes + 1));
+    });
+    if (!downloaded) {
+        strMessage.Format(u"Unable to check for updates. %s", error);
+        return FALSE;
     }
 
     VersionFileResult result = ReadVersionFile(scratch, strVersion, strMessage);
@@ -90,13 +94,14 @@ BOOL RunUpdateCheck(const CString& strVersion, const CString& strDataFolder, CSt
     const bool failed = result == versionFailed, newer = result == versionNewer;
     CString remote = strMessage;
 
-    {
+    RunWhileWaiting([&](CEvent* pCancel) {
         // Only fetched for the server's statistics; neither outcome nor content matter.
         CCurlinet curl;
         CString ignored;
+        curl.SetCancelEvent(pCancel);
         curl.SetQuiet(TRUE);
         curl.GetInternetData(server + u"/korvo/SourceCode/VersionStats.7z", scratch, &ignored, kMaxStatsBytes);
-    }
+    });
 
     if (failed) {
         strMessage = u"Check for updates failed";

@@ -5,6 +5,7 @@
 #include "net/NetSettings.h"
 #include "platform/core/File.h"
 #include "platform/core/Settings.h"
+#include "platform/core/Wait.h"
 #include "radio/RadioBrowseDb.h"
 
 namespace {
@@ -16,17 +17,20 @@ int CRadioBrowseDb::GetServers(const CString& strResultsPath, CString* pstrError
     RegisterNetDefaults();
     CString url = CKorvoSettings::Instance().Get(kSettingRbEntryUrl) + u"/json/servers";
     CString err;
-    {
+    BOOL downloaded = FALSE;
+    RunWhileWaiting([&](CEvent* pCancel) {
         CCurlinet curl;
+        curl.SetCancelEvent(pCancel);
         // Refused while it arrives once it is over the size the list may have (one byte over
         // still gets the list's own "too long" answer).
-        if (!curl.GetInternetData(url, strResultsPath, &err, kMaxServerListBytes + 1)) {
-            if (err.Find(u"Are you connected to the internet") >= 0)
-                *pstrError = u"Radio Browser server not available - are you connected to the internet?";
-            else
-                pstrError->Format(u"Could not connect to Radio Browser server: %s", err);
-            return 0;
-        }
+        downloaded = curl.GetInternetData(url, strResultsPath, &err, kMaxServerListBytes + 1);
+    });
+    if (!downloaded) {
+        if (err.Find(u"Are you connected to the internet") >= 0)
+            *pstrError = u"Radio Browser server not available - are you connected to the internet?";
+        else
+            pstrError->Format(u"Could not connect to Radio Browser server: %s", err);
+        return 0;
     }
     return ParseServerFile(strResultsPath, CKorvoSettings::Instance().Get(kSettingRbApiDomain), pstrError, pServers);
 }

@@ -263,6 +263,7 @@ LRESULT WxSendMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
 std::uintptr_t WxNativeWindowId(HWND hWnd);  // NativeWindow.cpp
 void InstallWxMessageBoxHandler();           // MessageBoxWx.cpp
+void InstallUiWait();                        // UiWait.cpp
 
 void InstallWindowLayer() {
     SetPostMessageImpl(&WxPostMessage);
@@ -270,4 +271,5 @@ void InstallWindowLayer() {
     SetNativeWindowIdImpl(&WxNativeWindowId);
     InstallWxMessageBoxHandler();
     InstallKeyRepeatTracker();
+    InstallUiWait();
 }

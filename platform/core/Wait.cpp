@@ -1,0 +1,16 @@
+#include "platform/core/Wait.h"
+
+#include <atomic>
+
+namespace {
+std::atomic<WaitRunnerFn> g_runner{nullptr};
+}  // namespace
+
+WaitRunnerFn SetWaitRunnerImpl(WaitRunnerFn fn) { return g_runner.exchange(fn); }
+
+void RunWhileWaiting(const WaitJob& job) {
+    if (WaitRunnerFn runner = g_runner.load())
+        runner(job);
+    else
+        job(nullptr);
+}

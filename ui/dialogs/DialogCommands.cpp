@@ -1,6 +1,10 @@
 #include "ui/dialogs/DialogCommands.h"
 
+#include <gio/gdesktopappinfo.h>
+#include <gio/gio.h>
 #include <wx/utils.h>
+
+#include <string>
 
 #include "app/KorvoApp.h"
 #include "app/KorvoDoc.h"
@@ -196,7 +200,24 @@ bool OpenHelpPage(const CString& page) {
     if (page.FindOneOf(u"/\\") >= 0 || !FileExists(path)) return false;
     const CString url = CString(u"file://") + path;
     if (Launcher()) return Launcher()(url);
-    return wxLaunchDefaultBrowser(dlgutil::Wx(url));
+    // The desktop's own program for web pages, and only that: a generic opener could pick a
+    // text editor in a terminal for an HTML file.
+    GAppInfo* pApp = g_app_info_get_default_for_type("text/html", FALSE);
+    if (pApp && G_IS_DESKTOP_APP_INFO(pApp) && g_desktop_app_info_get_boolean(G_DESKTOP_APP_INFO(pApp), "Terminal")) {
+        g_object_unref(pApp);
+        pApp = nullptr;
+    }
+    bool bOpened = false;
+    if (pApp) {
+        const std::string uri = url.ToUtf8();
+        GList uris{const_cast<char*>(uri.c_str()), nullptr, nullptr};
+        bOpened = g_app_info_launch_uris(pApp, &uris, nullptr, nullptr);
+        g_object_unref(pApp);
+    }
+    if (!bOpened)
+        AfxMessageBox(u"No web browser is set up on this desktop to show the help. The help is in the file:\n" + path,
+                      MB_ICONINFORMATION);
+    return bOpened;
 }
 
 void Help() { OpenHelpPage(u"index.html"); }

@@ -5,10 +5,14 @@
 #include <wx/combobox.h>
 #include <wx/dialog.h>
 
+#include <fstream>
+
 #include "DialogHarness.h"
+#include "GuiTestSupport.h"
 #include "app/KorvoApp.h"
 #include "app/KorvoDoc.h"
 #include "platform/core/MessageBox.h"
+#include "platform/core/Paths.h"
 #include "ui/dialogs/DialogCommands.h"
 #include "ui/dialogs/DlgUtil.h"
 #include "ui/dialogs/LibraryDialogs.h"
@@ -340,4 +344,43 @@ TEST_F(LibraryDialogs, HelpOpensOurOwnPagesOnly) {
     const std::string folder = korvocmd::HelpFolder().ToUtf8();
     EXPECT_EQ(opened, (std::vector<std::string>{"file://" + folder + "/index.html",
                                                 "file://" + folder + "/RadioStationDB.html"}));
+}
+
+TEST_F(LibraryDialogs, HelpOpensWithTheDesktopsWebBrowserOnlyElseSaysWhereItIs) {
+    // a desktop of our own: its applications and its choice for web pages
+    const fs::path apps = m_dir / "data" / "applications", marker = m_dir / "opened.txt";
+    fs::create_directories(apps);
+    fs::create_directories(m_dir / "config");
+    setenv("XDG_DATA_HOME", (m_dir / "data").c_str(), 1);
+    setenv("XDG_DATA_DIRS", (m_dir / "none").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (m_dir / "config").c_str(), 1);
+    setenv("XDG_CONFIG_DIRS", (m_dir / "none").c_str(), 1);
+    auto app = [&](const char* id, bool terminal) {
+        std::ofstream(apps / id) << "[Desktop Entry]\nType=Application\nName=" << id << "\nExec=sh -c 'echo \"$1\" > "
+                                 << marker.string()
+                                 << "' sh %u\nMimeType=text/html;\nTerminal=" << (terminal ? "true" : "false") << "\n";
+    };
+    auto chooseDefault = [&](const char* id) {
+        std::ofstream(m_dir / "config" / "mimeapps.list") << "[Default Applications]\ntext/html=" << id << "\n";
+    };
+    const std::string page = PathJoin(korvocmd::HelpFolder(), u"index.html").ToUtf8();
+    const std::string where = "No web browser is set up on this desktop to show the help. The help is in the file:\n";
+    {
+        // none at all, then only a terminal program: a message names the file
+        CMessageBoxRecorder boxes;
+        EXPECT_FALSE(korvocmd::OpenHelpPage(u"index.html"));
+        app("editor.desktop", true);
+        chooseDefault("editor.desktop");
+        EXPECT_FALSE(korvocmd::OpenHelpPage(u"index.html"));
+        EXPECT_EQ(boxes.Texts(), (std::vector<std::string>{where + page, where + page}));
+        PumpFor(300);
+        EXPECT_FALSE(fs::exists(marker)) << "the terminal program was started";
+    }
+    app("browser.desktop", false);
+    chooseDefault("browser.desktop");
+    EXPECT_TRUE(korvocmd::OpenHelpPage(u"index.html"));
+    ASSERT_TRUE(PumpUntil([&] { return fs::exists(marker) && fs::file_size(marker) > 0; }, 5000));
+    const std::string got = ReadAll(marker);  // as a file URI or as the path
+    EXPECT_TRUE(got == "file://" + page + "\n" || got == page + "\n") << got;
+    for (const char* var : {"XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS"}) unsetenv(var);
 }

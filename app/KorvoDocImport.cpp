@@ -49,7 +49,11 @@ BOOL CKorvoDoc::OnExport(const ExportOptions& options) {
                 ok = WriteMediaRecords(m_Contents, file, m_Aliases, options.bExcludeDisc, options.bWriteAliases, count);
             else
                 ok = WriteM3u(m_Contents, file, &count);
-            file.Close();
+            // a failed export leaves the file that was there
+            if (ok)
+                file.Close();
+            else
+                file.Abort();
         } catch (CException& e) {
             e.ReportError();
             file.Abort();
@@ -97,7 +101,10 @@ BOOL CKorvoDoc::ExportTopic(CNodeArray path, const std::function<bool(ExportOpti
         } else {
             ok = WriteM3uHeader(file) && WriteTopicM3u(topic, file, &count);
         }
-        file.Close();
+        if (ok)
+            file.Close();
+        else
+            file.Abort();
     } catch (CException& e) {
         e.ReportError();
         file.Abort();
@@ -105,9 +112,6 @@ BOOL CKorvoDoc::ExportTopic(CNodeArray path, const std::function<bool(ExportOpti
     }
     CString text;
     if (!ok) {
-        try {
-            CFile::Remove(options.strPath);
-        } catch (CException&) {}
         text.Format(u"Topic export to %s failed.", options.strPath);
         Show(text);
         return FALSE;

@@ -67,8 +67,15 @@ TEST(ImportExport, ExportMessagesPerFormat) {
     rec.Clear();
     EXPECT_FALSE(empty.OnExport(Export(E::mrf, dir.Str("e.txt"))));
     EXPECT_EQ(rec.Texts(), std::vector<std::string>{"Export to " + dir.P("e.txt") + " failed."});
-    EXPECT_TRUE(fs::exists(dir.path / "e.txt"));
-    EXPECT_EQ(dir.Read("e.txt"), "");
+    EXPECT_FALSE(fs::exists(dir.path / "e.txt"));
+    // a failed export leaves the file that was there, in either text form
+    for (auto format : {E::mrf, E::m3u}) {
+        dir.Write("kept.txt", "old export");
+        rec.Clear();
+        EXPECT_FALSE(empty.OnExport(Export(format, dir.Str("kept.txt"))));
+        EXPECT_EQ(rec.Texts(), std::vector<std::string>{"Export to " + dir.P("kept.txt") + " failed."});
+        EXPECT_EQ(dir.Read("kept.txt"), "old export");
+    }
     rec.Clear();
     EXPECT_FALSE(doc.OnExport(Export(E::mrf, dir.Str("no/such/e.txt"))));
     EXPECT_EQ(rec.Texts(), std::vector<std::string>{"Export to " + dir.P("no/such/e.txt") + " failed."});

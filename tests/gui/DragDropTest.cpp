@@ -235,6 +235,26 @@ TEST_F(DragFixture, DragShowsImageHighlightAndInsertionMark) {
     EXPECT_FALSE(Doc()->m_bModified);
 }
 
+TEST_F(DragFixture, TheZonesOfARowArePixelExactUnderThePointer) {
+    const wxTreeItemId beta = Item({"Beta"});
+    wxRect row;
+    ASSERT_TRUE(tree->GetBoundingRect(beta, row, false));
+    const int top = row.y, h = row.height, q = h / 4 + 1;
+    Drag(RowPoint(Item({"Delta"}), h / 2), tree->ClientToScreen(wxPoint(40, top + h / 2)), 30, false);
+    const std::pair<int, int> cases[] = {{top, 2},         {top + q, 2},    {top + q + 1, 1}, {top + h - q - 1, 1},
+                                         {top + h - q, 3}, {top + h - 1, 3}};
+    for (const auto& [y, mode] : cases) {
+        sim.MouseMove(tree->ClientToScreen(wxPoint(40, y)));
+        PumpFor(40);
+        EXPECT_EQ(treeView->m_nDropMode, mode) << "y = top + " << y - top << " of " << h;
+        BOOL after = FALSE;
+        EXPECT_EQ(TreeGetInsertMark(tree, &after).IsOk(), mode != 1) << y - top;
+        if (mode != 1) { EXPECT_EQ(after, mode == 3) << y - top; }
+    }
+    Release();
+    EXPECT_EQ(SavedRootTopics(), (Roots{"Alpha", "Beta", "Delta", "Gamma"}));  // the last place: after Beta
+}
+
 TEST_F(DragFixture, RefusedDropsSayWhyAndChangeNothing) {
     const wxTreeItemId a1 = Item({"Alpha", "A1"});
     Item({"Alpha", "A1", "A1x"});

@@ -217,6 +217,21 @@ TEST_F(DiscsFixture, PlayCdPlaysTheTracksInOrderAndKeepsTheVolume) {
     EXPECT_TRUE(Enabled(ID_CDDVD_PLAY_CD));
 }
 
+TEST_F(DiscsFixture, OpenMediaFilePlaysATrackAloneAndADvdByItsFiles) {
+    Frame()->OpenMediaPath(CString::FromUtf8((Discs() / "cd.cue" / "Track02.cda").string()));
+    ASSERT_TRUE(PumpUntil([&] { return Player().m_bCdGraph; }, 5000));
+    EXPECT_EQ(Title(), "Korvo CD:  Track02.cda");
+    EXPECT_FALSE(Frame()->m_bCdPlaylist) << "that track alone";
+    ASSERT_TRUE(PumpUntil([&] { return Player().m_nState == PS_CLOSED; }, 8000));
+    EXPECT_EQ(Title(), "KORVO");
+
+    Frame()->OpenMediaPath(CString::FromUtf8((Discs() / "DVD" / "VIDEO_TS" / "VIDEO_TS.IFO").string()));
+    ASSERT_TRUE(PumpUntil([&] { return Player().m_bDvdGraph; }, 5000));
+    EXPECT_EQ(Title(), "KORVO DVD");
+    Frame()->SendMessage(UM_STOP, 0, 0);
+    EXPECT_EQ(Player().m_nState, PS_CLOSED);
+}
+
 TEST_F(DiscsFixture, RemovingADriveStopsTheCd) {
     ASSERT_TRUE(Enabled(ID_CDDVD_PLAY_CD));
     ASSERT_TRUE(Frame()->ExecuteCommand(ID_CDDVD_PLAY_CD));

@@ -204,6 +204,8 @@ TEST_F(DvdPlaybackTest, FailuresShowTheirStep) {
     } cases[] = {
         {CString::FromUtf8(empty), [] {}, u"ERROR - SetDVDDirectory failed - IID_IDvdControl2"},
         {u"/nonexistent/VIDEO_TS/", [] {}, u"ERROR - SetDVDDirectory failed - IID_IDvdControl2"},
+        {CString::FromUtf8(DiscPath("SILENT/VIDEO_TS/")), [] {},
+         u"ERROR - Could not get both Audio and Video DVD streams."},
         {DvdFolder(), [&] { m_frame.m_bRefuse = TRUE; }, u"ERROR - SetVideoWindow function failed."},
         {DvdFolder(), [&] { m_player.m_strVideoPath = u"/nonexistent/LAVVideo_1.ax"; },
          u"ERROR - CreateObjectFromPath failed - clsidLavVid"},

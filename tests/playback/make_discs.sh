@@ -3,7 +3,9 @@
 # works here, title 1 with three chapters, title 2) and a BIN/CUE audio CD of three tones.
 set -euo pipefail
 out="$1"
-if [ -f "$out/.complete" ]; then exit 0; fi
+# The discs are made again whenever this script changes.
+stamp=$(sha1sum "$0" | cut -c1-40)
+if [ "$(cat "$out/.complete" 2>/dev/null)" = "$stamp" ]; then exit 0; fi
 rm -rf "$out.tmp"
 mkdir -p "$out.tmp"
 cd "$out.tmp"
@@ -54,7 +56,14 @@ XML
 R sh -c 'VIDEO_FORMAT=NTSC dvdauthor -x dvd.xml > dvdauthor.log 2>&1'
 test -f DVD/VIDEO_TS/VIDEO_TS.IFO
 [ -n "$menu" ] && touch DVD/.has-menu
-rm -f ./*.mpg ./*.png spu.xml dvd.xml ./*.log
+# A DVD without sound, which the player refuses.
+R ffmpeg -nostdin -v error -f lavfi -i "testsrc=size=720x480:rate=30000/1001" -t 1 -target ntsc-dvd -an -y silent.mpg
+cat > silent.xml <<'XML'
+<dvdauthor dest="SILENT"><vmgm/><titleset><titles><pgc><vob file="silent.mpg"/></pgc></titles></titleset></dvdauthor>
+XML
+R sh -c 'VIDEO_FORMAT=NTSC dvdauthor -x silent.xml > dvdauthor.log 2>&1'
+test -f SILENT/VIDEO_TS/VIDEO_TS.IFO
+rm -f ./*.mpg ./*.png spu.xml dvd.xml silent.xml ./*.log
 
 # The audio CD: three two-second tones of 440, 880 and 1320 Hz, 16-bit stereo at 44.1 kHz
 # (each exactly 150 sectors of 2352 bytes).
@@ -74,6 +83,6 @@ FILE "cd.bin" BINARY
     INDEX 01 00:04:00
 CUE
 
-touch .complete
+echo "$stamp" > .complete
 rm -rf "$out"
 mv "$out.tmp" "$out"

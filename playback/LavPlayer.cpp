@@ -130,13 +130,7 @@ BOOL CLavPlayer::PlayFileLav(const CString& strPath, CPlayerFrame* pFrame) {
         return FailPlayback(u"ERROR - SetVideoWindow function failed.");
 
     if (bHasVideo) {
-        if (FAILED(CreateObjectFromPath(m_strVideoPath, clsidLavVid, &m_pLavVideo)))
-            return FailPlayback(u"ERROR - CreateObjectFromPath failed - clsidLavVid");
-        ILAVVideoSettings* pSettings = nullptr;
-        if (FAILED(QueryInto(m_pLavVideo, IID_ILAVVideoSettings, &pSettings)))
-            return FailPlayback(u"ERROR - ILAVVideoSettings not supported");
-        pSettings->SetRuntimeConfig(TRUE);
-        pSettings->Release();
+        if (!CreateVideoDecoder(FALSE)) return FALSE;
         static const DecoderChain kVideo = {MEDIATYPE_Video,
                                             u"LAV Video Decoder",
                                             u"ERROR - AddFilter failed - LAV Video Decoder.",
@@ -149,25 +143,7 @@ BOOL CLavPlayer::PlayFileLav(const CString& strPath, CPlayerFrame* pFrame) {
     }
 
     if (bHasAudio) {
-        if (FAILED(CreateObjectFromPath(m_strAudioPath, clsidLavAud, &m_pLavAudio)))
-            return FailPlayback(u"ERROR - CreateObjectFromPath failed - clsidLavAud");
-        ILAVAudioSettings* pSettings = nullptr;
-        if (FAILED(QueryInto(m_pLavAudio, IID_ILAVAudioSettings, &pSettings)))
-            return FailPlayback(u"ERROR - ILAVAudioSettings not supported");
-        HRESULT hr = SetKorvoAudio(LavSetup(), pSettings);
-        pSettings->Release();
-        if (FAILED(hr)) return FailPlayback(u"ERROR - m_lavSetup.SetKorvoAudio failed - LAV Audio Decoder.");
-        static const DecoderChain kAudio = {MEDIATYPE_Audio,
-                                            u"LAV Audio Decoder",
-                                            u"ERROR - AddFilter failed - LAV Audio Decoder.",
-                                            u"ERROR - GetPin - Out Lav Source Splitter Audio.",
-                                            u"ERROR - GetPin - In Lav Audio Decoder.",
-                                            u"ERROR - Connect failed - Lav Source to Audio.",
-                                            u"ERROR - GetPin - Out Audio Decoder.",
-                                            u"ERROR - Render audio failed."};
-        if (!AddDecoderChain(kAudio, m_pLavAudio)) return FALSE;
-        if (FAILED(QueryInto(m_pGraph, IID_IBasicAudio, &m_pBasicAudio)))
-            return FailPlayback(u"ERROR - IBasicAudio not supported.");
+        if (!CreateAudioDecoder() || !AddSplitterAudioChain()) return FALSE;
         if (FAILED(m_pBasicAudio->put_Volume(VolumeFromPercent(50))))
             return FailPlayback(u"ERROR - put_Volume failed.");
     }
@@ -243,6 +219,45 @@ BOOL CLavPlayer::AttachVideoWindow(const RECT& rcClient) {
     // An empty pane (not laid out yet) has nothing to fit; its first size event fits it.
     // A failed fit has torn the graph down and said why.
     if (!SetVideoRect(rcClient) && !m_pGraph) return FALSE;
+    return TRUE;
+}
+
+BOOL CLavPlayer::CreateVideoDecoder(BOOL bDvd) {
+    if (FAILED(CreateObjectFromPath(m_strVideoPath, clsidLavVid, &m_pLavVideo)))
+        return FailPlayback(u"ERROR - CreateObjectFromPath failed - clsidLavVid");
+    ILAVVideoSettings* pSettings = nullptr;
+    if (FAILED(QueryInto(m_pLavVideo, IID_ILAVVideoSettings, &pSettings)))
+        return FailPlayback(u"ERROR - ILAVVideoSettings not supported");
+    pSettings->SetRuntimeConfig(TRUE);
+    if (bDvd) pSettings->SetDVDVideoSupport(TRUE);
+    pSettings->Release();
+    return TRUE;
+}
+
+BOOL CLavPlayer::CreateAudioDecoder() {
+    if (FAILED(CreateObjectFromPath(m_strAudioPath, clsidLavAud, &m_pLavAudio)))
+        return FailPlayback(u"ERROR - CreateObjectFromPath failed - clsidLavAud");
+    ILAVAudioSettings* pSettings = nullptr;
+    if (FAILED(QueryInto(m_pLavAudio, IID_ILAVAudioSettings, &pSettings)))
+        return FailPlayback(u"ERROR - ILAVAudioSettings not supported");
+    HRESULT hr = SetKorvoAudio(LavSetup(), pSettings);
+    pSettings->Release();
+    if (FAILED(hr)) return FailPlayback(u"ERROR - m_lavSetup.SetKorvoAudio failed - LAV Audio Decoder.");
+    return TRUE;
+}
+
+BOOL CLavPlayer::AddSplitterAudioChain() {
+    static const DecoderChain kAudio = {MEDIATYPE_Audio,
+                                        u"LAV Audio Decoder",
+                                        u"ERROR - AddFilter failed - LAV Audio Decoder.",
+                                        u"ERROR - GetPin - Out Lav Source Splitter Audio.",
+                                        u"ERROR - GetPin - In Lav Audio Decoder.",
+                                        u"ERROR - Connect failed - Lav Source to Audio.",
+                                        u"ERROR - GetPin - Out Audio Decoder.",
+                                        u"ERROR - Render audio failed."};
+    if (!AddDecoderChain(kAudio, m_pLavAudio)) return FALSE;
+    if (FAILED(QueryInto(m_pGraph, IID_IBasicAudio, &m_pBasicAudio)))
+        return FailPlayback(u"ERROR - IBasicAudio not supported.");
     return TRUE;
 }
 

@@ -139,6 +139,12 @@ private:
     /// Adds the decoder, connects the splitter's pin of its kind to it and renders its output.
     BOOL AddDecoderChain(const DecoderChain& chain, IBaseFilter* pDecoder);
     BOOL AttachVideoWindow(const RECT& rcClient);
+    /// LAV Video Decoder into m_pLavVideo with its run-time settings (and DVD support).
+    BOOL CreateVideoDecoder(BOOL bDvd);
+    /// LAV Audio Decoder into m_pLavAudio with the user's audio settings.
+    BOOL CreateAudioDecoder();
+    /// The audio decoder behind the splitter's audio pin, rendered; IBasicAudio.
+    BOOL AddSplitterAudioChain();
     /// Event and seeking interfaces, then the graph runs.
     BOOL StartGraph();
     HRESULT LoadBounded(IFileSourceFilter* pSource, LPCOLESTR pszPath);
@@ -147,8 +153,6 @@ private:
 
     /// Reads a changed stream title from the graph and tells the frame.
     void TakeStreamTitle(CPlayerFrame* pFrame);
-    /// The last steps of every graph builder: control, events, seeking, notify, run.
-    BOOL RunGraph();
     /// The DVD branch of HandleGraphEvents; TRUE when the event was a DVD event.
     BOOL HandleDvdEvent(LONG evCode, LONG_PTR param1, LONG_PTR param2);
     /// The DVD branches of the seeking operations.

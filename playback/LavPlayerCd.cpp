@@ -73,53 +73,13 @@ BOOL CLavPlayer::PlayCdLav(const CString& strPath, CPlayerFrame* pFrame, int nVo
     if (!pFrame || !pFrame->SetVideoWindow(FALSE, TRUE, m_hwndVideo, m_hwndOwner, rcClient))
         return FailPlayback(u"ERROR - SetVideoWindow function failed.");
 
-    if (FAILED(CreateObjectFromPath(m_strAudioPath, clsidLavAud, &m_pLavAudio)))
-        return FailPlayback(u"ERROR - CreateObjectFromPath failed - clsidLavAud");
-    {
-        ILAVAudioSettings* pSettings = nullptr;
-        if (FAILED(QueryInto(m_pLavAudio, IID_ILAVAudioSettings, &pSettings)))
-            return FailPlayback(u"ERROR - ILAVAudioSettings not supported");
-        hr = SetKorvoAudio(LavSetup(), pSettings);
-        pSettings->Release();
-        if (FAILED(hr)) return FailPlayback(u"ERROR - m_lavSetup.SetKorvoAudio failed - LAV Audio Decoder.");
-    }
-    if (FAILED(m_pGraph->AddFilter(m_pLavAudio, u"LAV Audio Decoder")))
-        return FailPlayback(u"ERROR - AddFilter failed - LAV Audio Decoder.");
-
-    if (!ConnectDecoder(MEDIATYPE_Audio, m_pLavAudio, u"ERROR - GetPin - Out Lav Source Splitter Audio.",
-                        u"ERROR - GetPin - In Lav Audio Decoder.", u"ERROR - Connect failed - Lav Source to Audio."))
-        return FALSE;
-    if (FAILED(GetPin(m_pLavAudio, PINDIR_OUTPUT, MEDIATYPE_Audio, &pOut)))
-        return FailPlayback(u"ERROR - GetPin - Out Audio Decoder.");
-    hr = m_pGraph->Render(pOut);
-    pOut->Release();
-    if (FAILED(hr)) return FailPlayback(u"ERROR - Render audio failed.");
-    if (FAILED(QueryInto(m_pGraph, IID_IBasicAudio, &m_pBasicAudio)))
-        return FailPlayback(u"ERROR - IBasicAudio not supported.");
+    if (!CreateAudioDecoder() || !AddSplitterAudioChain()) return FALSE;
 
     if (FAILED(m_pBasicAudio->put_Volume(VolumeFromPercent(nVolume))))
         return FailPlayback(u"ERROR - PlayCdLav - put_Volume failed.");
     m_nVolume = nVolume;
 
-    if (!RunGraph()) return FALSE;
+    if (!StartGraph()) return FALSE;
     m_bCdGraph = TRUE;
-    UpdateDuration();
-    return TRUE;
-}
-
-BOOL CLavPlayer::RunGraph() {
-    if (FAILED(QueryInto(m_pGraph, IID_IMediaControl, &m_pControl)))
-        return FailPlayback(u"ERROR - IMediaControl not supported.");
-    if (FAILED(QueryInto(m_pGraph, IID_IMediaEventEx, &m_pEvent)))
-        return FailPlayback(u"ERROR - IMediaEventEx not supported.");
-    if (FAILED(QueryInto(m_pGraph, IID_IMediaSeeking, &m_pSeeking)))
-        return FailPlayback(u"ERROR - IMediaSeeking not supported.");
-    if (FAILED(m_pEvent->SetNotifyWindow(reinterpret_cast<OAHWND>(m_hwndOwner), UM_GRAPH_EVENT, 0)))
-        return FailPlayback(u"ERROR - SetNotifyWindow failed.");
-    if (FAILED(m_pControl->Run())) return FailPlayback(u"ERROR - Run failed.");
-    OAFilterState fs = State_Stopped;
-    if (FAILED(m_pControl->GetState(1000, &fs))) return FailPlayback(u"ERROR - GetState failed.");
-    if (fs != State_Running) return FailPlayback(u"ERROR - not State_Running.");
-    m_nState = PS_RUNNING;
     return TRUE;
 }

@@ -59,16 +59,7 @@ BOOL CLavPlayer::PlayDvdLav(const CString& strFolder, CPlayerFrame* pFrame) {
     if (!pFrame || !pFrame->SetVideoWindow(TRUE, TRUE, m_hwndVideo, m_hwndOwner, rcClient))
         return FailPlayback(u"ERROR - SetVideoWindow function failed.");
 
-    if (FAILED(CreateObjectFromPath(m_strVideoPath, clsidLavVid, &m_pLavVideo)))
-        return FailPlayback(u"ERROR - CreateObjectFromPath failed - clsidLavVid");
-    {
-        ILAVVideoSettings* pSettings = nullptr;
-        if (FAILED(QueryInto(m_pLavVideo, IID_ILAVVideoSettings, &pSettings)))
-            return FailPlayback(u"ERROR - ILAVVideoSettings not supported");
-        pSettings->SetRuntimeConfig(TRUE);
-        pSettings->SetDVDVideoSupport(TRUE);
-        pSettings->Release();
-    }
+    if (!CreateVideoDecoder(TRUE)) return FALSE;
     if (FAILED(m_pGraph->AddFilter(m_pLavVideo, u"LAV Video Decoder")))
         return FailPlayback(u"ERROR - AddFilter failed - LAV Video Decoder.");
 
@@ -94,29 +85,9 @@ BOOL CLavPlayer::PlayDvdLav(const CString& strFolder, CPlayerFrame* pFrame) {
     pOut->Release();
     if (FAILED(hr)) return FailPlayback(u"ERROR - Render video failed.");
 
-    if (FAILED(QueryInto(m_pGraph, IID_IVideoWindow, &m_pVideoWindow)))
-        return FailPlayback(u"ERROR - IVideoWindow not supported.");
-    if (FAILED(QueryInto(m_pGraph, IID_IBasicVideo, &m_pBasicVideo)))
-        return FailPlayback(u"ERROR - IBasicVideo not supported.");
-    if (FAILED(m_pVideoWindow->put_Owner(reinterpret_cast<OAHWND>(m_hwndVideo))))
-        return FailPlayback(u"ERROR - put_Owner failed.");
-    if (FAILED(m_pVideoWindow->put_MessageDrain(reinterpret_cast<OAHWND>(m_hwndVideo))))
-        return FailPlayback(u"ERROR - put_MessageDrain failed.");
-    if (FAILED(m_pVideoWindow->put_WindowStyle(WS_CHILD | WS_CLIPSIBLINGS)))
-        return FailPlayback(u"ERROR - put_WindowStyle failed.");
-    // An empty pane (not laid out yet) has nothing to fit; its first size event fits it.
-    if (!SetVideoRect(rcClient) && !m_pGraph) return FALSE;
+    if (!AttachVideoWindow(rcClient)) return FALSE;
 
-    if (FAILED(CreateObjectFromPath(m_strAudioPath, clsidLavAud, &m_pLavAudio)))
-        return FailPlayback(u"ERROR - CreateObjectFromPath failed - clsidLavAud");
-    {
-        ILAVAudioSettings* pSettings = nullptr;
-        if (FAILED(QueryInto(m_pLavAudio, IID_ILAVAudioSettings, &pSettings)))
-            return FailPlayback(u"ERROR - ILAVAudioSettings not supported");
-        hr = SetKorvoAudio(LavSetup(), pSettings);
-        pSettings->Release();
-        if (FAILED(hr)) return FailPlayback(u"ERROR - m_lavSetup.SetKorvoAudio failed - LAV Audio Decoder.");
-    }
+    if (!CreateAudioDecoder()) return FALSE;
     if (FAILED(m_pGraph->AddFilter(m_pLavAudio, u"LAV Audio Decoder")))
         return FailPlayback(u"ERROR - AddFilter failed - LAV Audio Decoder.");
 
@@ -136,7 +107,7 @@ BOOL CLavPlayer::PlayDvdLav(const CString& strFolder, CPlayerFrame* pFrame) {
         return FailPlayback(u"ERROR - IBasicAudio not supported.");
     if (FAILED(m_pBasicAudio->put_Volume(VolumeFromPercent(50)))) return FailPlayback(u"ERROR - put_Volume failed.");
 
-    if (!RunGraph()) return FALSE;
+    if (!StartGraph()) return FALSE;
     m_bDvdGraph = TRUE;
     return TRUE;
 }

@@ -107,9 +107,9 @@ BOOL CLavPlayer::PlayDvdLav(const CString& strFolder, CPlayerFrame* pFrame) {
         return FailPlayback(u"ERROR - IBasicAudio not supported.");
     if (FAILED(m_pBasicAudio->put_Volume(VolumeFromPercent(50)))) return FailPlayback(u"ERROR - put_Volume failed.");
 
-    if (!StartGraph()) return FALSE;
+    // A DVD has no duration to read: its time comes from the navigator's events.
     m_bDvdGraph = TRUE;
-    return TRUE;
+    return StartGraph();
 }
 
 BOOL CLavPlayer::HandleDvdEvent(LONG evCode, LONG_PTR param1, LONG_PTR param2) {

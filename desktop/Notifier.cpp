@@ -70,7 +70,6 @@ void CDesktopNotifier::Send() {
     g_dbus_connection_call(m_bus, "org.freedesktop.Notifications", "/org/freedesktop/Notifications",
                            "org.freedesktop.Notifications", "Notify", params, G_VARIANT_TYPE("(u)"),
                            G_DBUS_CALL_FLAGS_NONE, 5000, m_cancel, &CDesktopNotifier::OnReply, new Alive(m_alive));
-    ++m_nSent;
 }
 
 void CDesktopNotifier::OnReply(GObject* source, GAsyncResult* result, void* token) {

@@ -20,8 +20,6 @@ public:
 
     /// Shows a notification (UTF-8), replacing the one shown before; nothing without a bus.
     void Notify(const std::string& summary, const std::string& body);
-    /// Calls sent so far (tests).
-    int Sent() const { return m_nSent; }
 
 private:
     static void OnBus(GObject* source, GAsyncResult* result, void* self);
@@ -37,5 +35,4 @@ private:
     std::string m_summary;
     std::string m_body;
     std::uint32_t m_nLastId = 0;
-    int m_nSent = 0;
 };

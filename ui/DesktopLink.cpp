@@ -1,6 +1,8 @@
 #include "ui/DesktopLink.h"
 
+#include <wx/bmpbndl.h>
 #include <wx/frame.h>
+#include <wx/iconbndl.h>
 #include <wx/listctrl.h>
 
 #include <cmath>
@@ -8,22 +10,33 @@
 #include "app/KorvoApp.h"
 #include "platform/core/DebugLog.h"
 #include "platform/core/Message.h"
+#include "platform/core/Paths.h"
 #include "platform/core/Settings.h"
 #include "ui/KorvoListView.h"
 #include "ui/MainFrame.h"
 
 CDesktopLink::CDesktopLink(CMainFrame& frame) : m_frame(frame), m_mpris(*this) {
     CKorvoSettings::SetDefault(kNowPlayingNotifyKey, CString("1"));
+    // The window's icon for task bars and window lists: the application icon in the usual sizes.
+    const CString svg = PathJoin(PathJoin(GetShippedFilesFolder(), u"res"), CString(kDesktopAppId) + u".svg");
+    wxFrame* pWx = m_frame.GetFrameWx();
+    if (pWx && FileExists(svg)) {
+        const wxBitmapBundle bundle = wxBitmapBundle::FromSVGFile(wxString::FromUTF8(svg.ToUtf8()), wxSize(128, 128));
+        wxIconBundle icons;
+        for (int n : {16, 24, 32, 48, 64, 128}) icons.AddIcon(bundle.GetIcon(wxSize(n, n)));
+        if (bundle.IsOk()) pWx->SetIcons(icons);
+    }
 }
 
 CDesktopLink::~CDesktopLink() = default;
 
 void CDesktopLink::OnStreamTitle(const CString& strTitle) {
-    if (CKorvoSettings::Instance().Get(kNowPlayingNotifyKey) == u"0") return;
     wxFrame* pWx = m_frame.GetFrameWx();
     const bool bActive = pWx && pWx->IsActive() && !pWx->IsIconized();
-    DebugLog("stream title \"%s\", window %s", strTitle.ToUtf8().c_str(), bActive ? "active" : "in the background");
-    if (bActive) return;
+    const bool bOff = CKorvoSettings::Instance().Get(kNowPlayingNotifyKey) == u"0";
+    DebugLog("stream title \"%s\", window %s, notifications %s", strTitle.ToUtf8().c_str(),
+             bActive ? "active" : "in the background", bOff ? "off" : "on");
+    if (bActive || bOff) return;
     m_notifier.Notify(strTitle.ToUtf8(), m_frame.m_strPlayingTitle.ToUtf8());
 }
 

@@ -7,6 +7,7 @@
 
 #include "desktop/MprisServer.h"
 #include "desktop/Notifier.h"
+#include "desktop/SessionBus.h"
 #include "platform/core/Types.h"
 
 class CMainFrame;
@@ -21,7 +22,6 @@ public:
 
     /// A stream's title changed: notify when the window is not the active one.
     void OnStreamTitle(const CString& strTitle);
-    const CDesktopNotifier& Notifier() const { return m_notifier; }
 
     MprisState GetMprisState() override;
     void MprisPlay() override;

@@ -24,7 +24,7 @@ for f in bin/korvo bin/korvo-tool lib/korvo/LAV/LAVSplitter_1.ax lib/korvo/LAV/L
     lib/korvo/LAV/LAVAudio_1.ax lib/korvo/AsyncCd/AsyncCd.ax share/korvo/KorvoContents.dat \
     share/korvo/KorvoUser.dat share/korvo/RadioBrowse.dat share/korvo/results.txt share/korvo/RadioBrowse_CC.txt \
     share/korvo/RadioBrowse_LC.txt share/korvo/res/ControlsBar.xrc share/korvo/res/RbSearchDlg.xrc \
-    share/korvo/help/index.html share/korvo/Curl_Local/bin/cacert.pem share/applications/$ID.desktop \
+    share/korvo/help/index.html share/korvo/res/$ID.svg share/korvo/Curl_Local/bin/cacert.pem share/applications/$ID.desktop \
     share/icons/hicolor/scalable/apps/$ID.svg share/metainfo/$ID.metainfo.xml; do
     [ -e "$P/$f" ] || fail "not installed: $f"
 done

@@ -24,6 +24,8 @@ prop() { call org.freedesktop.DBus.Properties.Get "org.mpris.MediaPlayer2$1" "$2
 status_is() { [ "$(prop .Player PlaybackStatus)" = "(<'$1'>,)" ]; }
 title() { wmctrl -lp | awk -v p="$KORVO" '$3 == p { $1 = $2 = $3 = $4 = ""; sub(/^ +/, ""); print }' | head -1; }
 title_is() { [ "$(title)" = "$1" ]; }
+# The main window (toolkits keep other windows of their own; xdotool's names ignore case).
+main_window() { wmctrl -lp | awk -v p="$KORVO" '$3 == p && $5 == "KORVO" && NF == 5 { print $1 }' | head -1; }
 shot() { import -window root "$WORK/$1.png" 2>/dev/null; }
 
 openbox >/dev/null 2>&1 &
@@ -60,6 +62,8 @@ wait_for 600 status_is Stopped || {
 [ "$(prop "" Identity)" = "(<'Korvo'>,)" ] || fail "Identity: $(prop "" Identity)"
 [ "$(prop "" DesktopEntry)" = "(<'org.example.korvo.Korvo'>,)" ] || fail "DesktopEntry: $(prop "" DesktopEntry)"
 wait_for 50 title_is KORVO || fail "window title at start: $(title)"
+WID=$(main_window)
+xprop -id "$WID" _NET_WM_ICON | grep -q "Icon (128 x 128)" || fail "the window has no icon"
 
 # Changes come as PropertiesChanged signals.
 gdbus monitor --session --dest $DEST --object-path /org/mpris/MediaPlayer2 >"$WORK/signals.log" 2>&1 &
@@ -68,7 +72,6 @@ sleep 0.3
 
 # The first favourite selected with a real key, then Play from the bus: the radio plays, its
 # ICY title shows in the window title and the metadata; the window is active: no notification.
-WID=$(xdotool search --pid "$KORVO" --name '^KORVO$' | head -1)
 xdotool windowactivate --sync "$WID" >/dev/null 2>&1
 sleep 0.3
 xdotool key Home
@@ -121,7 +124,35 @@ meta=$(prop .Player Metadata)
 echo "$meta" | grep -q "'xesam:title': <'Test Clip'>" || fail "clip metadata: $meta"
 echo "$meta" | grep -q "'mpris:length': <int64 4" || fail "clip length: $meta"
 shot clip-playing
+# A position on the bus is a seek of the track it names.
+track=$(echo "$meta" | grep -o "/org/example/korvo/Korvo/track/[0-9]*")
+call org.mpris.MediaPlayer2.Player.SetPosition "$track" 3000000 >/dev/null || fail "SetPosition call"
+position() { prop .Player Position | sed 's/.*int64 \([0-9]*\).*/\1/'; }
+wait_for 30 eval '[ "$(position)" -ge 3000000 ]' || fail "SetPosition did not seek: $(position)"
 wait_for 100 status_is Stopped || fail "the clip did not end"
+
+# Switched off in the settings, a new title while in the background is no notification.
+call org.mpris.MediaPlayer2.Quit >/dev/null || fail "Quit call"
+wait_for 100 eval '! kill -0 $KORVO' || fail "the program did not quit"
+echo now_playing_notify=0 >>korvo.conf
+sent=$(grep -c '^notify' "$WORK/notify.log")
+KORVO_DEBUG=1 XDG_DATA_HOME="$WORK/xdg" XDG_CONFIG_HOME="$WORK/config" NO_AT_BRIDGE=1 "$BIN/korvo" >"$WORK/korvo2.log" 2>&1 &
+KORVO=$!
+pids+=($KORVO)
+wait_for 600 status_is Stopped || fail "no player on the bus the second time"
+wait_for 50 eval 'WID=$(main_window); [ -n "$WID" ]'
+xdotool windowactivate --sync "$WID" >/dev/null 2>&1
+sleep 0.3
+xdotool key Home
+sleep 0.3
+call org.mpris.MediaPlayer2.Player.Play >/dev/null
+wait_for 100 title_is "Test Radio - First Song" || fail "second run, stream title: $(title)"
+xdotool windowactivate --sync "$OTHER" >/dev/null 2>&1
+wait_for 100 title_is "Test Radio - Second Song" || fail "second run, next stream title: $(title)"
+grep -q 'Second Song", window in the background, notifications off' "$WORK/korvo2.log" ||
+    fail "not in the background with notifications off: $(cat "$WORK/korvo2.log")"
+sleep 0.5
+[ "$(grep -c '^notify' "$WORK/notify.log")" = "$sent" ] || fail "a notification while switched off: $(cat "$WORK/notify.log")"
 
 [ "$failures" = 0 ] && echo "desktop session: all checks passed"
 exit "$failures"

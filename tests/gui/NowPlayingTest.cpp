@@ -84,7 +84,6 @@ TEST_F(NowPlaying, StreamTitlesShowWhilePlayingAndGoWithTheStop) {
     // the next title replaces the first in both places
     ASSERT_TRUE(PumpUntil([&] { return Title() == "Test Radio - Second Song"; }, 10000)) << Title();
     EXPECT_EQ(Status(), "Now playing: Second Song");
-    EXPECT_EQ(Frame()->m_pDesktop->Notifier().Sent(), 0) << "notifications are switched off";
     Frame()->StopPlayback(FALSE);
     EXPECT_EQ(Title(), "KORVO");
     EXPECT_EQ(Status(), "");

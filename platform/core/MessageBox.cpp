@@ -4,9 +4,21 @@
 #include <mutex>
 
 namespace {
-std::mutex g_mutex;
-MessageBoxHandler g_handler;
-CString g_caption = u"Korvo";
+// Function-local, so a box or a caption set from another global's constructor (the
+// application object's) finds them made.
+struct BoxState {
+    std::mutex mutex;  // guards handler and caption
+    MessageBoxHandler handler;
+    CString caption = u"Korvo";
+};
+BoxState& State() {
+    static BoxState state;
+    return state;
+}
+CString Caption() {
+    std::lock_guard<std::mutex> lock(State().mutex);
+    return State().caption;
+}
 
 int DefaultAnswer(UINT type) {
     switch (type & MB_TYPEMASK) {
@@ -25,25 +37,28 @@ int PrintBox(const MessageBoxRequest& r) {
 int Show(const MessageBoxRequest& r) {
     MessageBoxHandler h;
     {
-        std::lock_guard<std::mutex> lock(g_mutex);
-        h = g_handler;
+        std::lock_guard<std::mutex> lock(State().mutex);
+        h = State().handler;
     }
     return h ? h(r) : PrintBox(r);
 }
 }  // namespace
 
 MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler) {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    MessageBoxHandler old = std::move(g_handler);
-    g_handler = std::move(handler);
+    std::lock_guard<std::mutex> lock(State().mutex);
+    MessageBoxHandler old = std::move(State().handler);
+    State().handler = std::move(handler);
     return old;
 }
 
-void SetAppCaption(const CString& caption) { g_caption = caption; }
-const CString& GetAppCaption() { return g_caption; }
+void SetAppCaption(const CString& caption) {
+    std::lock_guard<std::mutex> lock(State().mutex);
+    State().caption = caption;
+}
+CString GetAppCaption() { return Caption(); }
 
 int AfxMessageBox(const CString& text, UINT type, UINT) {
-    return Show(MessageBoxRequest{nullptr, text, g_caption, type});
+    return Show(MessageBoxRequest{nullptr, text, Caption(), type});
 }
 
 int MessageBox(HWND owner, const CString& text, const CString& caption, UINT type) {

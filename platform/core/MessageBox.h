@@ -40,7 +40,7 @@ MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler);
 
 /// The application's name, used as the caption of AfxMessageBox.
 void SetAppCaption(const CString& caption);
-const CString& GetAppCaption();
+CString GetAppCaption();
 
 /// The class library's box: caption is the application name.
 int AfxMessageBox(const CString& text, UINT type = MB_OK, UINT helpId = 0);

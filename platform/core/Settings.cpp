@@ -6,7 +6,11 @@
 #include "platform/core/Paths.h"
 
 namespace {
-std::mutex g_defaultsMutex;
+// Function-local: the layers register their defaults from static initialisers.
+std::mutex& DefaultsMutex() {
+    static std::mutex m;
+    return m;
+}
 std::map<std::string, CString>& Defaults() {
     static std::map<std::string, CString> d;
     return d;
@@ -25,6 +29,7 @@ CKorvoSettings& CKorvoSettings::Instance() {
 bool CKorvoSettings::Load(const CString& fileName) {
     CStdioFile f;
     if (!f.Open(fileName, CFile::modeRead | CFile::typeText)) return false;
+    std::map<std::string, CString> read;
     CString line;
     while (f.ReadString(line)) {
         line.Trim();
@@ -35,24 +40,35 @@ bool CKorvoSettings::Load(const CString& fileName) {
         CString value = line.Mid(eq + 1);
         key.Trim();
         value.Trim();
-        m_values[key.ToUtf8()] = value;
+        read[key.ToUtf8()] = value;
     }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (auto& [key, value] : read) m_values[key] = std::move(value);
     return true;
 }
 
 CString CKorvoSettings::Get(const char* key, const CString& fallback) const {
-    auto it = m_values.find(key);
-    if (it != m_values.end()) return it->second;
-    std::lock_guard<std::mutex> lock(g_defaultsMutex);
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto it = m_values.find(key);
+        if (it != m_values.end()) return it->second;
+    }
+    std::lock_guard<std::mutex> lock(DefaultsMutex());
     auto d = Defaults().find(key);
     return d != Defaults().end() ? d->second : fallback;
 }
 
-void CKorvoSettings::Set(const char* key, const CString& value) { m_values[key] = value; }
+void CKorvoSettings::Set(const char* key, const CString& value) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_values[key] = value;
+}
 
-void CKorvoSettings::Clear() { m_values.clear(); }
+void CKorvoSettings::Clear() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_values.clear();
+}
 
 void CKorvoSettings::SetDefault(const char* key, const CString& value) {
-    std::lock_guard<std::mutex> lock(g_defaultsMutex);
+    std::lock_guard<std::mutex> lock(DefaultsMutex());
     Defaults()[key] = value;
 }

@@ -3,6 +3,7 @@
 // built-in defaults. Holds what users and tests may point elsewhere (service hosts, sinks).
 
 #include <map>
+#include <mutex>
 #include <string>
 
 #include "platform/core/Types.h"
@@ -23,5 +24,7 @@ public:
     static void SetDefault(const char* key, const CString& value);
 
 private:
+    // Workers (downloads, the station update) read settings while tests and the tool set them.
+    mutable std::mutex m_mutex;  // guards m_values
     std::map<std::string, CString> m_values;
 };

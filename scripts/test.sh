@@ -20,3 +20,12 @@ cmake --build "$ASAN_BUILD" -j "$(nproc)" --target test_playback korvo-tool korv
   fuzz_replay_media_records fuzz_replay_playlists fuzz_replay_station_scanner fuzz_replay_station_db \
   fuzz_replay_server_list
 ctest --test-dir "$ASAN_BUILD" -L 'playback|core' --output-on-failure -j "$(nproc)" --timeout 300
+# The threads once more under ThreadSanitizer: the station update worker, the downloader and the
+# player's graph-event handling (the tests with real GStreamer pipelines stay out: GLib and
+# GStreamer are not built for it, so their own locking shows up as false reports).
+TSAN_BUILD=${KORVO_TSAN_BUILD_DIR:-build-tsan}
+cmake -S . -B "$TSAN_BUILD" -G Ninja -DKORVO_WERROR=ON -DKORVO_TSAN=ON -DKORVO_BUILD_GUI=OFF
+cmake --build "$TSAN_BUILD" -j "$(nproc)" --target test_radio test_net test_playback korvo-tool korvo_data
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+  ctest --test-dir "$TSAN_BUILD" -R '^(WorkerTest|DocTest|CurlinetTest|PlayerEventsTest)\.' --output-on-failure \
+  -j "$(nproc)" --timeout 300

@@ -1,7 +1,26 @@
 #include "filters/LavDecoder.h"
 
+#include <algorithm>
+
+namespace {
+
+// Every frame thread of a software video decoder keeps pictures of its own: beyond a few
+// threads memory grows with the core count while the picture rate no longer does.
+constexpr int kMaxDecoderThreads = 4;
+
+void OnDecoderElement(GstBin*, GstBin*, GstElement* element, gpointer) {
+    GstElementFactory* f = gst_element_get_factory(element);
+    if (!f || !g_str_has_prefix(GST_OBJECT_NAME(f), "avdec_")) return;
+    if (!g_object_class_find_property(G_OBJECT_GET_CLASS(element), "max-threads")) return;
+    const int threads = std::clamp(static_cast<int>(g_get_num_processors()), 1, kMaxDecoderThreads);
+    g_object_set(element, "max-threads", threads, nullptr);
+}
+
+}  // namespace
+
 CLavDecoderBase::CLavDecoderBase(const CLSID& clsid, const char* name, const GUID& kind, GstElement* tail)
     : CGstFilter(clsid, name), m_kind(kind), m_tail(tail) {
+    g_signal_connect(m_bin.get(), "deep-element-added", G_CALLBACK(&OnDecoderElement), nullptr);
     GstElement* dec = gst_element_factory_make("decodebin", "decoder");
     g_signal_connect(dec, "pad-added", G_CALLBACK(&CLavDecoderBase::OnDecodedPad), this);
     gst_bin_add(GST_BIN(m_bin.get()), dec);

@@ -2,6 +2,7 @@
 // window of ours and is stopped, 50 times (argument 1 changes it), with the default video
 // sink or the one named by argument 2. Goal: flat within 20 MB after the first play.
 // Needs a display (Xvfb will do): xvfb-run -a build/bin/bench_video_memory
+// With --play FILE SECONDS [SINK] it plays one file that long (for playback_cost.py).
 
 #include <gst/gst.h>
 #include <unistd.h>
@@ -81,9 +82,29 @@ bool PlayOnce(CLavPlayer& player, const CString& path, Display* display) {
 
 }  // namespace
 
+/// --play FILE SECONDS: plays FILE into the window for that long, for playback_cost.py.
+int PlayFor(CLavPlayer& player, Display* display, const char* file, int seconds) {
+    CBenchFrame frame;
+    if (!player.PlayFileLav(CString(file), &frame)) return 1;
+    std::printf("playing\n");
+    std::fflush(stdout);
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < until && player.m_nState == PS_RUNNING) {
+        PumpGraphMessages();
+        while (XPending(display)) {
+            XEvent ev;
+            XNextEvent(display, &ev);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    player.CleanPlayback();
+    return 0;
+}
+
 int main(int argc, char** argv) {
     gst_init(&argc, &argv);
-    int plays = argc > 1 ? std::max(2, std::atoi(argv[1])) : 50;
+    const bool playMode = argc > 3 && std::string(argv[1]) == "--play";
+    int plays = argc > 1 && !playMode ? std::max(2, std::atoi(argv[1])) : 50;
     Display* display = XOpenDisplay(nullptr);
     if (!display) {
         std::fprintf(stderr, "no display (run it under xvfb-run)\n");
@@ -96,8 +117,12 @@ int main(int argc, char** argv) {
 
     CKorvoApp app;
     app.m_strStartupDir = GetModuleFolder();
-    if (argc > 2) CKorvoSettings::Instance().Set("video_sink", CString(argv[2]));
+    if (argc > (playMode ? 4 : 2)) CKorvoSettings::Instance().Set("video_sink", CString(argv[playMode ? 4 : 2]));
     CKorvoSettings::Instance().Set("audio_sink", "fakesink sync=true");
+    if (playMode) {
+        CLavPlayer player;
+        return PlayFor(player, display, argv[2], std::atoi(argv[3]));
+    }
 
     std::string path = "/tmp/korvo-bench-memory-" + std::to_string(getpid()) + ".mp4";
     if (!MakeClip(path)) {

@@ -219,7 +219,7 @@ public:
 
         std::string sink = CKorvoSettings::Instance().Get(video ? kVideoSinkKey : kAudioSinkKey).ToUtf8();
         std::string desc =
-            video ? "queue ! videoconvert ! videoscale ! " + sink
+            video ? "queue ! videoscale ! videoconvert ! " + sink
                   : "queue ! audioconvert ! audioresample ! volume name=" + std::string(kVolumeName) + " ! " + sink;
         GErrorPtr err;
         GstElement* bin = gst_parse_bin_from_description(desc.c_str(), TRUE, Out(err));

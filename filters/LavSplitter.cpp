@@ -245,6 +245,8 @@ protected:
                 self->Touch(st);
                 break;
             }
+            case GST_MESSAGE_EOS:
+            case GST_MESSAGE_ASYNC_DONE:
             case GST_MESSAGE_DURATION_CHANGED: {
                 std::lock_guard<std::mutex> lock(st.mutex);
                 self->Touch(st);
@@ -322,7 +324,7 @@ protected:
             }
             // Some splitters (MP3) estimate the duration only after a few frames; an endless
             // stream has none to wait for.
-            const auto durationDeadline = std::min(deadline, std::chrono::steady_clock::now() + kPatience);
+            const auto durationDeadline = std::min(deadline, std::chrono::steady_clock::now() + 2 * kPatience);
             while (ok && ret != GST_STATE_CHANGE_NO_PREROLL && CanSeek(m_probe) &&
                    !KnowsDuration(m_probe, pipeline.get()) && !m_probe.cancelled &&
                    m_probe.changed.wait_until(lock, durationDeadline) != std::cv_status::timeout) {}

@@ -324,7 +324,9 @@ protected:
             }
             // Some splitters (MP3) estimate the duration only after a few frames; an endless
             // stream has none to wait for.
-            const auto durationDeadline = std::min(deadline, std::chrono::steady_clock::now() + 2 * kPatience);
+            // A local file's splitters read on at full speed; a held stream waits only a little.
+            const auto durationDeadline =
+                std::min(deadline, std::chrono::steady_clock::now() + (hold ? 2 : 8) * kPatience);
             while (ok && ret != GST_STATE_CHANGE_NO_PREROLL && CanSeek(m_probe) &&
                    !KnowsDuration(m_probe, pipeline.get()) && !m_probe.cancelled &&
                    m_probe.changed.wait_until(lock, durationDeadline) != std::cv_status::timeout) {}
@@ -497,13 +499,22 @@ public:
         std::string videoCaps, audioCaps;
         // A network stream is opened once: what learnt its streams plays them. A local file
         // opens again at no cost, and its splitters then start from the beginning.
-        const bool network = !g_str_has_prefix(uri.c_str(), "file:");
+        bool network = !g_str_has_prefix(uri.c_str(), "file:");
         auto scratch = GstRef<GstElement>::Sink(gst_bin_new("lav-probe-streams"));
-        GstElement* container = network ? m_bin.get() : scratch.get();
+        GstElement* const container = network ? m_bin.get() : scratch.get();
         if (!Probe(uri, container, network, videoCaps, audioCaps)) {
             ReleaseHeldStreams();
             gst_element_set_state(container, GST_STATE_NULL);
             return VFW_E_UNKNOWN_FILE_TYPE;
+        }
+        // Several streams of one connection are played from where they were learnt only when
+        // there is one: a held picture and sound together can stall at the start.
+        if (network && m_probe.pads.size() > 1) {
+            ReleaseHeldStreams();
+            gst_element_set_state(m_bin.get(), GST_STATE_NULL);
+            for (GstElement* e : Children()) gst_bin_remove(GST_BIN(m_bin.get()), e);
+            gst_element_set_locked_state(m_bin.get(), FALSE);
+            network = false;
         }
         BuildStreams(videoCaps, audioCaps);
         if (network) {
@@ -552,6 +563,19 @@ public:
     }
 
 private:
+    std::vector<GstElement*> Children() {
+        std::vector<GstElement*> out;
+        GstIterator* it = gst_bin_iterate_elements(GST_BIN(m_bin.get()));
+        GValue item = G_VALUE_INIT;
+        while (gst_iterator_next(it, &item) == GST_ITERATOR_OK) {
+            out.push_back(GST_ELEMENT(g_value_get_object(&item)));
+            g_value_reset(&item);
+        }
+        g_value_unset(&item);
+        gst_iterator_free(it);
+        return out;
+    }
+
     /// The bin's elements that are not yet in the state the probe reached.
     std::vector<GstElement*> NewChildren() {
         std::vector<GstElement*> out;

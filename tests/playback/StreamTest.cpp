@@ -104,11 +104,11 @@ protected:
     CMediaServer m_server;
 };
 
-// Each start opens the stream once: what learnt the streams plays them.
+// Each start of a radio stream or a sound file opens it once: what learnt the stream plays it.
 TEST_F(StreamOpening, AStreamIsOpenedOncePerStart) {
     ASSERT_TRUE(m_server.Running());
     UseFakeSinks(true);
-    for (const char* path : {"icy/icy.mp3", "live/a.mp3", "av.mp4"}) {
+    for (const char* path : {"icy/icy.mp3", "live/a.mp3", "a.mp3"}) {
         SCOPED_TRACE(path);
         std::remove(m_log.path.c_str());
         ASSERT_TRUE(m_player.PlayFileLav(CString(m_server.Url(path).c_str()), &m_frame));

@@ -379,6 +379,12 @@ BOOL CLavPlayer::StepVolume(BOOL bUp, int& nNewPercent) {
     return TRUE;
 }
 
+bool CLavPlayer::HaveDuration() {
+    // Some splitters (MP3) learn the duration only after a while: ask again until it is known.
+    if (m_rtDuration <= 0 && m_nState == PS_RUNNING) UpdateDuration();
+    return m_rtDuration > 0;
+}
+
 void CLavPlayer::UpdateDuration() {
     if (m_nState != PS_RUNNING || m_bDvdGraph) return;
     m_rtDuration = 0;
@@ -401,7 +407,7 @@ BOOL CLavPlayer::GetProgress(int& nPermille, int& nSeconds) {
     }
     LONGLONG rtPos = 0;
     if (FAILED(m_pSeeking->GetCurrentPosition(&rtPos))) return FALSE;
-    if (m_rtDuration <= 0) return FALSE;
+    if (!HaveDuration()) return FALSE;
     LONGLONG permille = rtPos * 1000 / m_rtDuration;
     LONGLONG seconds = rtPos / kOneSecond;
     if (permille > 1000 || permille < INT32_MIN || seconds < 0 || seconds > INT32_MAX) return FALSE;
@@ -414,7 +420,7 @@ BOOL CLavPlayer::SeekTo(BOOL bDragging, int nPermille, int& nSeconds) {
     if (!m_pControl || !m_pSeeking || m_nState == PS_CLOSED) return FALSE;
     if (m_bDvdGraph) return DvdSeekTo(bDragging, nPermille, nSeconds);
     // Without a duration (a live stream) there is nowhere to go: do not pause it either.
-    if (m_rtDuration <= 0) return FALSE;
+    if (!HaveDuration()) return FALSE;
     LONGLONG rtTarget = m_rtDuration * nPermille / 1000;
     if (rtTarget < kOneSecond) rtTarget = kOneSecond;
     nSeconds = static_cast<int>(rtTarget / kOneSecond);
@@ -441,7 +447,7 @@ BOOL CLavPlayer::SeekTo(BOOL bDragging, int nPermille, int& nSeconds) {
 BOOL CLavPlayer::SeekStep(int nPermille, int& nSeconds) {
     if (!m_pControl || !m_pSeeking || m_nState != PS_RUNNING) return FALSE;
     if (m_bDvdGraph) return DvdSeekStep(nPermille, nSeconds);
-    if (m_rtDuration <= 0) return FALSE;
+    if (!HaveDuration()) return FALSE;
     LONGLONG rtTarget = m_rtDuration * nPermille / 1000;
     if (rtTarget < kOneSecond) rtTarget = kOneSecond;
     nSeconds = static_cast<int>(rtTarget / kOneSecond);
@@ -512,7 +518,7 @@ void CLavPlayer::TakeStreamTitle(CPlayerFrame* pFrame) {
 }
 
 BOOL CLavPlayer::GetPositionSeconds(double& dPosition, double& dDuration) {
-    if (!m_pSeeking || m_nState == PS_CLOSED || m_bDvdGraph || m_rtDuration <= 0) return FALSE;
+    if (!m_pSeeking || m_nState == PS_CLOSED || m_bDvdGraph || !HaveDuration()) return FALSE;
     LONGLONG rtPos = 0;
     if (FAILED(m_pSeeking->GetCurrentPosition(&rtPos)) || rtPos < 0) return FALSE;
     dPosition = static_cast<double>(rtPos) / kOneSecond;
@@ -521,7 +527,7 @@ BOOL CLavPlayer::GetPositionSeconds(double& dPosition, double& dDuration) {
 }
 
 BOOL CLavPlayer::SeekToSeconds(double dSeconds) {
-    if (!m_pSeeking || m_nState == PS_CLOSED || m_bDvdGraph || m_rtDuration <= 0) return FALSE;
+    if (!m_pSeeking || m_nState == PS_CLOSED || m_bDvdGraph || !HaveDuration()) return FALSE;
     LONGLONG rtTarget = static_cast<LONGLONG>(dSeconds * kOneSecond);
     if (rtTarget < 0 || rtTarget >= m_rtDuration) return FALSE;
     return SUCCEEDED(

@@ -123,6 +123,8 @@ public:
     ULONG m_nDvdCurrentButton = 0;
 
 private:
+    /// Whether the duration is known, asking the graph again while it is not.
+    bool HaveDuration();
     /// A decoder's place in the graph and the texts of its steps' failures.
     struct DecoderChain {
         GUID major;

@@ -501,6 +501,7 @@ void CMainFrame::OnTimer(UINT_PTR nIDEvent) {
     if (nIDEvent == kSleepTimer) return OnSleepTick();
     if (nIDEvent != kProgressTimer) return;
     if (m_player.m_nState != PS_RUNNING) return;
+    if (const CString resumed = m_resume.Retry(m_player); !resumed.IsEmpty()) m_wndStatusBar.SetPaneText(0, resumed);
     if (m_player.m_bDvdGraph && m_player.m_nDvdDomain == DVD_DOMAIN_VideoTitleSetMenu) {
         PostToControlsBar(UM_BAR_PROGRESS, 0, 0);
         return;

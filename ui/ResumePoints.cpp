@@ -9,6 +9,8 @@
 namespace {
 // A second start of a resumed file within this time means "from the beginning".
 constexpr auto kStartOverWindow = std::chrono::seconds(5);
+// How many progress ticks a start waits for the duration it needs to go on from its place.
+constexpr int kPendingTries = 5;
 
 bool IsLocalFile(const CLavPlayer& player) { return !player.m_bUrl && !player.m_bDvdGraph && !player.m_bCdGraph; }
 
@@ -48,6 +50,7 @@ void CResumePoints::BeforePlay(const CString& strPath, CLavPlayer& player) {
     if (!m_bStartOver) Keep(player);
     m_strCurrent.Empty();
     m_strResumed.Empty();
+    m_nPendingSeconds = 0;
 }
 
 CString CResumePoints::AfterPlay(const CString& strPath, CLavPlayer& player) {
@@ -61,8 +64,22 @@ CString CResumePoints::AfterPlay(const CString& strPath, CLavPlayer& player) {
         return CString();
     }
     const int nSeconds = pStore->Find(strPath);
-    if (nSeconds <= 0 || !player.SeekToSeconds(nSeconds)) return CString();
-    m_strResumed = strPath;
+    if (nSeconds <= 0) return CString();
+    // The duration may come a little later (MP3): the progress ticks try again.
+    m_nPendingSeconds = nSeconds;
+    m_nPendingTries = kPendingTries;
+    return Retry(player);
+}
+
+CString CResumePoints::Retry(CLavPlayer& player) {
+    if (m_nPendingSeconds <= 0 || m_strCurrent.IsEmpty()) return CString();
+    const int nSeconds = m_nPendingSeconds;
+    if (!player.SeekToSeconds(nSeconds)) {
+        if (--m_nPendingTries <= 0) m_nPendingSeconds = 0;
+        return CString();
+    }
+    m_nPendingSeconds = 0;
+    m_strResumed = m_strCurrent;
     m_tResumed = std::chrono::steady_clock::now();
     CString text;
     text.Format(u"Resumed at %02d:%02d:%02d", nSeconds / 3600, nSeconds / 60 % 60, nSeconds % 60);
@@ -77,4 +94,5 @@ void CResumePoints::BeforeStop(CLavPlayer& player, bool bAtEnd) {
     Keep(player);
     m_strCurrent.Empty();
     m_strResumed.Empty();
+    m_nPendingSeconds = 0;
 }

@@ -16,6 +16,9 @@ public:
     void BeforePlay(const CString& strPath, CLavPlayer& player);
     /// After a start: goes on from the kept place; the status text to show, or empty.
     CString AfterPlay(const CString& strPath, CLavPlayer& player);
+    /// While a start still waits to go on from its place: tries again; the status text once
+    /// it has, else empty.
+    CString Retry(CLavPlayer& player);
     /// Before a stop: keeps the place, or forgets the file when it played to its end.
     void BeforeStop(CLavPlayer& player, bool bAtEnd);
 
@@ -28,4 +31,6 @@ private:
     CString m_strResumed;  // the file last resumed, and when
     std::chrono::steady_clock::time_point m_tResumed;
     bool m_bStartOver = false;
+    int m_nPendingSeconds = 0;  // the place a start still has to go to
+    int m_nPendingTries = 0;
 };

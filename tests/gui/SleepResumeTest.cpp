@@ -61,12 +61,14 @@ TEST_F(SleepResume, ALongFileGoesOnWhereItStoppedAndStartsOverWhenStartedAgainAt
     EXPECT_TRUE(std::filesystem::exists(config / "Korvo" / "resume.txt"));
 
     listView->PlayRow(0, FALSE);
-    ASSERT_TRUE(PumpUntil([&] { return Playing() && Position() >= 15.0; }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return Playing() && Position() >= 15.0; }, 10000))
+        << Frame()->m_player.m_nState << " " << Frame()->m_player.m_rtDuration << " " << Position() << " " << Status();
     EXPECT_LT(Position(), 17.0) << "lands within a second of where it stopped";
     EXPECT_EQ(Status(), "Resumed at 00:00:15");
     // a second start at once means from the beginning
     listView->PlayRow(0, FALSE);
-    ASSERT_TRUE(PumpUntil([&] { return Playing() && Position() >= 0.0; }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return Playing() && Position() >= 0.0; }, 10000))
+        << Frame()->m_player.m_nState << " " << Frame()->m_player.m_rtDuration << " " << Position();
     EXPECT_LT(Position(), 3.0);
     EXPECT_EQ(Status(), "");
     // stopped near the start, nothing is kept: the next start is from the beginning too

@@ -327,7 +327,7 @@ protected:
             // A local file's splitters read on at full speed; a held stream waits only a little.
             const auto durationDeadline =
                 std::min(deadline, std::chrono::steady_clock::now() + (hold ? 2 : 8) * kPatience);
-            while (ok && ret != GST_STATE_CHANGE_NO_PREROLL && CanSeek(m_probe) &&
+            while (ok && ret != GST_STATE_CHANGE_NO_PREROLL && (!hold || CanSeek(m_probe)) &&
                    !KnowsDuration(m_probe, pipeline.get()) && !m_probe.cancelled &&
                    m_probe.changed.wait_until(lock, durationDeadline) != std::cv_status::timeout) {}
             if (ok)

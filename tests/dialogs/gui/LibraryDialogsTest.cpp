@@ -1,6 +1,7 @@
 // The library dialogs on real windows: a media item added and edited, topics added, renamed
 // and retyped, Add Files with a duplicate, the LAV settings, folders, About and Help.
 
+#include <gio/gio.h>
 #include <wx/button.h>
 #include <wx/combobox.h>
 #include <wx/dialog.h>
@@ -378,6 +379,15 @@ TEST_F(LibraryDialogs, HelpOpensWithTheDesktopsWebBrowserOnlyElseSaysWhereItIs) 
     }
     app("browser.desktop", false);
     chooseDefault("browser.desktop");
+    // GIO learns of changed desktop files through a file monitor, on the main loop: wait for it.
+    ASSERT_TRUE(PumpUntil(
+        [] {
+            GAppInfo* pApp = g_app_info_get_default_for_type("text/html", FALSE);
+            const bool bReady = pApp && g_strcmp0(g_app_info_get_id(pApp), "browser.desktop") == 0;
+            if (pApp) g_object_unref(pApp);
+            return bReady;
+        },
+        5000));
     EXPECT_TRUE(korvocmd::OpenHelpPage(u"index.html"));
     ASSERT_TRUE(PumpUntil([&] { return fs::exists(marker) && fs::file_size(marker) > 0; }, 5000));
     const std::string got = ReadAll(marker);  // as a file URI or as the path

@@ -93,22 +93,22 @@ inline bool ValidateLogFont(LOGFONTW& lf, const LOGFONTW& fallback) {
 
 /// What a toolkit font is made of, from a record: pixel height (0 = the toolkit's size),
 /// weight 1-1000, face (empty = the toolkit's face). Safe for any record.
-struct FontSpec {
+struct CheckedFont {
     int nPixelHeight = 0;
     int nWeight = FW_NORMAL;
     bool bItalic = false, bUnderline = false, bStrikeOut = false;
     CString strFace;
 };
-inline FontSpec FontSpecFromLogFont(const LOGFONTW& lf) {
-    FontSpec spec;
+inline CheckedFont CheckedFontFromLogFont(const LOGFONTW& lf) {
+    CheckedFont font;
     // widened first: the negation of the smallest LONG does not fit a LONG
     long long height = lf.lfHeight < 0 ? -static_cast<long long>(lf.lfHeight) : lf.lfHeight;
-    spec.nPixelHeight = height <= kMaxFontHeight ? static_cast<int>(height) : 0;
-    spec.nWeight = lf.lfWeight >= 1 && lf.lfWeight <= 1000 ? static_cast<int>(lf.lfWeight) : FW_NORMAL;
-    spec.bItalic = lf.lfItalic != 0;
-    spec.bUnderline = lf.lfUnderline != 0;
-    spec.bStrikeOut = lf.lfStrikeOut != 0;
-    spec.strFace = GetFaceName(lf);
-    if (spec.strFace.GetLength() >= LF_FACESIZE) spec.strFace.Empty();
-    return spec;
+    font.nPixelHeight = height <= kMaxFontHeight ? static_cast<int>(height) : 0;
+    font.nWeight = lf.lfWeight >= 1 && lf.lfWeight <= 1000 ? static_cast<int>(lf.lfWeight) : FW_NORMAL;
+    font.bItalic = lf.lfItalic != 0;
+    font.bUnderline = lf.lfUnderline != 0;
+    font.bStrikeOut = lf.lfStrikeOut != 0;
+    font.strFace = GetFaceName(lf);
+    if (font.strFace.GetLength() >= LF_FACESIZE) font.strFace.Empty();
+    return font;
 }

@@ -2,11 +2,14 @@
 
 wxFont FontFromLogFont(const LOGFONTW& lf) {
     // Only values the toolkit accepts: a weight above 1000 is an assertion that ends the program.
-    const FontSpec spec = FontSpecFromLogFont(lf);
+    const CheckedFont checked = CheckedFontFromLogFont(lf);
     wxFontInfo info;
-    if (spec.nPixelHeight > 0) info = wxFontInfo(wxSize(0, spec.nPixelHeight));
-    if (!spec.strFace.IsEmpty()) info.FaceName(wxString::FromUTF8(spec.strFace.ToUtf8()));
-    info.Weight(spec.nWeight).Italic(spec.bItalic).Underlined(spec.bUnderline).Strikethrough(spec.bStrikeOut);
+    if (checked.nPixelHeight > 0) info = wxFontInfo(wxSize(0, checked.nPixelHeight));
+    if (!checked.strFace.IsEmpty()) info.FaceName(wxString::FromUTF8(checked.strFace.ToUtf8()));
+    info.Weight(checked.nWeight)
+        .Italic(checked.bItalic)
+        .Underlined(checked.bUnderline)
+        .Strikethrough(checked.bStrikeOut);
     wxFont font(info);
     return font.IsOk() ? font : *wxNORMAL_FONT;
 }

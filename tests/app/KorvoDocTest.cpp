@@ -321,12 +321,12 @@ TEST(UserFile, FontValuesOutOfRangeFallBackAndTheRestIsKept) {
         EXPECT_EQ(GetFaceName(back.m_LeftPaneFont).ToUtf8(), "Left");
         EXPECT_EQ(back.m_strVideoFolder.ToUtf8(), "/v");
         // and the toolkit's side gets values it takes, also from a record never checked
-        const FontSpec spec = FontSpecFromLogFont(doc.m_RightPaneFont);
-        EXPECT_GE(spec.nWeight, 1);
-        EXPECT_LE(spec.nWeight, 1000);
-        EXPECT_GE(spec.nPixelHeight, 0);
-        EXPECT_LE(spec.nPixelHeight, 500);
-        EXPECT_LT(spec.strFace.GetLength(), LF_FACESIZE);
+        const CheckedFont font = CheckedFontFromLogFont(doc.m_RightPaneFont);
+        EXPECT_GE(font.nWeight, 1);
+        EXPECT_LE(font.nWeight, 1000);
+        EXPECT_GE(font.nPixelHeight, 0);
+        EXPECT_LE(font.nPixelHeight, 500);
+        EXPECT_LT(font.strFace.GetLength(), LF_FACESIZE);
     }
 }
 

@@ -10,10 +10,10 @@ using namespace korvo_fuzz;
 
 namespace {
 void CheckSpec(const LOGFONTW& lf) {
-    const FontSpec spec = FontSpecFromLogFont(lf);
-    Check(spec.nWeight >= 1 && spec.nWeight <= 1000, "weight out of range");
-    Check(spec.nPixelHeight >= 0 && spec.nPixelHeight <= kMaxFontHeight, "height out of range");
-    Check(spec.strFace.GetLength() < LF_FACESIZE, "face name too long");
+    const CheckedFont font = CheckedFontFromLogFont(lf);
+    Check(font.nWeight >= 1 && font.nWeight <= 1000, "weight out of range");
+    Check(font.nPixelHeight >= 0 && font.nPixelHeight <= kMaxFontHeight, "height out of range");
+    Check(font.strFace.GetLength() < LF_FACESIZE, "face name too long");
 }
 }  // namespace
 

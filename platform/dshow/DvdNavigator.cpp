@@ -245,7 +245,9 @@ private:
     }
 
     // Streaming thread: navigation packs tell how many buttons the menu has, highlight events
-    // which one is selected.
+    // which one is selected. The source reads a pack ahead of its time and acts on the mouse
+    // only once the clock reaches it, which its highlight event shows: only then are the
+    // buttons told, so a move right after they are told is not lost.
     static GstPadProbeReturn OnSourceData(GstPad*, GstPadProbeInfo* info, gpointer data) {
         auto* self = static_cast<CDvdNavigator*>(data);
         if (GST_PAD_PROBE_INFO_TYPE(info) & GST_PAD_PROBE_TYPE_BUFFER) {
@@ -256,8 +258,7 @@ private:
                 const guint8* p = map.data + off;
                 // A navigation pack: its first packet is the private stream 2 with the PCI.
                 if (p[0x26] != 0 || p[0x27] != 0 || p[0x28] != 1 || p[0x29] != 0xBF || p[0x2C] != 0) continue;
-                const ULONG buttons = static_cast<ULONG>(MenuButtonsOfNavPack(p + 0x2D));
-                self->SetButtons(buttons, buttons ? std::max<ULONG>(self->CurrentButton(), 1) : 0);
+                self->OnNavPack(static_cast<ULONG>(MenuButtonsOfNavPack(p + 0x2D)));
             }
             gst_buffer_unmap(buffer, &map);
         } else if (GstEvent* ev = GST_PAD_PROBE_INFO_EVENT(info)) {
@@ -266,22 +267,28 @@ private:
                 const gchar* what = gst_structure_get_string(s, "event");
                 gint button = 0;
                 if (g_strcmp0(what, "dvd-spu-highlight") == 0 && gst_structure_get_int(s, "button", &button))
-                    self->SetButtons(self->ButtonCount(), static_cast<ULONG>(std::max(button, 0)));
+                    self->OnHighlight(static_cast<ULONG>(std::max(button, 0)));
+                else if (g_strcmp0(what, "dvd-spu-reset-highlight") == 0)
+                    self->OnHighlight(0);
             }
         }
         return GST_PAD_PROBE_OK;
     }
 
-    ULONG CurrentButton() {
+    void OnNavPack(ULONG buttons) {
         std::lock_guard<std::mutex> lock(m_mutex);
-        return m_button;
+        m_packButtons = buttons;
+        if (buttons == 0)
+            SetButtonsLocked(0, 0);
+        else if (m_highlight != 0)
+            SetButtonsLocked(buttons, m_highlight);
     }
-    ULONG ButtonCount() {
+    void OnHighlight(ULONG button) {
         std::lock_guard<std::mutex> lock(m_mutex);
-        return m_buttons;
+        m_highlight = button;
+        if (button != 0 && m_packButtons != 0) SetButtonsLocked(m_packButtons, button);
     }
-    void SetButtons(ULONG buttons, ULONG current) {
-        std::lock_guard<std::mutex> lock(m_mutex);
+    void SetButtonsLocked(ULONG buttons, ULONG current) {
         if (buttons == m_buttons && current == m_button) return;
         m_buttons = buttons;
         m_button = current;
@@ -426,6 +433,8 @@ private:
     std::mutex m_mutex;
     ULONG m_buttons = 0;
     ULONG m_button = 0;
+    ULONG m_packButtons = 0;  // of the last pack read
+    ULONG m_highlight = 0;    // the source's selected button, 0 while it shows none
 };
 
 }  // namespace

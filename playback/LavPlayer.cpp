@@ -91,7 +91,7 @@ HRESULT CLavPlayer::LoadBounded(IFileSourceFilter* pSource, LPCOLESTR pszPath) {
     // Opening learns the streams; it may take as long as the setting says, and CancelOpen
     // (any thread) ends it early.
     IKorvoGstProbe* pProbe = nullptr;
-    if (SUCCEEDED(QueryInto(m_pLavSrc, IID_IKorvoGstProbe, &pProbe))) {
+    if (SUCCEEDED(QueryInto(pSource, IID_IKorvoGstProbe, &pProbe))) {
         long seconds =
             std::strtol(CKorvoSettings::Instance().Get(kProbeTimeoutKey, u"10").ToUtf8().c_str(), nullptr, 10);
         pProbe->SetProbeTimeout(static_cast<ULONG>(std::clamp(seconds, 1L, 600L) * 1000));
@@ -150,23 +150,28 @@ BOOL CLavPlayer::PlayFileLav(const CString& strPath, CPlayerFrame* pFrame) {
     return StartGraph();
 }
 
-BOOL CLavPlayer::OpenSource(const CString& strPath, BOOL& bHasVideo, BOOL& bHasAudio) {
+BOOL CLavPlayer::CreateGraph() {
     if (FAILED(CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder,
                                 reinterpret_cast<void**>(&m_pGraph))))
         return FailPlayback(u"ERROR - Could not create the Filter Graph Manager.");
+    return TRUE;
+}
 
-    if (FAILED(CreateObjectFromPath(m_strSplitterPath, clsidLavSrc, &m_pLavSrc)))
+BOOL CLavPlayer::CreateSplitter(const CLSID& clsid) {
+    if (FAILED(CreateObjectFromPath(m_strSplitterPath, clsid, &m_pLavSrc)))
         return FailPlayback(u"ERROR - CreateObjectFromPath2 failed - clsidLavSrc");
-    {
-        ILAVFSettings* pSettings = nullptr;
-        if (FAILED(QueryInto(m_pLavSrc, IID_ILAVFSettings, &pSettings)))
-            return FailPlayback(u"ERROR - ILAVFSettings not supported");
-        pSettings->SetRuntimeConfig(TRUE);
-        pSettings->Release();
-    }
+    ILAVFSettings* pSettings = nullptr;
+    if (FAILED(QueryInto(m_pLavSrc, IID_ILAVFSettings, &pSettings)))
+        return FailPlayback(u"ERROR - ILAVFSettings not supported");
+    pSettings->SetRuntimeConfig(TRUE);
+    pSettings->Release();
+    return TRUE;
+}
 
+BOOL CLavPlayer::LoadSource(IBaseFilter* pFilter, const CString& strPath, const char16_t* name,
+                            const char16_t* addFailed) {
     IFileSourceFilter* pSource = nullptr;
-    if (FAILED(QueryInto(m_pLavSrc, IID_IFileSourceFilter, &pSource)))
+    if (FAILED(QueryInto(pFilter, IID_IFileSourceFilter, &pSource)))
         return FailPlayback(u"ERROR - QueryInterface failed - IID_IFileSourceFilter");
     BSTR bstrPath = SysAllocString(strPath.str().c_str());
     HRESULT hr = LoadBounded(pSource, bstrPath);
@@ -177,9 +182,16 @@ BOOL CLavPlayer::OpenSource(const CString& strPath, BOOL& bHasVideo, BOOL& bHasA
         strText.Format(u"File Source Error - could not open %s.", strPath);
         return FailPlayback(strText);
     }
-    hr = m_pGraph->AddFilter(m_pLavSrc, u"LAV Splitter Source");
+    hr = m_pGraph->AddFilter(pFilter, name);
     pSource->Release();
-    if (FAILED(hr)) return FailPlayback(u"ERROR - AddFilter failed - m_pLavSrc");
+    if (FAILED(hr)) return FailPlayback(addFailed);
+    return TRUE;
+}
+
+BOOL CLavPlayer::OpenSource(const CString& strPath, BOOL& bHasVideo, BOOL& bHasAudio) {
+    if (!CreateGraph() || !CreateSplitter(clsidLavSrc) ||
+        !LoadSource(m_pLavSrc, strPath, u"LAV Splitter Source", u"ERROR - AddFilter failed - m_pLavSrc"))
+        return FALSE;
 
     IPin* pProbe = nullptr;
     if (SUCCEEDED(GetPin(m_pLavSrc, PINDIR_OUTPUT, MEDIATYPE_Video, &pProbe))) {

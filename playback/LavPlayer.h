@@ -136,6 +136,12 @@ private:
         const char16_t* outDecoder;
         const char16_t* renderFailed;
     };
+    /// The Filter Graph Manager into m_pGraph.
+    BOOL CreateGraph();
+    /// The LAV Splitter (as clsid: with or without its own file source) into m_pLavSrc, run-time config on.
+    BOOL CreateSplitter(const CLSID& clsid);
+    /// Loads the path into the filter's file source (bounded, cancellable) and adds it to the graph.
+    BOOL LoadSource(IBaseFilter* pFilter, const CString& strPath, const char16_t* name, const char16_t* addFailed);
     /// The graph, the splitter loaded with the path, and the stream kinds it offers.
     BOOL OpenSource(const CString& strPath, BOOL& bHasVideo, BOOL& bHasAudio);
     /// Adds the decoder, connects the splitter's pin of its kind to it and renders its output.

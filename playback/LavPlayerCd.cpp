@@ -18,37 +18,13 @@ HRESULT QueryInto(IUnknown* p, REFIID iid, T** pp) {
 BOOL CLavPlayer::PlayCdLav(const CString& strPath, CPlayerFrame* pFrame, int nVolume) {
     if (m_nState != PS_CLOSED && !CleanPlayback()) return FALSE;
 
-    if (FAILED(CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder,
-                                reinterpret_cast<void**>(&m_pGraph))))
-        return FailPlayback(u"ERROR - Could not create the Filter Graph Manager.");
-
+    if (!CreateGraph()) return FALSE;
     if (FAILED(CreateObjectFromPath(m_strAsyncCdPath, clsidAsyncCd, &m_pAsyncCdSrc)))
         return FailPlayback(u"ERROR - CreateObjectFromPath failed - clsidAsyncCd");
-    IFileSourceFilter* pSource = nullptr;
-    if (FAILED(QueryInto(m_pAsyncCdSrc, IID_IFileSourceFilter, &pSource)))
-        return FailPlayback(u"ERROR - QueryInterface failed - IID_IFileSourceFilter");
-    BSTR bstrPath = SysAllocString(strPath.str().c_str());
-    HRESULT hr = pSource->Load(bstrPath, nullptr);
-    SysFreeString(bstrPath);
-    if (FAILED(hr)) {
-        pSource->Release();
-        CString strText;
-        strText.Format(u"File Source Error - could not open %s.", strPath);
-        return FailPlayback(strText);
-    }
-    hr = m_pGraph->AddFilter(m_pAsyncCdSrc, u"AsyncCD Filter");
-    pSource->Release();
-    if (FAILED(hr)) return FailPlayback(u"ERROR - AddFilter failed - m_pAsyncCdSrc");
+    if (!LoadSource(m_pAsyncCdSrc, strPath, u"AsyncCD Filter", u"ERROR - AddFilter failed - m_pAsyncCdSrc"))
+        return FALSE;
 
-    if (FAILED(CreateObjectFromPath(m_strSplitterPath, clsidLavSplitter, &m_pLavSrc)))
-        return FailPlayback(u"ERROR - CreateObjectFromPath2 failed - clsidLavSrc");
-    {
-        ILAVFSettings* pSettings = nullptr;
-        if (FAILED(QueryInto(m_pLavSrc, IID_ILAVFSettings, &pSettings)))
-            return FailPlayback(u"ERROR - ILAVFSettings not supported");
-        pSettings->SetRuntimeConfig(TRUE);
-        pSettings->Release();
-    }
+    if (!CreateSplitter(clsidLavSplitter)) return FALSE;
     if (FAILED(m_pGraph->AddFilter(m_pLavSrc, u"LAV Splitter Source")))
         return FailPlayback(u"ERROR - AddFilter failed - m_pLavSrc");
 
@@ -59,7 +35,7 @@ BOOL CLavPlayer::PlayCdLav(const CString& strPath, CPlayerFrame* pFrame, int nVo
         pOut->Release();
         return FailPlayback(u"ERROR - GetPin - In Lav Splitter Stream.");
     }
-    hr = pOut->Connect(pIn, nullptr);
+    HRESULT hr = pOut->Connect(pIn, nullptr);
     pOut->Release();
     pIn->Release();
     if (FAILED(hr)) return FailPlayback(u"ERROR - Connect failed - AsyncCD Filter to Lav Splitter.");

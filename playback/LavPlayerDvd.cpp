@@ -29,9 +29,7 @@ ULONG BcdByte(ULONG b) { return (b & 0x0F) + ((b >> 4) & 0x0F) * 10; }
 BOOL CLavPlayer::PlayDvdLav(const CString& strFolder, CPlayerFrame* pFrame) {
     if (m_nState != PS_CLOSED && !CleanPlayback()) return FALSE;
 
-    if (FAILED(CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder,
-                                reinterpret_cast<void**>(&m_pGraph))))
-        return FailPlayback(u"ERROR - Could not create the Filter Graph Manager.");
+    if (!CreateGraph()) return FALSE;
 
     if (FAILED(CoCreateInstance(clsidDvdNav, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
                                 reinterpret_cast<void**>(&m_pDvdNav))))

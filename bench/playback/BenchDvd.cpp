@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/playback/BenchSupport.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Program.h"
@@ -20,18 +21,10 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-class CBenchFrame : public CPlayerFrame {
-public:
-    BOOL SetVideoWindow(BOOL, BOOL, HWND& hwndVideo, HWND& hwndOwner, RECT& rc) override {
-        hwndVideo = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(0x20));
-        hwndOwner = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(0x10));
-        rc = RECT{0, 0, 640, 360};
-        return TRUE;
-    }
-    void StopPlayback(BOOL) override {}
-};
+using bench::CBenchFrame;
+using bench::Clock;
+using bench::Median;
+using bench::MsSince;
 
 // The first picture: every video fake sink here hands its buffers over (signal-handoffs);
 // an emission hook notes when the first one arrives after the clock started.
@@ -45,7 +38,7 @@ gboolean OnHandoff(GSignalInvocationHint*, guint, const GValue*, gpointer) {
     return TRUE;
 }
 
-double SinceMs(Clock::time_point t0) {
+double FirstPictureMs(Clock::time_point t0) {
     const auto first = Clock::time_point(std::chrono::nanoseconds(g_firstPictureNs.load()));
     return std::chrono::duration<double, std::milli>(first - t0).count();
 }
@@ -63,19 +56,10 @@ Times Playbin(const std::string& uri) {
     Times t;
     g_waiting = true;
     auto t0 = Clock::now();
-    GstElement* pb = gst_element_factory_make("playbin", nullptr);
-    GstElement* vs = gst_element_factory_make("fakesink", nullptr);
-    GstElement* as = gst_element_factory_make("fakesink", nullptr);
-    g_object_set(vs, "sync", TRUE, "signal-handoffs", TRUE, nullptr);
-    g_object_set(as, "sync", TRUE, nullptr);
-    g_object_set(pb, "uri", uri.c_str(), "video-sink", vs, "audio-sink", as, nullptr);
-    gst_element_set_state(pb, GST_STATE_PLAYING);
-    GstState state = GST_STATE_NULL;
-    gst_element_get_state(pb, &state, nullptr, 10 * GST_SECOND);
-    if (state == GST_STATE_PLAYING) t.running = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-    if (WaitForPicture(5000)) t.picture = SinceMs(t0);
-    gst_element_set_state(pb, GST_STATE_NULL);
-    gst_object_unref(pb);
+    GstElement* pb = nullptr;
+    if (bench::StartPlaybin(uri, true, pb)) t.running = MsSince(t0);
+    if (WaitForPicture(5000)) t.picture = FirstPictureMs(t0);
+    bench::StopPlaybin(pb);
     return t;
 }
 
@@ -85,16 +69,11 @@ Times Player(CLavPlayer& player, const CString& folder) {
     g_waiting = true;
     auto t0 = Clock::now();
     if (player.PlayDvdLav(folder, &frame)) {
-        t.running = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-        if (WaitForPicture(5000)) t.picture = SinceMs(t0);
+        t.running = MsSince(t0);
+        if (WaitForPicture(5000)) t.picture = FirstPictureMs(t0);
     }
     player.CleanPlayback();
     return t;
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 }  // namespace

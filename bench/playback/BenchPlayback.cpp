@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/KorvoApp.h"
+#include "bench/playback/BenchSupport.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Settings.h"
@@ -19,18 +20,10 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-class CBenchFrame : public CPlayerFrame {
-public:
-    BOOL SetVideoWindow(BOOL, BOOL, HWND& hwndVideo, HWND& hwndOwner, RECT& rc) override {
-        hwndVideo = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(0x20));
-        hwndOwner = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(0x10));
-        rc = RECT{0, 0, 640, 360};
-        return TRUE;
-    }
-    void StopPlayback(BOOL) override {}
-};
+using bench::CBenchFrame;
+using bench::Clock;
+using bench::Median;
+using bench::MsSince;
 
 bool MakeMedia(const std::string& path) {
     std::string desc =
@@ -54,19 +47,9 @@ bool MakeMedia(const std::string& path) {
 
 double PlaybinMs(const std::string& uri) {
     auto t0 = Clock::now();
-    GstElement* pb = gst_element_factory_make("playbin", nullptr);
-    GstElement* vs = gst_element_factory_make("fakesink", nullptr);
-    GstElement* as = gst_element_factory_make("fakesink", nullptr);
-    g_object_set(vs, "sync", TRUE, nullptr);
-    g_object_set(as, "sync", TRUE, nullptr);
-    g_object_set(pb, "uri", uri.c_str(), "video-sink", vs, "audio-sink", as, nullptr);
-    gst_element_set_state(pb, GST_STATE_PLAYING);
-    GstState state = GST_STATE_NULL;
-    gst_element_get_state(pb, &state, nullptr, 10 * GST_SECOND);
-    double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-    if (state != GST_STATE_PLAYING) ms = -1;
-    gst_element_set_state(pb, GST_STATE_NULL);
-    gst_object_unref(pb);
+    GstElement* pb = nullptr;
+    double ms = bench::StartPlaybin(uri, false, pb) ? MsSince(t0) : -1;
+    bench::StopPlaybin(pb);
     return ms;
 }
 
@@ -74,14 +57,9 @@ double PlayerMs(CLavPlayer& player, const CString& path) {
     CBenchFrame frame;
     auto t0 = Clock::now();
     BOOL ok = player.PlayFileLav(path, &frame);
-    double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    double ms = MsSince(t0);
     player.CleanPlayback();
     return ok ? ms : -1;
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 }  // namespace

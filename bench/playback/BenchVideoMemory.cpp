@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "app/KorvoApp.h"
+#include "bench/playback/BenchSupport.h"
 #include "platform/core/Message.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Settings.h"
@@ -26,22 +27,11 @@
 
 namespace {
 
-HWND const kOwner = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(0x10));
-HWND const kVideo = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(0x20));
+using bench::CBenchFrame;
+using bench::kVideo;
 Window g_window = 0;
 
 std::uintptr_t NativeId(HWND hWnd) { return hWnd == kVideo ? g_window : 0; }
-
-class CBenchFrame : public CPlayerFrame {
-public:
-    BOOL SetVideoWindow(BOOL, BOOL, HWND& hwndVideo, HWND& hwndOwner, RECT& rc) override {
-        hwndVideo = kVideo;
-        hwndOwner = kOwner;
-        rc = RECT{0, 0, 640, 360};
-        return TRUE;
-    }
-    void StopPlayback(BOOL) override {}
-};
 
 long ResidentKb() {
     std::ifstream status("/proc/self/status");

@@ -278,6 +278,31 @@ int CommitReplacement(const std::string& temp, const std::string& target) {
     return err;
 }
 
+// A replacement for fileName into fd, temp and target; on failure pError says why.
+bool OpenReplacement(const CString& fileName, int& fd, std::string& temp, std::string& target, CFileException* pError) {
+    Replacement r = CreateReplacement(fileName);
+    if (r.fd < 0) {
+        int err = errno;
+        if (pError) *pError = CFileException(CFileException::OsErrorToException(err), err, fileName);
+        return false;
+    }
+    fd = r.fd;
+    temp = std::move(r.temp);
+    target = std::move(r.target);
+    return true;
+}
+
+// Ends a closed replacement: renamed over the target when err is 0, dropped otherwise; the
+// error that remains, or 0.
+int FinishReplacement(int err, std::string& temp, const std::string& target) {
+    if (err)
+        ::unlink(temp.c_str());
+    else
+        err = CommitReplacement(temp, target);
+    temp.clear();
+    return err;
+}
+
 int SyncAndClose(int fd) {
     int err = ::fsync(fd) != 0 && errno != EINVAL ? errno : 0;
     if (::close(fd) != 0 && !err) err = errno;
@@ -313,15 +338,7 @@ BOOL CStdioFile::Open(const CString& fileName, UINT openFlags, CFileException* p
     if (replace) {
         // A new text file replaces the old one only when it is complete.
         m_strFileName = fileName;
-        Replacement r = CreateReplacement(fileName);
-        if (r.fd < 0) {
-            int err = errno;
-            if (pError) *pError = CFileException(CFileException::OsErrorToException(err), err, fileName);
-            return FALSE;
-        }
-        m_fd = r.fd;
-        m_tempPath = r.temp;
-        m_resolvedTarget = r.target;
+        if (!OpenReplacement(fileName, m_fd, m_tempPath, m_resolvedTarget, pError)) return FALSE;
     } else if (!CFile::Open(fileName, openFlags, pError)) {
         return FALSE;
     }
@@ -355,13 +372,7 @@ void CStdioFile::Close() {
     }
     m_pStream = nullptr;
     m_fd = -1;
-    if (!m_tempPath.empty()) {
-        if (err)
-            ::unlink(m_tempPath.c_str());
-        else
-            err = CommitReplacement(m_tempPath, m_resolvedTarget);
-        m_tempPath.clear();
-    }
+    if (!m_tempPath.empty()) err = FinishReplacement(err, m_tempPath, m_resolvedTarget);
     if (err) CFileException::ThrowOsError(err, m_strFileName);
 }
 
@@ -466,16 +477,7 @@ BOOL CAtomicFile::Open(const CString& fileName, UINT openFlags, CFileException* 
     m_strTarget = fileName;
     m_strFileName = fileName;
     (void)openFlags;
-    Replacement r = CreateReplacement(fileName);
-    if (r.fd < 0) {
-        int err = errno;
-        if (pError) *pError = CFileException(CFileException::OsErrorToException(err), err, fileName);
-        return FALSE;
-    }
-    m_fd = r.fd;
-    m_tempPath = r.temp;
-    m_resolvedTarget = r.target;
-    return TRUE;
+    return OpenReplacement(fileName, m_fd, m_tempPath, m_resolvedTarget, pError) ? TRUE : FALSE;
 }
 
 void CAtomicFile::Write(const void* buffer, UINT count) {
@@ -488,12 +490,7 @@ void CAtomicFile::Commit() {
     if (m_fd < 0) return;
     int fd = m_fd;
     m_fd = -1;
-    int err = SyncAndClose(fd);
-    if (err)
-        ::unlink(m_tempPath.c_str());
-    else
-        err = CommitReplacement(m_tempPath, m_resolvedTarget);
-    m_tempPath.clear();
+    int err = FinishReplacement(SyncAndClose(fd), m_tempPath, m_resolvedTarget);
     if (err) CFileException::ThrowOsError(err, m_strTarget);
 }
 

@@ -12,6 +12,7 @@
 #include "platform/core/Message.h"
 #include "platform/core/MessageBox.h"
 #include "playback/LavPlayer.h"
+#include "tests/playback/MediaServer.h"
 
 HWND const kFrameWnd = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(0x100));
 HWND const kVideoViewWnd = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(0x200));
@@ -58,20 +59,4 @@ protected:
     CLavPlayer m_player;
     CTestFrame m_frame{m_player};
     PostMessageFn m_previousPost = nullptr;
-};
-
-/// media_server.py on 127.0.0.1 serving the media folder; stopped on destruction.
-class CMediaServer {
-public:
-    CMediaServer();
-    ~CMediaServer();
-    CMediaServer(const CMediaServer&) = delete;
-    CMediaServer& operator=(const CMediaServer&) = delete;
-    bool Running() const { return m_port > 0; }
-    std::string Url(const char* path) const;
-
-private:
-    int m_pid = -1;
-    int m_port = 0;
-    int m_out = -1;
 };

@@ -384,18 +384,180 @@ CString::FormatArg korvo_detail::MakeArg(const char* s) { return Utf16FromUtf8(s
 
 // printf-style formatting over typed arguments: each conversion takes the next argument and
 // renders it with the C library, so widths, flags and precision follow printf.
+namespace {
+using FormatArg = CString::FormatArg;
+
+// A width or precision beyond this is a wrong format; it is held here so that it cannot ask for
+// gigabytes of padding.
+constexpr int kMaxFieldWidth = 1 << 16;
+
+// The arguments in order; one that is missing reads as none.
+struct FormatArgs {
+    const std::vector<FormatArg>& args;
+    size_t next = 0;
+    const FormatArg* Next() { return next < args.size() ? &args[next++] : nullptr; }
+};
+
+long long ArgAsInt(const FormatArg* a) {
+    if (!a) return 0;
+    if (auto v = std::get_if<long long>(a)) return *v;
+    if (auto v = std::get_if<unsigned long long>(a)) return static_cast<long long>(*v);
+    if (auto v = std::get_if<double>(a)) return static_cast<long long>(*v);
+    return 0;
+}
+
+// What stands between '%' and the conversion letter.
+struct FormatSpec {
+    std::string flags;   // '-', '+', ' ', '#' and '0', as written
+    int width = -1;      // -1: none
+    int precision = -1;  // -1: none
+    bool left = false;   // '-' among the flags, or a negative '*' width
+
+    // The C library's pattern for the spec with the size mark and conversion given.
+    std::string Pattern(const char* conversion) const {
+        std::string p = "%" + flags;
+        if (left && flags.find('-') == std::string::npos) p += '-';
+        if (width >= 0) p += std::to_string(width);
+        if (precision >= 0) p += "." + std::to_string(precision);
+        return p + conversion;
+    }
+};
+
+int ClampField(long long v) { return static_cast<int>(std::min<long long>(v, kMaxFieldWidth)); }
+
+// Digits of a width or precision, held to the bound (however many there are).
+int ParseDigits(const char16_t*& p) {
+    long long v = 0;
+    for (; *p >= u'0' && *p <= u'9'; ++p) v = std::min<long long>(v * 10 + (*p - u'0'), kMaxFieldWidth);
+    return static_cast<int>(v);
+}
+
+// Flags, width, precision (either may be '*', taken from the arguments) and the size marks,
+// which are accepted and ignored: arguments carry their own width. p is left on the conversion.
+FormatSpec ParseSpec(const char16_t*& p, FormatArgs& args) {
+    FormatSpec spec;
+    for (; *p == u'-' || *p == u'+' || *p == u' ' || *p == u'#' || *p == u'0'; ++p) {
+        spec.flags += static_cast<char>(*p);
+        if (*p == u'-') spec.left = true;
+    }
+    if (*p == u'*') {
+        ++p;
+        long long w = ArgAsInt(args.Next());
+        if (w < 0) spec.left = true;  // as printf: a negative width pads on the right
+        spec.width = ClampField(w < 0 ? -w : w);
+    } else if (*p >= u'0' && *p <= u'9') {
+        spec.width = ParseDigits(p);
+    }
+    if (*p == u'.') {
+        ++p;
+        if (*p == u'*') {
+            ++p;
+            long long prec = ArgAsInt(args.Next());
+            spec.precision = prec < 0 ? -1 : ClampField(prec);  // as printf: negative means none
+        } else {
+            spec.precision = ParseDigits(p);
+        }
+    }
+    while (*p == u'l' || *p == u'h' || *p == u'L' || *p == u'z' || *p == u'j' || *p == u't' || *p == u'q') ++p;
+    if (p[0] == u'I' && ((p[1] == u'6' && p[2] == u'4') || (p[1] == u'3' && p[2] == u'2'))) p += 3;
+    return spec;
+}
+
+// One value through the C library's printf, however long its text comes out.
+template <class T>
+void AppendPrintf(std::u16string& out, const std::string& pattern, T value) {
+    char buf[512];
+    int n = std::snprintf(buf, sizeof buf, pattern.c_str(), value);
+    if (n < 0) return;
+    if (static_cast<size_t>(n) < sizeof buf) {
+        out += Utf16FromUtf8(std::string_view(buf, static_cast<size_t>(n)));
+        return;
+    }
+    std::string big(static_cast<size_t>(n) + 1, '\0');
+    std::snprintf(big.data(), big.size(), pattern.c_str(), value);
+    big.resize(static_cast<size_t>(n));
+    out += Utf16FromUtf8(big);
+}
+
+// text padded to the width with blanks, on the left unless the spec says '-'.
+void AppendPadded(std::u16string& out, const FormatSpec& spec, std::u16string_view text) {
+    size_t pad = spec.width > static_cast<int>(text.size()) ? static_cast<size_t>(spec.width) - text.size() : 0;
+    if (!spec.left) out.append(pad, u' ');
+    out += text;
+    if (spec.left) out.append(pad, u' ');
+}
+
+// %d %i
+void FormatSigned(std::u16string& out, const FormatSpec& spec, const FormatArg* a) {
+    AppendPrintf(out, spec.Pattern("lld"), ArgAsInt(a));
+}
+
+// %u %x %X %o: a negative 32-bit value prints as its unsigned 32-bit pattern.
+void FormatUnsigned(std::u16string& out, const FormatSpec& spec, char16_t conv, const FormatArg* a) {
+    unsigned long long v = 0;
+    if (a) {
+        if (auto u = std::get_if<unsigned long long>(a)) {
+            v = *u;
+        } else {
+            long long sv = ArgAsInt(a);
+            v = (sv < 0 && sv >= INT32_MIN) ? static_cast<unsigned long long>(static_cast<uint32_t>(sv))
+                                            : static_cast<unsigned long long>(sv);
+        }
+    }
+    const char conversion[] = {'l', 'l', static_cast<char>(conv), '\0'};
+    AppendPrintf(out, spec.Pattern(conversion), v);
+}
+
+// %f %F %e %E %g %G; an integer argument is converted.
+void FormatFloat(std::u16string& out, const FormatSpec& spec, char16_t conv, const FormatArg* a) {
+    double d = 0;
+    if (a) {
+        if (auto v = std::get_if<double>(a))
+            d = *v;
+        else
+            d = static_cast<double>(ArgAsInt(a));
+    }
+    const char conversion[] = {static_cast<char>(conv), '\0'};
+    AppendPrintf(out, spec.Pattern(conversion), d);
+}
+
+// %c %C: one UTF-16 unit, padded to the width.
+void FormatChar(std::u16string& out, const FormatSpec& spec, const FormatArg* a) {
+    const char16_t ch = static_cast<char16_t>(ArgAsInt(a));
+    AppendPadded(out, spec, std::u16string_view(&ch, 1));
+}
+
+// %s %S: text (a number is written out); precision cuts, width pads, both in UTF-16 units as
+// the class library counts.
+void FormatText(std::u16string& out, const FormatSpec& spec, const FormatArg* a) {
+    std::u16string number;
+    std::u16string_view s;
+    if (a) {
+        if (auto v = std::get_if<std::u16string>(a)) {
+            s = *v;
+        } else if (auto ll = std::get_if<long long>(a)) {
+            number = Utf16FromUtf8(std::to_string(*ll));
+            s = number;
+        }
+    }
+    if (spec.precision >= 0 && static_cast<size_t>(spec.precision) < s.size())
+        s = s.substr(0, static_cast<size_t>(spec.precision));
+    AppendPadded(out, spec, s);
+}
+
+// %p
+void FormatPointer(std::u16string& out, const FormatArg* a) {
+    const void* ptr = nullptr;
+    if (a)
+        if (auto v = std::get_if<const void*>(a)) ptr = *v;
+    AppendPrintf(out, "%p", ptr);
+}
+}  // namespace
+
 std::u16string CString::FormatV(const char16_t* fmt, const std::vector<FormatArg>& args) {
     std::u16string out;
-    size_t next = 0;
+    FormatArgs list{args};
     const char16_t* p = fmt;
-    auto nextArg = [&]() -> const FormatArg* { return next < args.size() ? &args[next++] : nullptr; };
-    auto argAsInt = [](const FormatArg* a) -> long long {
-        if (!a) return 0;
-        if (auto v = std::get_if<long long>(a)) return *v;
-        if (auto v = std::get_if<unsigned long long>(a)) return static_cast<long long>(*v);
-        if (auto v = std::get_if<double>(a)) return static_cast<long long>(*v);
-        return 0;
-    };
     while (p && *p) {
         if (*p != u'%') {
             out += *p++;
@@ -407,140 +569,31 @@ std::u16string CString::FormatV(const char16_t* fmt, const std::vector<FormatArg
             ++p;
             continue;
         }
-        std::string pattern = "%";
-        while (*p == u'-' || *p == u'+' || *p == u' ' || *p == u'#' || *p == u'0') pattern += static_cast<char>(*p++);
-        if (*p == u'*') {
-            pattern += std::to_string(argAsInt(nextArg()));
-            ++p;
-        }
-        while (*p >= u'0' && *p <= u'9') pattern += static_cast<char>(*p++);
-        if (*p == u'.') {
-            pattern += '.';
-            ++p;
-            if (*p == u'*') {
-                pattern += std::to_string(argAsInt(nextArg()));
-                ++p;
-            }
-            while (*p >= u'0' && *p <= u'9') pattern += static_cast<char>(*p++);
-        }
-        // size marks are accepted and ignored: arguments carry their own width
-        while (*p == u'l' || *p == u'h' || *p == u'L' || *p == u'z' || *p == u'j' || *p == u't' || *p == u'q') ++p;
-        if (p[0] == u'I' && p[1] == u'6' && p[2] == u'4')
-            p += 3;
-        else if (p[0] == u'I' && p[1] == u'3' && p[2] == u'2')
-            p += 3;
-        char16_t conv = *p;
-        if (!conv) break;
+        const FormatSpec spec = ParseSpec(p, list);
+        const char16_t conv = *p;
+        if (!conv) break;  // a format that ends inside a conversion prints what came before
         ++p;
-        const FormatArg* a = nextArg();
-        char buf[512];
+        const FormatArg* a = list.Next();
         switch (conv) {
             case u'd':
-            case u'i': {
-                pattern += "lld";
-                std::snprintf(buf, sizeof buf, pattern.c_str(), argAsInt(a));
-                out += Utf16FromUtf8(buf);
-                break;
-            }
+            case u'i': FormatSigned(out, spec, a); break;
             case u'u':
             case u'x':
             case u'X':
-            case u'o': {
-                pattern += "ll";
-                pattern += static_cast<char>(conv);
-                unsigned long long v = 0;
-                if (a) {
-                    if (auto u = std::get_if<unsigned long long>(a))
-                        v = *u;
-                    else {
-                        long long sv = argAsInt(a);
-                        // a negative 32-bit value prints as its unsigned 32-bit pattern
-                        v = (sv < 0 && sv >= INT32_MIN) ? static_cast<unsigned long long>(static_cast<uint32_t>(sv))
-                                                        : static_cast<unsigned long long>(sv);
-                    }
-                }
-                std::snprintf(buf, sizeof buf, pattern.c_str(), v);
-                out += Utf16FromUtf8(buf);
-                break;
-            }
+            case u'o': FormatUnsigned(out, spec, conv, a); break;
             case u'f':
             case u'F':
             case u'e':
             case u'E':
             case u'g':
-            case u'G': {
-                pattern += static_cast<char>(conv);
-                double d = 0;
-                if (a) {
-                    if (auto v = std::get_if<double>(a))
-                        d = *v;
-                    else
-                        d = static_cast<double>(argAsInt(a));
-                }
-                std::snprintf(buf, sizeof buf, pattern.c_str(), d);
-                out += Utf16FromUtf8(buf);
-                break;
-            }
+            case u'G': FormatFloat(out, spec, conv, a); break;
             case u'c':
-            case u'C': {
-                int width = 0;
-                bool left = false;
-                for (size_t i = 1; i < pattern.size(); ++i) {
-                    if (pattern[i] == '-')
-                        left = true;
-                    else if (std::isdigit(static_cast<unsigned char>(pattern[i])) && pattern[i] != '0') {
-                        width = std::atoi(pattern.c_str() + i);
-                        break;
-                    }
-                }
-                int pad = width > 1 ? width - 1 : 0;
-                if (!left) out.append(static_cast<size_t>(pad), u' ');
-                out += static_cast<char16_t>(argAsInt(a));
-                if (left) out.append(static_cast<size_t>(pad), u' ');
-                break;
-            }
+            case u'C': FormatChar(out, spec, a); break;
             case u's':
-            case u'S': {
-                std::u16string s;
-                if (a) {
-                    if (auto v = std::get_if<std::u16string>(a))
-                        s = *v;
-                    else if (auto ll = std::get_if<long long>(a))
-                        s = Utf16FromUtf8(std::to_string(*ll));
-                }
-                // precision cuts, width pads (in UTF-16 units, as the class library does)
-                int width = 0, prec = -1;
-                bool left = false;
-                size_t i = 1;
-                while (i < pattern.size() && (pattern[i] == '-' || pattern[i] == '+' || pattern[i] == ' ' ||
-                                              pattern[i] == '#' || pattern[i] == '0')) {
-                    if (pattern[i] == '-') left = true;
-                    ++i;
-                }
-                while (i < pattern.size() && std::isdigit(static_cast<unsigned char>(pattern[i])))
-                    width = width * 10 + (pattern[i++] - '0');
-                if (i < pattern.size() && pattern[i] == '.') {
-                    ++i;
-                    prec = 0;
-                    while (i < pattern.size() && std::isdigit(static_cast<unsigned char>(pattern[i])))
-                        prec = prec * 10 + (pattern[i++] - '0');
-                }
-                if (prec >= 0 && static_cast<size_t>(prec) < s.size()) s.resize(static_cast<size_t>(prec));
-                int pad = width > static_cast<int>(s.size()) ? width - static_cast<int>(s.size()) : 0;
-                if (!left) out.append(static_cast<size_t>(pad), u' ');
-                out += s;
-                if (left) out.append(static_cast<size_t>(pad), u' ');
-                break;
-            }
-            case u'p': {
-                const void* ptr = nullptr;
-                if (a)
-                    if (auto v = std::get_if<const void*>(a)) ptr = *v;
-                std::snprintf(buf, sizeof buf, "%p", ptr);
-                out += Utf16FromUtf8(buf);
-                break;
-            }
+            case u'S': FormatText(out, spec, a); break;
+            case u'p': FormatPointer(out, a); break;
             default:
+                // An unknown conversion is written as it stands (its argument is used up).
                 out += u'%';
                 out += conv;
                 break;

@@ -27,6 +27,58 @@ TEST(CString, FormatFollowsPrintf) {
     for (const auto& r : rows) EXPECT_EQ(r.got, CString(r.want)) << r.got.ToUtf8();
 }
 
+// Each conversion with its flags, width and precision, and formats that are wrong: those
+// print what they can and never read past the format or the arguments.
+TEST(CString, FormatConversionsAndBadFormats) {
+    struct Row {
+        CString got;
+        const char16_t* want;
+    };
+    auto f = [](auto... a) {
+        CString s;
+        s.Format(a...);
+        return s;
+    };
+    Row rows[] = {
+        // integers: flags, width, precision, size marks
+        {f(u"[%+d|% d|%-4d|%04d|%.3d]", 5, 5, 5, -5, 5), u"[+5| 5|5   |-005|005]"},
+        {f(u"%i %ld %lld %hd %I32d %zd", -1, 2L, 3LL, 4, 5, 6), u"-1 2 3 4 5 6"},
+        {f(u"%u %lu %x %#x %#o %o", 7u, 8UL, -1, 255, 8, 8), u"7 8 ffffffff 0xff 010 10"},
+        {f(u"%X %llx %u", 0xABCu, 0x123456789ALL, 1.9), u"ABC 123456789a 1"},
+        {f(u"[%*d|%-*d|%.*d]", 4, 1, 3, 2, 3, 3), u"[   1|2  |003]"},
+        {f(u"[%*d]", -3, 1), u"[1  ]"},
+        // floating point
+        {f(u"%f %.0f %.1f %8.3f|%-8.2f|", 1.5, 2.5, -0.05, 3.14159, 2.0), u"1.500000 2 -0.1    3.142|2.00    |"},
+        {f(u"%e %E %.2e", 12345.678, 0.00012, 1e10), u"1.234568e+04 1.200000E-04 1.00e+10"},
+        {f(u"%g %g %g %G %.3g", 0.0001, 1e-5, 123456789.0, 1e-10, 3.14159), u"0.0001 1e-05 1.23457e+08 1E-10 3.14"},
+        {f(u"%+.2f %f %.1f", 3.0, 2, 7u), u"+3.00 2.000000 7.0"},
+        // text and characters: precision cuts, width pads (in UTF-16 units)
+        {f(u"[%S|%s|%s]", CString(u"wide"), u"utf16", std::string("narrow")), u"[wide|utf16|narrow]"},
+        {f(u"[%.2s|%6.3s|%-6.3s|%.0s]", u"abcdef", u"abcdef", u"abcdef", u"x"), u"[ab|   abc|abc   |]"},
+        {f(u"[%*s|%-*s|%.*s]", 4, u"a", 4, u"b", 2, u"cde"), u"[   a|b   |cd]"},
+        {f(u"[%s|%s]", static_cast<const char16_t*>(nullptr), 42), u"[(null)|42]"},
+        {f(u"[%c|%3c|%-3c|%C]", u'a', u'b', 'c', u'\u00e9'), u"[a|  b|c  |\u00e9]"},
+        {f(u"%s", u"\U0001F600"), u"\U0001F600"},
+        {f(u"100%% %d%%", 5), u"100% 5%"},
+        // wrong formats and missing or mistyped arguments
+        {f(u"%d|%s|%f|%5.2s|", 1), u"1||0.000000|     |"},
+        {f(u"%s|%d", 3.5, u"text"), u"|0"},
+        {f(u"tail %"), u"tail "},
+        {f(u"tail %-08."), u"tail "},
+        {f(u"%y|%k", 1, 2), u"%y|%k"},
+        {f(u"%lll"), u""},
+        {f(u"no conversions"), u"no conversions"},
+    };
+    for (const auto& r : rows) EXPECT_EQ(r.got, CString(r.want)) << r.got.ToUtf8();
+
+    // %p names the pointer; a width no buffer holds still formats without a crash or a cut.
+    EXPECT_FALSE(f(u"%p", static_cast<const void*>(&rows)).IsEmpty());
+    EXPECT_EQ(f(u"%600d", 1).GetLength(), 600);
+    EXPECT_EQ(f(u"%600s", u"x").GetLength(), 600);
+    EXPECT_LE(f(u"%99999999999d", 1).GetLength(), 1 << 20);
+    EXPECT_LE(f(u"%.99999999999s|%*s", u"abc", 1 << 30, u"x").GetLength(), 1 << 20);
+}
+
 TEST(CString, SubstringsAndSearch) {
     CString s(u"archive.tar.webm");
     EXPECT_EQ(s.ReverseFind(u'.'), 11);

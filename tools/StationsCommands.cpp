@@ -106,16 +106,23 @@ int StationsBuild(const std::vector<std::string>& args) {
     return 0;
 }
 
-int StationsSearch(const std::vector<std::string>& args) {
-    const char* usage =
-        "usage: korvo-tool stations search DB.dat [--country NAME] [--state TEXT] [--language NAME] [--words TEXT] "
-        "[--tag TAG]... [--min-votes N] [--min-clicks N] [--max N] [--sort name|votes|clicks] [--descending]";
+// What a search command line asks for; the texts the search dialog shows when nothing is set.
+struct SearchOptions {
     std::string dbPath;
     CString country = u"No Country", state = u"No State", language = u"No Language", words;
     CStringArray tags;
     int minVotes = 0, minClicks = 0, maxResults = 0;
     std::string sort;
     bool descending = false;
+};
+
+const char* const kSearchUsage =
+    "usage: korvo-tool stations search DB.dat [--country NAME] [--state TEXT] [--language NAME] [--words TEXT] "
+    "[--tag TAG]... [--min-votes N] [--min-clicks N] [--max N] [--sort name|votes|clicks] [--descending]";
+
+// The options of a search command line; false with the text to show on a wrong one.
+bool ParseSearchArgs(const std::vector<std::string>& args, SearchOptions& o, std::string& error) {
+    error = kSearchUsage;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string& out) {
@@ -123,92 +130,84 @@ int StationsSearch(const std::vector<std::string>& args) {
             out = args[++i];
             return true;
         };
-        std::string v, error;
+        std::string v;
         if (a == "--descending") {
-            descending = true;
+            o.descending = true;
         } else if (a == "--country" || a == "--state" || a == "--language" || a == "--words" || a == "--tag" ||
                    a == "--sort") {
-            if (!value(v)) return ToolFail(usage);
+            if (!value(v)) return false;
             if (a == "--country")
-                country = Wide(v);
+                o.country = Wide(v);
             else if (a == "--state")
-                state = Wide(v);
+                o.state = Wide(v);
             else if (a == "--language")
-                language = Wide(v);
+                o.language = Wide(v);
             else if (a == "--words")
-                words = Wide(v);
+                o.words = Wide(v);
             else if (a == "--tag")
-                tags.Add(Wide(v));
+                o.tags.Add(Wide(v));
             else if (v == "name" || v == "votes" || v == "clicks")
-                sort = v;
+                o.sort = v;
             else
-                return ToolFail(usage);
+                return false;
         } else if (a == "--min-votes" || a == "--min-clicks" || a == "--max") {
-            if (!value(v)) return ToolFail(usage);
-            int* target = a == "--min-votes" ? &minVotes : a == "--min-clicks" ? &minClicks : &maxResults;
-            if (!ParseCount(v, *target, error)) return ToolFail(error);
-        } else if (dbPath.empty() && !a.empty() && a[0] != '-') {
-            dbPath = a;
+            if (!value(v)) return false;
+            int* target = a == "--min-votes" ? &o.minVotes : a == "--min-clicks" ? &o.minClicks : &o.maxResults;
+            if (!ParseCount(v, *target, error)) return false;
+        } else if (o.dbPath.empty() && !a.empty() && a[0] != '-') {
+            o.dbPath = a;
         } else {
-            return ToolFail(usage);
+            return false;
         }
     }
-    if (dbPath.empty()) return ToolFail(usage);
+    return !o.dbPath.empty();
+}
 
-    CRadioBrowseDb db;
-    CString error;
-    switch (db.LoadFromFile(Wide(dbPath), &error)) {
-        case CRadioBrowseDb::loadOk:
-        case CRadioBrowseDb::loadEmpty: break;
-        case CRadioBrowseDb::loadWrongSchema: return ToolFail("RB data wrong schema.");
-        default: return ToolFail(Trimmed(error));
-    }
-
-    // The criteria as the search dialog sets them.
+// The criteria as the search dialog sets them: a country or language by its name's code.
+void SetSearchCriteria(CRadioBrowseDb& db, const SearchOptions& o) {
     db.ClearSearch();
-    if (country != u"No Country") {
+    if (o.country != u"No Country") {
         for (const CCountryCode& c : db.m_countries) {
-            if (c.m_strName == country) {
+            if (c.m_strName == o.country) {
                 db.m_bSearchBy[CRadioBrowseDb::SEARCH_COUNTRY] = 1;
                 db.m_strSearchText[1] = c.m_strCode;
                 break;
             }
         }
     }
-    if (state != u"No State") {
+    if (o.state != u"No State") {
         db.m_bSearchBy[CRadioBrowseDb::SEARCH_STATE] = 1;
-        db.m_strSearchText[2] = state;
+        db.m_strSearchText[2] = o.state;
     }
-    if (language != u"No Language") {
+    if (o.language != u"No Language") {
         for (const CLanguageCode& l : db.m_languages) {
-            if (l.m_strName == language) {
+            if (l.m_strName == o.language) {
                 db.m_bSearchBy[CRadioBrowseDb::SEARCH_LANGUAGE] = 1;
                 db.m_strSearchText[3] = l.m_strCode;
                 break;
             }
         }
     }
-    if (!words.IsEmpty()) {
+    if (!o.words.IsEmpty()) {
         db.m_bSearchBy[CRadioBrowseDb::SEARCH_WORDS] = 1;
-        db.m_strSearchText[0] = words;
+        db.m_strSearchText[0] = o.words;
     }
-    if (!tags.IsEmpty()) {
+    if (!o.tags.IsEmpty()) {
         db.m_bSearchBy[CRadioBrowseDb::SEARCH_TAGS] = 1;
-        db.m_searchTags.Copy(tags);
+        db.m_searchTags.Copy(o.tags);
     }
-    if (minClicks != 0) {
+    if (o.minClicks != 0) {
         db.m_bSearchBy[CRadioBrowseDb::SEARCH_CLICKS] = 1;
-        db.m_nMinClicks = minClicks;
+        db.m_nMinClicks = o.minClicks;
     }
-    if (minVotes != 0) {
+    if (o.minVotes != 0) {
         db.m_bSearchBy[CRadioBrowseDb::SEARCH_VOTES] = 1;
-        db.m_nMinVotes = minVotes;
+        db.m_nMinVotes = o.minVotes;
     }
-    if (db.CountCriteria() == 0) return ToolFail("Please set one or more search criteria.");
+}
 
-    int found = db.Search();
-    if (found > 0 && !sort.empty())
-        db.SortResults(descending ? 0 : 1, sort == "name", sort == "votes", sort == "clicks");
+// The dialog's result label, then one line a listed station: name, votes, clicks, address.
+void PrintSearchResults(const CRadioBrowseDb& db, int found, int maxResults) {
     int listed = (maxResults != 0 && maxResults < found) ? maxResults : found;
     CString label;
     if (found > 0 && maxResults != 0)
@@ -223,6 +222,28 @@ int StationsSearch(const std::vector<std::string>& args) {
         std::printf("%s\t%d\t%d\t%s\n", s.m_strName.ToUtf8().c_str(), s.m_nVotes, s.m_nClicks,
                     s.m_strUrl.ToUtf8().c_str());
     }
+}
+
+int StationsSearch(const std::vector<std::string>& args) {
+    SearchOptions o;
+    std::string usageError;
+    if (!ParseSearchArgs(args, o, usageError)) return ToolFail(usageError);
+
+    CRadioBrowseDb db;
+    CString error;
+    switch (db.LoadFromFile(Wide(o.dbPath), &error)) {
+        case CRadioBrowseDb::loadOk:
+        case CRadioBrowseDb::loadEmpty: break;
+        case CRadioBrowseDb::loadWrongSchema: return ToolFail("RB data wrong schema.");
+        default: return ToolFail(Trimmed(error));
+    }
+    SetSearchCriteria(db, o);
+    if (db.CountCriteria() == 0) return ToolFail("Please set one or more search criteria.");
+
+    int found = db.Search();
+    if (found > 0 && !o.sort.empty())
+        db.SortResults(o.descending ? 0 : 1, o.sort == "name", o.sort == "votes", o.sort == "clicks");
+    PrintSearchResults(db, found, o.maxResults);
     return 0;
 }
 

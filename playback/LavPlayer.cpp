@@ -10,6 +10,7 @@
 #include "platform/core/Program.h"
 #include "platform/core/Settings.h"
 #include "platform/core/Sync.h"
+#include "platform/core/Wait.h"
 #include "platform/dshow/FilterGraph.h"
 #include "platform/dshow/GstFilter.h"
 #include "platform/dshow/LavSettings.h"
@@ -98,7 +99,13 @@ HRESULT CLavPlayer::LoadBounded(IFileSourceFilter* pSource, LPCOLESTR pszPath) {
         std::lock_guard<std::mutex> lock(m_openMutex);
         m_pOpening = pProbe;
     }
-    HRESULT hr = pSource->Load(pszPath, nullptr);
+    // A stream may keep us waiting on the network: the windows paint meanwhile and Esc gives up.
+    HRESULT hr = E_FAIL;
+    m_bOpening = TRUE;
+    CString strText;
+    strText.Format(u"Opening %s ...", CString(pszPath));
+    RunWhileWaiting([&](CEvent*) { hr = pSource->Load(pszPath, nullptr); }, [this] { CancelOpen(); }, strText);
+    m_bOpening = FALSE;
     if (pProbe) {
         std::lock_guard<std::mutex> lock(m_openMutex);
         m_pOpening = nullptr;
@@ -109,11 +116,24 @@ HRESULT CLavPlayer::LoadBounded(IFileSourceFilter* pSource, LPCOLESTR pszPath) {
 
 void CLavPlayer::CancelOpen() {
     std::lock_guard<std::mutex> lock(m_openMutex);
-    if (m_pOpening) m_pOpening->CancelProbe();
+    if (!m_pOpening) return;
+    m_bOpenCancelled = TRUE;
+    m_pOpening->CancelProbe();
+}
+
+BOOL CLavPlayer::OpenWasCancelled() {
+    std::lock_guard<std::mutex> lock(m_openMutex);
+    return m_bOpenCancelled;
 }
 
 BOOL CLavPlayer::PlayFileLav(const CString& strPath, CPlayerFrame* pFrame) {
+    // The wait of an opening lets posted requests run; the graph is the opening's until it ends.
+    if (m_bOpening) return FALSE;
     if (m_nState != PS_CLOSED && !CleanPlayback()) return FALSE;
+    {
+        std::lock_guard<std::mutex> lock(m_openMutex);
+        m_bOpenCancelled = FALSE;
+    }
 
     m_bUrl = FALSE;
     CString strLower = strPath;
@@ -176,6 +196,12 @@ BOOL CLavPlayer::LoadSource(IBaseFilter* pFilter, const CString& strPath, const 
     BSTR bstrPath = SysAllocString(strPath.str().c_str());
     HRESULT hr = LoadBounded(pSource, bstrPath);
     SysFreeString(bstrPath);
+    if (OpenWasCancelled()) {
+        // The user gave up: nothing to tell, and nothing stays half open.
+        pSource->Release();
+        CleanPlayback();
+        return FALSE;
+    }
     if (FAILED(hr)) {
         pSource->Release();
         CString strText;

@@ -52,8 +52,12 @@ public:
     void ShowVideo(BOOL bHide);
     /// Drains the graph's events; completion stops playback through the frame.
     BOOL HandleGraphEvents(CPlayerFrame* pFrame);
-    /// Ends an opening under way (any thread): PlayFileLav then fails as for an unreadable source.
+    /// Ends an opening under way (any thread): PlayFileLav then fails without a box.
     void CancelOpen();
+    /// Whether a source is being opened (the user interface keeps running meanwhile).
+    BOOL IsOpening() const { return m_bOpening; }
+    /// Whether the last PlayFileLav ended because the opening was cancelled.
+    BOOL OpenWasCancelled();
     /// Fills the three LAV paths from the system version.
     void SetLavPaths();
     /// The LAV settings the next graphs use, owned by the caller (the document); null for
@@ -156,8 +160,10 @@ private:
     /// Event and seeking interfaces, then the graph runs.
     BOOL StartGraph();
     HRESULT LoadBounded(IFileSourceFilter* pSource, LPCOLESTR pszPath);
-    std::mutex m_openMutex;  // guards m_pOpening against CancelOpen from other threads
+    std::mutex m_openMutex;  // guards m_pOpening and m_bOpenCancelled against CancelOpen from other threads
     struct IKorvoGstProbe* m_pOpening = nullptr;
+    BOOL m_bOpenCancelled = FALSE;
+    BOOL m_bOpening = FALSE;  // user-interface thread only
 
     /// Reads a changed stream title from the graph and tells the frame.
     void TakeStreamTitle(CPlayerFrame* pFrame);

@@ -16,6 +16,7 @@ HRESULT QueryInto(IUnknown* p, REFIID iid, T** pp) {
 }  // namespace
 
 BOOL CLavPlayer::PlayCdLav(const CString& strPath, CPlayerFrame* pFrame, int nVolume) {
+    if (m_bOpening) return FALSE;  // a stream is being opened; the graph is its own
     if (m_nState != PS_CLOSED && !CleanPlayback()) return FALSE;
 
     if (!CreateGraph()) return FALSE;

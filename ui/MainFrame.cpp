@@ -341,10 +341,22 @@ BOOL CMainFrame::SetVideoWindow(BOOL bHasVideo, BOOL bHasAudio, HWND& hwndVideo,
 }
 
 BOOL CMainFrame::PlayFile(const CString& path) {
+    // Requests posted while a stream opens run during its wait; that opening goes on alone.
+    if (m_player.IsOpening()) return FALSE;
     m_resume.BeforePlay(path, m_player);
+    const bool bNetwork = path.Find(u"://") >= 0;
+    if (bNetwork) {
+        CString text;
+        text.Format(u"Opening %s ... (Esc cancels)", path);
+        m_wndStatusBar.SetPaneText(0, text);
+    }
     if (!m_player.PlayFileLav(path, this)) {
         // Whatever played before is gone too: title, timer and bar say so.
         StopProgressTimer();
+        if (m_player.OpenWasCancelled())
+            m_wndStatusBar.SetPaneText(0, u"Opening cancelled.");
+        else if (bNetwork)
+            m_wndStatusBar.SetPaneText(0, CString());
         SetWindowText(u"KORVO");
         m_strMediaPath.Empty();
         m_strMediaName.Empty();
@@ -379,6 +391,10 @@ void CMainFrame::OnBuffering(int nPercent) {
 }
 
 void CMainFrame::StopPlayback(BOOL bAtEnd) {
+    if (m_player.IsOpening()) {
+        m_player.CancelOpen();  // the opening then ends as stopped
+        return;
+    }
     if (m_player.m_nState == PS_CLOSED) return;
     if (bAtEnd && m_bCdPlaylist) {
         PlayNextCdTrack();

@@ -8,9 +8,9 @@ std::atomic<WaitRunnerFn> g_runner{nullptr};
 
 WaitRunnerFn SetWaitRunnerImpl(WaitRunnerFn fn) { return g_runner.exchange(fn); }
 
-void RunWhileWaiting(const WaitJob& job) {
+void RunWhileWaiting(const WaitJob& job, const WaitCancelFn& onCancel, const CString& strText) {
     if (WaitRunnerFn runner = g_runner.load())
-        runner(job);
+        runner(job, onCancel, strText);
     else
         job(nullptr);
 }

@@ -1,10 +1,16 @@
 #include "platform/win/UiWait.h"
 
 #include <wx/app.h>
+#include <wx/button.h>
+#include <wx/dialog.h>
 #include <wx/event.h>
+#include <wx/gauge.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
 #include <wx/utils.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -13,20 +19,67 @@
 #include "platform/core/MessageBox.h"
 
 namespace {
-// Holds back input while a job runs; Esc asks the job to stop.
+// A wait that lasts shows this small window: what is awaited, a moving bar, and Cancel.
+class CWaitWindow : public wxDialog {
+public:
+    CWaitWindow(wxWindow* pParent, const wxString& text, std::function<void()> cancel)
+        : wxDialog(pParent, wxID_ANY, "Korvo", wxDefaultPosition, wxDefaultSize, wxCAPTION, kWaitWindowName),
+          m_cancel(std::move(cancel)) {
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        auto* label = new wxStaticText(this, wxID_ANY, text);
+        label->Wrap(FromDIP(420));
+        sizer->Add(label, 0, wxALL, FromDIP(12));
+        m_gauge = new wxGauge(this, wxID_ANY, 100, wxDefaultPosition, wxSize(FromDIP(320), -1));
+        sizer->Add(m_gauge, 0, wxEXPAND | wxLEFT | wxRIGHT, FromDIP(12));
+        m_button = new wxButton(this, wxID_CANCEL, "Cancel");
+        sizer->Add(m_button, 0, wxALIGN_RIGHT | wxALL, FromDIP(12));
+        SetSizerAndFit(sizer);
+        m_button->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Cancel(); });
+        CentreOnParent();
+    }
+    void Cancel() {
+        if (!m_button->IsEnabled()) return;
+        m_button->Disable();
+        m_cancel();
+    }
+    void Pulse() { m_gauge->Pulse(); }
+    bool Owns(wxObject* pObject) const {
+        auto* pWindow = wxDynamicCast(pObject, wxWindow);
+        return pWindow && wxGetTopLevelParent(pWindow) == this;
+    }
+
+private:
+    std::function<void()> m_cancel;
+    wxGauge* m_gauge = nullptr;
+    wxButton* m_button = nullptr;
+};
+
+// Holds back input while a job runs, except the wait window's; Esc asks the job to stop.
 class CWaitInputFilter : public wxEventFilter {
 public:
-    explicit CWaitInputFilter(CEvent& cancel) : m_cancel(cancel) { wxEvtHandler::AddFilter(this); }
+    explicit CWaitInputFilter(std::function<void()> cancel) : m_cancel(std::move(cancel)) {
+        wxEvtHandler::AddFilter(this);
+    }
     ~CWaitInputFilter() override { wxEvtHandler::RemoveFilter(this); }
     CWaitInputFilter(const CWaitInputFilter&) = delete;
     CWaitInputFilter& operator=(const CWaitInputFilter&) = delete;
 
+    void SetWindow(CWaitWindow* pWindow) { m_pWindow = pWindow; }
+
     int FilterEvent(wxEvent& event) override {
         const wxEventType t = event.GetEventType();
+        const bool bOwn = m_pWindow && m_pWindow->Owns(event.GetEventObject());
         if (t == wxEVT_KEY_DOWN || t == wxEVT_CHAR_HOOK) {
-            if (static_cast<wxKeyEvent&>(event).GetKeyCode() == WXK_ESCAPE) m_cancel.SetEvent();
-            return Event_Processed;
+            if (static_cast<wxKeyEvent&>(event).GetKeyCode() == WXK_ESCAPE) {
+                if (m_pWindow)
+                    m_pWindow->Cancel();
+                else
+                    m_cancel();
+                return Event_Processed;
+            }
+            return bOwn ? Event_Skip : Event_Processed;
         }
+        if (bOwn) return Event_Skip;
         if (t == wxEVT_KEY_UP || t == wxEVT_CHAR || t == wxEVT_MENU || t == wxEVT_BUTTON || t == wxEVT_TOOL ||
             t == wxEVT_CLOSE_WINDOW || t == wxEVT_CONTEXT_MENU || event.IsKindOf(wxCLASSINFO(wxMouseEvent)))
             return Event_Processed;
@@ -34,7 +87,8 @@ public:
     }
 
 private:
-    CEvent& m_cancel;
+    std::function<void()> m_cancel;
+    CWaitWindow* m_pWindow = nullptr;
 };
 
 // A box the job asked for, answered by the waiting thread.
@@ -43,9 +97,12 @@ struct PendingBox {
     int answer = 0;
     bool done = false;
 };
+
+// A short wait (a local file, a quick server) shows no window.
+constexpr auto kWindowDelay = std::chrono::milliseconds(700);
 }  // namespace
 
-void RunWithUiWait(const WaitJob& job) {
+void RunWithUiWait(const WaitJob& job, const WaitCancelFn& onCancel, const CString& strText) {
     if (!wxTheApp || !wxIsMainThread()) {
         job(nullptr);
         return;
@@ -67,7 +124,14 @@ void RunWithUiWait(const WaitJob& job) {
         return box.answer;
     });
     {
-        CWaitInputFilter filter(cancel);
+        auto giveUp = [&] {
+            cancel.SetEvent();
+            if (onCancel) onCancel();
+        };
+        CWaitInputFilter filter(giveUp);
+        CWaitWindow* pWindow = nullptr;
+        const auto started = std::chrono::steady_clock::now();
+        auto lastPulse = started;
         wxBusyCursor busy;
         std::thread worker([&] {
             job(&cancel);
@@ -91,10 +155,24 @@ void RunWithUiWait(const WaitJob& job) {
                 answered.notify_all();
                 continue;
             }
+            if (!pWindow && std::chrono::steady_clock::now() - started >= kWindowDelay) {
+                const wxString text =
+                    strText.IsEmpty() ? wxString("Waiting for the network...") : wxString::FromUTF8(strText.ToUtf8());
+                pWindow =
+                    new CWaitWindow(wxTheApp->GetTopWindow(), text + "\n\nPress Esc or Cancel to give up.", giveUp);
+                filter.SetWindow(pWindow);
+                pWindow->Show();
+            }
+            if (pWindow && std::chrono::steady_clock::now() - lastPulse >= std::chrono::milliseconds(100)) {
+                lastPulse = std::chrono::steady_clock::now();
+                pWindow->Pulse();
+            }
             wxTheApp->Yield(true);  // paint, timers and posted messages; the filter holds input
             wxMilliSleep(15);
         }
         worker.join();
+        filter.SetWindow(nullptr);
+        if (pWindow) pWindow->Destroy();
     }
     SetMessageBoxHandler(shown);
 }

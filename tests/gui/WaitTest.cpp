@@ -1,15 +1,21 @@
-// Waiting on the network keeps the program alive: while Check For Updates waits for a server
-// that accepts and then says nothing, timers tick and the window paints, and Esc gives up.
+// Waiting on the network keeps the program alive: while Check For Updates or opening a stream
+// waits for a server that accepts and then says nothing, timers tick and the window paints,
+// and Esc gives up.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <wx/button.h>
+#include <wx/frame.h>
+#include <wx/stattext.h>
 #include <wx/timer.h>
 
 #include <X11/keysym.h>
 
 #include <chrono>
+#include <filesystem>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -17,7 +23,10 @@
 #include "RealInput.h"
 #include "ShellFixture.h"
 #include "net/NetSettings.h"
+#include "platform/core/Message.h"
 #include "platform/core/Settings.h"
+#include "platform/dshow/FilterGraph.h"
+#include "platform/win/UiWait.h"
 #include "ui/dialogs/DialogCommands.h"
 
 namespace {
@@ -86,3 +95,143 @@ TEST_F(ShellFixture, CheckForUpdatesKeepsTheWindowAliveAndEscGivesUp) {
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     EXPECT_EQ(boxes.Boxes()[0].strText, u"Unable to check for updates. Download canceled by user.");
 }
+
+// The other waits on a download from the user-interface thread: finding a Radio Browser server
+// before an update and fetching a playlist to import. Each keeps the timers running and ends
+// at Esc with its own failure text.
+TEST_F(ShellFixture, DownloadWaitsKeepTheWindowAliveAndEscGivesUp) {
+    SilentServer server;
+    ASSERT_NE(server.Port(), 0);
+    const std::string base = "http://127.0.0.1:" + std::to_string(server.Port());
+    CKorvoSettings::Instance().Set(kSettingRbEntryUrl, CString::FromUtf8(base));
+    CKorvoSettings::Instance().Set(kSettingLowSpeedTime, u"8");
+    struct Row {
+        const char* what;
+        std::function<void()> run;
+        std::string box;
+    };
+    const std::vector<Row> rows = {
+        {"server discovery", [&] { EXPECT_FALSE(Doc()->ChooseRbServer()); },
+         "Could not connect to Radio Browser server: Download canceled by user."},
+        {"playlist import",
+         [&] { EXPECT_FALSE(Doc()->ReadPls(CString::FromUtf8(base + "/list.pls"), u"Radio", nullptr)); },
+         "CKorvoDoc ReadPls - GetInternetData failed: Download canceled by user.\n"},
+    };
+    Frame()->GetWx()->Raise();
+    PumpFor(300);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        int ticks = 0;
+        wxTimer timer;
+        timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { ++ticks; });
+        timer.Start(50);
+        CMessageBoxRecorder boxes;
+        int ticksBeforeEsc = -1;
+        realinput::After(1000, [&] {
+            ticksBeforeEsc = ticks;
+            realinput::Key(XK_Escape);
+        });
+        const auto start = std::chrono::steady_clock::now();
+        row.run();
+        const auto waited = std::chrono::steady_clock::now() - start;
+        timer.Stop();
+        EXPECT_GE(ticksBeforeEsc, 10) << "the timer did not run during the wait";
+        EXPECT_LT(waited, std::chrono::seconds(3)) << "Esc did not end the wait";
+        ASSERT_FALSE(boxes.Boxes().empty());
+        EXPECT_EQ(boxes.Boxes()[0].strText.ToUtf8(), row.box);
+    }
+}
+
+#ifdef KORVO_TEST_MEDIA
+// Opening a stream from a server that accepts and never answers: the window paints and handles
+// posted events meanwhile, a request to play something else waits its turn, the wait window
+// says what is awaited, Esc (and the window's Cancel) end the wait within a second with the
+// stopped state and no box, and a local file plays afterwards.
+TEST_F(ShellFixture, OpeningAStreamKeepsTheWindowAliveAndEscGivesUp) {
+    const std::string media = std::string(KORVO_TEST_MEDIA) + "/a.mp3";
+    if (!std::filesystem::exists(media)) GTEST_SKIP() << "test media missing";
+    CKorvoSettings::Instance().Set(kAudioSinkKey, CString("fakesink sync=true"));
+    SilentServer server;
+    ASSERT_NE(server.Port(), 0);
+    const CString url = CString::FromUtf8("http://127.0.0.1:" + std::to_string(server.Port()) + "/radio.mp3");
+    CKorvoSettings::Instance().Set(kProbeTimeoutKey, u"30");  // far beyond the test's own limits
+
+    wxWindow* bar = Bar().GetWx();
+    ASSERT_NE(bar, nullptr);
+    int paints = 0;
+    bar->Bind(wxEVT_PAINT, [&](wxPaintEvent& e) {
+        ++paints;
+        e.Skip();
+    });
+    Frame()->GetWx()->Raise();
+    PumpFor(300);
+    CMessageBoxRecorder boxes;
+    auto stopped = [&] {
+        EXPECT_TRUE(boxes.Boxes().empty()) << boxes.Texts()[0];
+        EXPECT_EQ(Frame()->m_player.m_nState, PS_CLOSED);
+        EXPECT_EQ(Frame()->m_player.m_pGraph, nullptr);
+        EXPECT_EQ(Frame()->m_player.m_pLavSrc, nullptr);
+        EXPECT_EQ(Frame()->GetFrameWx()->GetTitle(), "KORVO");
+        EXPECT_EQ(Frame()->m_wndStatusBar.GetPaneText(0).ToUtf8(), "Opening cancelled.");
+        EXPECT_FALSE(Frame()->IsTimerRunning(1));
+        wxWindow* w = wxWindow::FindWindowByName(kWaitWindowName);
+        EXPECT_TRUE(!w || !w->IsShown()) << "the wait window stays";
+    };
+
+    // Esc
+    int paintsSeen = 0;
+    bool postedRan = false;
+    std::string statusWhileWaiting, waitText;
+    realinput::After(600, [&] {
+        statusWhileWaiting = Frame()->m_wndStatusBar.GetPaneText(0).ToUtf8();
+        paints = 0;
+        bar->Refresh();
+        Frame()->GetWx()->CallAfter([&] { postedRan = true; });
+        // a second start arriving meanwhile (the list posts its plays) must not start a graph
+        Frame()->SetMediaPath(CString::FromUtf8(media));
+        Frame()->PostMessage(UM_PLAY_FILE);
+    });
+    std::chrono::steady_clock::time_point cancelAt;
+    realinput::After(1300, [&] {
+        paintsSeen = paints;
+        if (wxWindow* w = wxWindow::FindWindowByName(kWaitWindowName))
+            for (wxWindow* child : w->GetChildren())
+                if (auto* label = dynamic_cast<wxStaticText*>(child)) waitText = label->GetLabel().utf8_string();
+        cancelAt = std::chrono::steady_clock::now();
+        realinput::Key(XK_Escape);
+    });
+    EXPECT_FALSE(Frame()->PlayFile(url));
+    auto ended = std::chrono::steady_clock::now();
+    ASSERT_NE(cancelAt, std::chrono::steady_clock::time_point{}) << "the wait ended before Esc";
+    EXPECT_LT(ended - cancelAt, std::chrono::milliseconds(1500)) << "Esc did not end the wait";
+    EXPECT_GT(paintsSeen, 0) << "the window did not paint during the wait";
+    EXPECT_TRUE(postedRan) << "posted events did not run during the wait";
+    EXPECT_EQ(statusWhileWaiting, "Opening " + url.ToUtf8() + " ... (Esc cancels)");
+    EXPECT_EQ(waitText, "Opening " + url.ToUtf8() + " ...\n\nPress Esc or Cancel to give up.");
+    stopped();
+    PumpFor(200);
+    EXPECT_EQ(Frame()->m_player.m_nState, PS_CLOSED) << "the request posted during the wait started a graph";
+    EXPECT_FALSE(Bar().m_btnStop->IsEnabled());
+
+    // the wait window's Cancel, clicked
+    cancelAt = {};
+    realinput::After(1300, [&] {
+        wxWindow* w = wxWindow::FindWindowByName(kWaitWindowName);
+        wxWindow* button = w ? w->FindWindow(wxID_CANCEL) : nullptr;
+        ASSERT_NE(button, nullptr);
+        cancelAt = std::chrono::steady_clock::now();
+        realinput::Click(realinput::Centre(button));
+    });
+    EXPECT_FALSE(Frame()->PlayFile(url));
+    ended = std::chrono::steady_clock::now();
+    ASSERT_NE(cancelAt, std::chrono::steady_clock::time_point{}) << "no Cancel was clicked";
+    EXPECT_LT(ended - cancelAt, std::chrono::milliseconds(1500)) << "Cancel did not end the wait";
+    stopped();
+
+    // a later open works
+    ASSERT_TRUE(Frame()->PlayFile(CString::FromUtf8(media)));
+    EXPECT_EQ(Frame()->m_player.m_nState, PS_RUNNING);
+    EXPECT_TRUE(boxes.Boxes().empty());
+    Frame()->StopPlayback(FALSE);
+}
+#endif

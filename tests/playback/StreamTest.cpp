@@ -121,8 +121,8 @@ TEST_F(StreamOpening, AStreamIsOpenedOncePerStart) {
     }
 }
 
-// Opening a source that never answers ends at the setting's time-out, or at once when cancelled
-// from another thread; either way with the source's one box.
+// Opening a source that never answers ends at the setting's time-out with the source's one box,
+// or at once and without a box when cancelled from another thread.
 TEST_F(StreamTest, OpeningEndsAtTheTimeOutOrWhenCancelled) {
     ASSERT_TRUE(m_server.Running());
     const std::string url = m_server.Url("silent");
@@ -139,9 +139,10 @@ TEST_F(StreamTest, OpeningEndsAtTheTimeOutOrWhenCancelled) {
     EXPECT_FALSE(m_player.PlayFileLav(CString(url.c_str()), &m_frame));
     cancel.join();
     EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(8)) << "ended by the cancel";
-    const std::string text = "File Source Error - could not open " + url + ".";
-    EXPECT_EQ(m_boxes.Texts(), (std::vector<std::string>{text, text}));
+    EXPECT_TRUE(m_player.OpenWasCancelled());
+    EXPECT_EQ(m_boxes.Texts(), (std::vector<std::string>{"File Source Error - could not open " + url + "."}));
     EXPECT_EQ(m_player.m_nState, PS_CLOSED);
+    EXPECT_EQ(m_player.m_pGraph, nullptr);
 }
 
 }  // namespace

@@ -133,7 +133,7 @@ int CRadioBrowseDb::LoadDb(const CString& strPath, CString* pstrError) {
     try {
         m_stations.vec().reserve(static_cast<size_t>(std::min<ULONGLONG>(file.GetLength() / 1024, 200000)));
     } catch (const CFileException&) {}
-    CStationScanner scanner(*this);
+    CStationScanner scanner(*this, m_nMaxStationValue);
     std::vector<BYTE> block(kReadBlock);
     try {
         for (;;) {
@@ -141,6 +141,10 @@ int CRadioBrowseDb::LoadDb(const CString& strPath, CString* pstrError) {
             if (n == 0) break;
             if (!scanner.Feed(block.data(), n)) {
                 file.Abort();
+                if (!scanner.GetError().IsEmpty()) {
+                    if (pstrError) *pstrError = scanner.GetError();
+                    PostStatus(scanner.GetError());
+                }
                 return 0;
             }
         }

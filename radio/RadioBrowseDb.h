@@ -12,6 +12,7 @@
 #include "radio/LanguageCode.h"
 #include "radio/State.h"
 #include "radio/Station.h"
+#include "radio/StationScanner.h"
 #include "radio/Tag.h"
 #include "radio/TextIndex.h"
 
@@ -146,6 +147,8 @@ public:
     CStationAr m_results;
     CString m_strScratch1;
     CString m_strScratch2;
+    /// The longest stored value (name, URL, tags...) a station list may have; a longer one refuses the list.
+    size_t m_nMaxStationValue = CStationScanner::kMaxValue;
     /// Set by BuildStationArrayThread when the download failed or was cancelled: the mirror may be bad.
     BOOL m_bDownloadFailed = FALSE;
 

@@ -155,6 +155,18 @@ void CStationScanner::StorePendingValues() {
     }
 }
 
+BOOL CStationScanner::RefuseLongValue(long long nValueEnd) {
+    CString bound;
+    if (m_nMaxValue >= 1024)
+        bound.Format(u"%d KB", static_cast<int>(m_nMaxValue / 1024));
+    else
+        bound.Format(u"%d bytes", static_cast<int>(m_nMaxValue));
+    m_strError.Format(u"The station list was refused: a value before byte %lld is longer than %s.", nValueEnd, bound);
+    m_value.clear();
+    m_value.shrink_to_fit();
+    return FALSE;
+}
+
 BOOL CStationScanner::Feed(const BYTE* pData, size_t nBytes) {
     // The state lives in locals while the block is scanned (so it stays in registers), and goes
     // back into the members at the end.
@@ -183,6 +195,8 @@ BOOL CStationScanner::Feed(const BYTE* pData, size_t nBytes) {
                 // are not collected; most values lie within one block and are decoded where they are.
                 inQuote = false;
                 if (attribute == CRadioBrowseDb::attrNone) continue;
+                if (m_value.size() + piece.size() > m_nMaxValue)
+                    return RefuseLongValue(m_nPos + static_cast<long long>(k));
                 if (!m_value.empty()) {
                     m_value.append(piece);
                     piece = m_value;
@@ -217,7 +231,12 @@ BOOL CStationScanner::Feed(const BYTE* pData, size_t nBytes) {
     // What follows the last mark continues in the next block.
     std::string_view rest(reinterpret_cast<const char*>(pData + from), nBytes - from);
     if (inQuote) {
-        if (attribute != CRadioBrowseDb::attrNone) m_value.append(rest);
+        // A stored value is collected up to the bound only; values not stored are skipped.
+        if (attribute != CRadioBrowseDb::attrNone) {
+            if (m_value.size() + rest.size() > m_nMaxValue)
+                return RefuseLongValue(m_nPos + static_cast<long long>(nBytes));
+            m_value.append(rest);
+        }
     } else if (!rest.empty()) {
         AddNamePiece(rest);
     }

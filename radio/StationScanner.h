@@ -6,20 +6,30 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/String.h"
 #include "platform/core/Types.h"
 
 class CRadioBrowseDb;
 
 class CStationScanner {
 public:
-    explicit CStationScanner(CRadioBrowseDb& db) : m_db(db) {}
-    /// Feeds the next bytes; FALSE when a cancellation was requested (stop reading then).
+    /// Longer than any value the real list stores (its longest, a URL, has 15 KB): a longer
+    /// one would be held whole in memory, and no station has one.
+    static constexpr size_t kMaxValue = 256 * 1024;
+
+    explicit CStationScanner(CRadioBrowseDb& db, size_t nMaxValue = kMaxValue) : m_db(db), m_nMaxValue(nMaxValue) {}
+    /// Feeds the next bytes; FALSE when a cancellation was requested or the list was refused
+    /// (stop reading then; GetError says why it was refused).
     BOOL Feed(const BYTE* pData, size_t nBytes);
     /// Stations added so far.
     int GetCount() const { return m_nCount; }
+    /// Why the list was refused (a stored value longer than the bound); empty otherwise.
+    const CString& GetError() const { return m_strError; }
 
 private:
     void KeepValue(int nAttribute, std::string_view bytes);
+    /// Refuses the list: the value that starts before nValueEnd is longer than the bound.
+    BOOL RefuseLongValue(long long nValueEnd);
     void StorePendingValues();
     void AddNamePiece(std::string_view piece);
     void AppendName(std::string_view piece);
@@ -29,6 +39,8 @@ private:
     static constexpr size_t kMaxName = 32;
 
     CRadioBrowseDb& m_db;
+    size_t m_nMaxValue;
+    CString m_strError;
     bool m_bInQuote = false;
     // The attribute name: the bytes since the last blank outside quotes. A name that is one
     // piece of the current block is only looked at there; the others are copied.

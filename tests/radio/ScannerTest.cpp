@@ -202,3 +202,41 @@ TEST_F(ScannerTest, UnreadableFileIsReported) {
     EXPECT_EQ(Scan(db, "", &err), 0);
     EXPECT_EQ(U(err), "CRadioBrowseDb::LoadDb - got no stations.\n");
 }
+
+TEST_F(ScannerTest, AStoredValueLongerThanTheBoundRefusesTheList) {
+    CKorvoApp app;
+    SetStatusPause(0);
+    const std::string refused = "The station list was refused: a value before byte ";
+    struct Row {
+        const char* what;
+        size_t limit;
+        std::string stations;
+        int count;  // 0: refused
+    } rows[] = {
+        // the real bound, a name that spans many read blocks; an unclosed URL to the end
+        {"name over many blocks", CStationScanner::kMaxValue,
+         Station("name=\"" + std::string(CStationScanner::kMaxValue + 1, 'n') + "\" url=\"u\""), 0},
+        {"unclosed url", CStationScanner::kMaxValue,
+         Station("name=\"A\" url=\"u\"") + "<station name=\"B\" url=\"" + std::string(600 * 1024, 'u'), 0},
+        // a lowered bound: within one block, exactly at it, and values that are not stored
+        {"url in one block", 100, Station("name=\"A\" url=\"" + std::string(101, 'u') + "\""), 0},
+        {"tags at the bound", 100, Station("name=\"A\" url=\"u\" tags=\"" + std::string(100, 't') + "\""), 1},
+        {"long favicon", 100, Station("name=\"A\" url=\"u\" favicon=\"" + std::string(300 * 1024, 'f') + "\""), 1},
+    };
+    for (const Row& r : rows) {
+        CRadioBrowseDb db;
+        db.m_hNotifyWnd = kDlg;
+        db.m_nMaxStationValue = r.limit;
+        nettest::PostRecorder rec;
+        CString err;
+        EXPECT_EQ(Scan(db, List(r.stations), &err), r.count) << r.what;
+        if (r.count) continue;
+        const std::string text = U(err);
+        EXPECT_EQ(text.rfind(refused, 0), 0u) << r.what << ": " << text;
+        const std::string bound =
+            r.limit >= 1024 ? std::to_string(r.limit / 1024) + " KB" : std::to_string(r.limit) + " bytes";
+        EXPECT_NE(text.find(" is longer than " + bound + "."), std::string::npos) << text;
+        EXPECT_EQ(rec.Statuses(), (std::vector<std::string>{text})) << r.what;
+    }
+    SetStatusPause(250);
+}

@@ -84,6 +84,17 @@ TEST_F(ToolStationsTest, BuildPrintsTheStatusesAndWritesOnlyOnSuccess) {
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_TRUE(fs::exists(m_dir / "small.dat"));
 
+    // A value no station has refuses the list; the old database stays as it was.
+    std::string huge = PlausibleList();
+    huge.insert(huge.rfind("</result>"), Station("name=\"" + std::string(1 << 20, 'x') + "\" url=\"u\""));
+    WriteFile(m_dir / "huge.xml", huge);
+    const std::string before = ReadFile(m_dir / "out.dat");
+    r = Tool(m_dir, {"stations", "build", "huge.xml", "out.dat"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err.rfind("The station list was refused: a value before byte ", 0), 0u) << r.err;
+    EXPECT_EQ(Lines(r.out).back(), "Building Stations failed.");
+    EXPECT_EQ(ReadFile(m_dir / "out.dat"), before);
+
     // No stations, no file, no reference list.
     WriteFile(m_dir / "none.xml", "<result></result>");
     r = Tool(m_dir, {"stations", "build", "--no-check", "none.xml", "none.dat"});

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include "app/ContentsPrefetch.h"
 #include "app/StationDbPrefetch.h"
 #include "platform/core/Paths.h"
 #include "ui/KorvoGuiApp.h"
@@ -24,8 +25,9 @@ wxIMPLEMENT_APP_NO_MAIN(CWxApp);
 int main(int argc, char** argv) {
     // Video is embedded into an X11 window; on a Wayland desktop the program runs on XWayland.
     setenv("GDK_BACKEND", "x11", 0);
-    // The station database is needed only by the radio dialogs: it is read while the toolkit
-    // starts and the windows are made.
+    // The Contents and the station database (needed only by the radio dialogs) are read while
+    // the toolkit starts and the windows are made.
+    StartContentsPrefetch();
     StartStationDbPrefetch();
     return wxEntry(argc, argv);
 }

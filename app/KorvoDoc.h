@@ -221,8 +221,6 @@ public:
 
 private:
     void WriteTopic(CArchive& ar, const CTopic& topic);
-    void ReadTopicList(CArchive& ar, CTopicArray& list, int nDepth);
-    void ReadTopic(CArchive& ar, CTopic& topic, int nDepth);
 };
 
 /// The default pane font of a new document.

@@ -3,20 +3,15 @@
 #include <algorithm>
 #include <cstring>
 
+#include "app/ContentsPrefetch.h"
+#include "app/ContentsRead.h"
 #include "app/KorvoDoc.h"
 #include "platform/core/Archive.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
 
 namespace {
-// Smallest encodings, for checking a count against the bytes that are left.
-constexpr ULONGLONG kMinStep = 1 + 4;              // empty 8-bit string, index
-constexpr ULONGLONG kMinItem = 4 + 1 + 1 + 4 + 4;  // type, name, URL, topic count, favourite
-constexpr ULONGLONG kMinTopic = 4 + 4 + 4 + 4;     // path count, type, item count, child count
-constexpr ULONGLONG kMinString = 1;
-// Deeper nesting than any library has would only exhaust the stack.
-constexpr int kMaxDepth = 1000;
-// The Contents file is read and written in large blocks: a library of many items is megabytes.
+// The Contents file is written in large blocks: a library of many items is megabytes.
 constexpr int kContentsBuffer = 1 << 18;
 
 const char16_t* const kDataFileNames[] = {u"KorvoContents.dat", u"KorvoUser.dat", u"RadioBrowse.dat"};
@@ -107,88 +102,43 @@ BOOL CKorvoDoc::WriteContentsFile(const CString& path) {
     return TRUE;
 }
 
-// Every element is built in place in its reserved array: the only allocations are the strings.
-void CKorvoDoc::ReadTopic(CArchive& ar, CTopic& topic, int nDepth) {
-    int steps = ReadArchiveCount(ar, kMinStep);
-    auto& path = topic.m_Path.vec();
-    if (steps > 0) path.reserve(static_cast<size_t>(steps));
-    for (int i = 0; i < steps; ++i) {
-        CNodeItem& step = path.emplace_back();
-        ar >> step.m_strName;
-        m_Aliases.ReplaceAliasWithTopic(step.m_strName);
-        ar >> step.m_nIndex;
-    }
-    ar >> topic.m_nType;
-    int items = ReadArchiveCount(ar, kMinItem);
-    auto& media = topic.m_Media.vec();
-    if (items > 0) media.reserve(static_cast<size_t>(items));
-    for (int i = 0; i < items; ++i) {
-        CMediaItem& item = media.emplace_back();
-        ar >> item.m_nType >> item.m_strName >> item.m_strUrl;
-        int names = ReadArchiveCount(ar, kMinString);
-        auto& topicNames = item.m_TopicNames.vec();
-        if (names > 0) topicNames.reserve(static_cast<size_t>(names));
-        for (int k = 0; k < names; ++k) {
-            CString& name = topicNames.emplace_back();
-            ar >> name;
-            m_Aliases.ReplaceAliasWithTopic(name);
-        }
-        ar >> item.m_bFavorite;
-    }
-    ReadTopicList(ar, topic.m_Children, nDepth + 1);
-}
-
-void CKorvoDoc::ReadTopicList(CArchive& ar, CTopicArray& list, int nDepth) {
-    int n = ReadArchiveCount(ar, kMinTopic);
-    if (n > 0 && nDepth >= kMaxDepth)
-        AfxThrowArchiveException(CArchiveException::badSchema, ar.GetFile()->GetFilePath());
-    for (int i = 0; i < n; ++i) ReadTopic(ar, list.vec().emplace_back(), nDepth);
-}
-
 BOOL CKorvoDoc::ReadContentsFile(const CString& path) {
-    CFile file;
-    CFileException fe;
-    if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite, &fe)) {
-        CString why;
-        if (FileExists(path) && IsDataFile(path) && fe.GetErrorMessage(why))
-            ReportUnreadable(path, why);
-        else
-            fe.ReportError();
-        return FALSE;
-    }
-    CTopicArray topics;
-    try {
-        if (file.GetLength() == 0) {
+    // read already while the windows were made, or read now
+    CContentsRead read;
+    if (!ContentsPrefetch().Take(path, m_Aliases, read)) read.Read(path, m_Aliases);
+    switch (read.m_result) {
+        case CContentsRead::readOk: break;
+        case CContentsRead::cannotOpen: {
+            CString why;
+            if (FileExists(path) && IsDataFile(path) && read.m_openError.GetErrorMessage(why))
+                ReportUnreadable(path, why);
+            else
+                read.m_openError.ReportError();
+            return FALSE;
+        }
+        case CContentsRead::emptyFile:
             // An empty library file is what a crashed writer leaves: say so at start.
             if (IsDataFile(path)) ReportUnreadable(path, u"The Contents file could not be read: it is empty.");
             return FALSE;
-        }
-        CArchive ar(&file, CArchive::load, kContentsBuffer);
-        int version;
-        ar >> version;
-        if (version != 1) {
+        case CContentsRead::badVersion:
             ReportUnreadable(path, u"User data file could not be read.", u"Korvo Application",
                              MB_OK | MB_ICONINFORMATION);
             return FALSE;
+        case CContentsRead::damaged: {
+            // Read into a tree of its own: a file that breaks off part-way changes nothing.
+            const CString why = read.m_strWhy.IsEmpty() ? CString(u"The file is damaged.") : read.m_strWhy;
+            CString text;
+            if (IsDataFile(path)) {
+                text.Format(u"The Contents file could not be read: %s", why);
+            } else {
+                text.Format(u"The Contents file could not be read: %s\nThe Contents were left as they were.", why);
+            }
+            ReportUnreadable(path, text);
+            return FALSE;
         }
-        // Read into a tree of our own: a file that breaks off part-way changes nothing.
-        ReadTopicList(ar, topics, 0);
-        ar.Close();
-        file.Close();
-    } catch (CException& e) {
-        CString why, text;
-        if (!e.GetErrorMessage(why)) why = u"The file is damaged.";
-        file.Abort();
-        if (IsDataFile(path)) {
-            text.Format(u"The Contents file could not be read: %s", why);
-        } else {
-            text.Format(u"The Contents file could not be read: %s\nThe Contents were left as they were.", why);
-        }
-        ReportUnreadable(path, text);
-        return FALSE;
     }
     m_Contents.Reset();
-    m_Contents.m_Topics = std::move(topics);
+    m_Contents.m_Topics = std::move(read.m_Topics);
     // Also for an empty file: the views must not keep showing the topics just replaced.
     Refresh(1, 1, nullptr, 1, 1);
     return m_Contents.m_Topics.IsEmpty() ? FALSE : TRUE;

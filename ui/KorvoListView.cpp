@@ -22,6 +22,7 @@
 #include "ui/MainFrame.h"
 #include "ui/PaneIcons.h"
 #include "ui/PlayerAccess.h"
+#include "ui/TextWidthBound.h"
 #include "ui/dialogs/DialogCommands.h"
 
 namespace {
@@ -268,24 +269,35 @@ void CKorvoListView::AutoSizeColumns() {
     int widths[5] = {278, 126, 121, 83, 566};
     // One device context for all the measuring (a context per string costs more than the
     // measuring), and the texts that repeat from row to row (types, topics) measured once.
+    // A name or URL is shaped only when its bound says it may widen its column: with thousands
+    // of favourites, shaping every row would be most of the start-up.
     wxClientDC dc(pList);
     dc.SetFont(pList->GetFont());
+    CTextWidthBound bound(dc);
     std::unordered_map<std::u16string, int> known;
-    auto textWidth = [&dc](const CString& s) { return dc.GetTextExtent(Wx(s)).x; };
     auto repeatedWidth = [&](const CString& s) {
         auto [it, added] = known.try_emplace(s.str(), 0);
-        if (added) it->second = textWidth(s);
+        if (added) it->second = bound.Exact(s);
         return it->second;
     };
-    const int p = textWidth(u"XX");
+    // The width of a text when it may exceed the limit, else at most the limit.
+    auto widthOver = [&](const CString& s, int limit) {
+        const int b = bound.Of(s);
+        return b >= 0 && b <= limit ? b : bound.Exact(s);
+    };
+    const int p = bound.Exact(u"XX");
     for (INT_PTR i = 0; i < m_RowItems.GetSize(); ++i) {
-        CMediaItem item = m_RowItems[i];
-        const int name = textWidth(item.m_strName);
+        const CMediaItem& item = m_RowItems[i];
+        const int name = widthOver(item.m_strName, widths[0] - p);
         if (name + p > widths[0]) widths[0] = name + p + 32;
         widths[1] = std::max(widths[1], repeatedWidth(item.GetTypeName()) + p);
-        widths[2] = std::max(widths[2], repeatedWidth(item.GetTopicName()) + p);
+        // an item without topic names shows its category there
+        const CStringArray& topics = item.m_TopicNames;
+        const int topic =
+            topics.IsEmpty() ? repeatedWidth(item.GetCategoryName()) : repeatedWidth(topics[topics.GetUpperBound()]);
+        widths[2] = std::max(widths[2], topic + p);
         widths[3] = repeatedWidth(u"Favorite") + p;
-        widths[4] = std::max(widths[4], textWidth(item.m_strUrl) + p);
+        widths[4] = std::max(widths[4], widthOver(item.m_strUrl, widths[4] - p) + p);
     }
     pDoc->m_ColumnWidths.RemoveAll();
     for (int w : widths) pDoc->m_ColumnWidths.Add(static_cast<WORD>(w));

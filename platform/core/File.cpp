@@ -477,17 +477,24 @@ BOOL CAtomicFile::Open(const CString& fileName, UINT openFlags, CFileException* 
     m_strTarget = fileName;
     m_strFileName = fileName;
     (void)openFlags;
+    // A device or a pipe (/dev/null, /dev/stdout) is written as it is: renaming a file over it
+    // would replace the device itself.
+    if (!ReplaceableTarget(fileName)) return CFile::Open(fileName, modeWrite, pError);
     return OpenReplacement(fileName, m_fd, m_tempPath, m_resolvedTarget, pError) ? TRUE : FALSE;
 }
 
 void CAtomicFile::Write(const void* buffer, UINT count) {
-    size_t allowed = BytesBeforeTestLimit(count);
+    size_t allowed = m_tempPath.empty() ? count : BytesBeforeTestLimit(count);
     CFile::Write(buffer, static_cast<UINT>(allowed));
     if (allowed < count) DieAtTestLimit();
 }
 
 void CAtomicFile::Commit() {
     if (m_fd < 0) return;
+    if (m_tempPath.empty()) {
+        CFile::Close();
+        return;
+    }
     int fd = m_fd;
     m_fd = -1;
     int err = FinishReplacement(SyncAndClose(fd), m_tempPath, m_resolvedTarget);

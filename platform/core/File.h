@@ -108,7 +108,8 @@ class CAtomicFile : public CFile {
 public:
     CAtomicFile() = default;
     ~CAtomicFile() override;
-    /// Opens the temporary file for writing; the target is untouched until Commit.
+    /// Opens the temporary file for writing; the target is untouched until Commit. A device or
+    /// a pipe is opened and written as it is.
     BOOL Open(const CString& fileName, UINT openFlags = modeCreate | modeWrite,
               CFileException* pError = nullptr) override;
     /// Flushes to disk and renames over the target; throws CFileException on failure.

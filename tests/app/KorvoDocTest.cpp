@@ -2,12 +2,15 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "app/ContentsPrefetch.h"
 #include "app/HintText.h"
 #include "app/KorvoApp.h"
 #include "app/KorvoDoc.h"
@@ -706,8 +709,12 @@ TEST(Document, UnreadableDataFilesAreKeptBeforeAnythingWritesOverThem) {
         start.dir.Write("xdg/Korvo/notes.txt", "mine");
         for (int run = 0; run < 2; ++run) {
             CKorvoApp app;
-            // the second start reads the station database ahead, as the windowed program does
-            if (run == 1) StartStationDbPrefetch();
+            // the second start reads the Contents and the station database ahead, as the
+            // windowed program does
+            if (run == 1) {
+                StartContentsPrefetch();
+                StartStationDbPrefetch();
+            }
             CMessageBoxRecorder rec;
             CKorvoDoc doc;
             ASSERT_TRUE(doc.OnNewDocument());
@@ -771,6 +778,33 @@ TEST(Document, StationDatabaseReadAheadIsTakenOnceAndOnlyForItsOwnFile) {
     EXPECT_EQ(second.m_rbDb.m_stations.GetSize(), 2);
     EXPECT_TRUE(StationDbPrefetch().Take(start.dir.Str("prog/RadioBrowse.dat"), other, result, error));
     EXPECT_EQ(result, CRadioBrowseDb::loadOk);
+    EXPECT_TRUE(rec.Boxes().empty());
+}
+
+TEST(Document, ContentsReadAheadIsTakenOnceAndOnlyWhileTheFileIsUnchanged) {
+    StartFixture start;
+    CKorvoApp app;
+    CMessageBoxRecorder rec;
+    StartContentsPrefetch();
+    CKorvoDoc doc;
+    ASSERT_TRUE(doc.OnNewDocument());
+    ASSERT_EQ(doc.m_Contents.m_Topics.GetSize(), 2);
+    EXPECT_EQ(doc.m_Contents.m_Topics[1].m_Children[0].m_Media[0].m_strName, CString(u"Song"));
+    EXPECT_EQ(doc.m_CurrentTopic.GetName(), CString(u"Favorites"));
+    EXPECT_EQ(doc.m_CurrentTopic.m_Media.GetSize(), 2);
+    // taken: a second read of the same file is the document's own
+    CContentsRead read;
+    EXPECT_FALSE(ContentsPrefetch().Take(start.dir.Str("xdg/Korvo/KorvoContents.dat"), doc.m_Aliases, read));
+    // a file replaced after it was read ahead is read again
+    StartContentsPrefetch();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    CKorvoDoc changed;
+    changed.m_Contents.AddMediaItemByNames(Item(MT_AUDU, "New", "http://new", {"Only"}), FALSE);
+    ASSERT_TRUE(changed.WriteContentsFile(start.dir.Str("xdg/Korvo/KorvoContents.dat")));
+    CKorvoDoc second;
+    ASSERT_TRUE(second.OnNewDocument());
+    ASSERT_EQ(second.m_Contents.m_Topics.GetSize(), 1);
+    EXPECT_EQ(second.m_Contents.m_Topics[0].GetName(), CString(u"Only"));
     EXPECT_TRUE(rec.Boxes().empty());
 }
 

@@ -3,6 +3,7 @@
 
 #include <wx/button.h>
 #include <wx/clipbrd.h>
+#include <wx/dcclient.h>
 #include <wx/frame.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
@@ -27,6 +28,7 @@
 #include "ui/KorvoListView.h"
 #include "ui/KorvoSplitterView.h"
 #include "ui/KorvoTreeView.h"
+#include "ui/TextWidthBound.h"
 
 namespace {
 using Msg = std::tuple<UINT, WPARAM, LPARAM>;
@@ -696,4 +698,60 @@ TEST_F(StarterFixture, FirstStartSeedsTheStarterLibraryAndShowsItsFavourites) {
     for (const CMediaItem& item : favourites) names.push_back(item.m_strName.ToUtf8());
     auto* list = static_cast<CKorvoListView*>(CWnd::FromHandle(app->m_hwndListView))->GetListCtrl();
     EXPECT_EQ(ListColumn(list, 0), names);
+}
+
+namespace {
+// Favourites whose names and URLs are wide, narrow, kerned, joined by shaping or of scripts
+// the width bound does not cover, in an order where later rows widen the columns again.
+class WideRowsFixture : public ShellFixture {
+protected:
+    void FillContents(CKorvoDoc& doc) override {
+        const char* const names[] = {
+            "Short",
+            "AVAVAVAVAVAVAVAVAVAVAVAVAVAVAVAVAVAVAVAVAVAV",
+            "WAWAWAWAWAWAWAWAWAWAWAWAWAWAWAWAWAWAWAWAWAWAWAWAWA",
+            "iiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiii",
+            "e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301",
+            "\u65e5\u672c\u8a9e\u306e\u5c40\u540d\u65e5\u672c\u8a9e\u306e\u5c40\u540d\u65e5\u672c\u8a9e",
+            "\u041c\u043e\u0441\u043a\u0432\u0430 \u0420\u0430\u0434\u0438\u043e \u039a\u03bb\u03b1\u03c3\u03b9"
+            "\u03ba\u03cc \u041c\u043e\u0441\u043a\u0432\u0430 \u041c\u043e\u0441\u043a\u0432\u0430",
+            "Station MMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMM",
+        };
+        int i = 0;
+        for (const char* name : names) {
+            const std::string url = "http://127.0.0.1:9/" + std::string(static_cast<size_t>(8 * i), 'W') + ".mp3";
+            doc.m_Contents.AddMediaItemByNames(MakeItem(MT_AUDU, name, url.c_str(), {"Radio", "Wide"}, 1), FALSE);
+            ++i;
+        }
+        doc.m_Contents.AddMediaItemByNames(MakeItem(MT_AUDU, "No topic", "http://127.0.0.1:9/n", {}, 1), FALSE);
+    }
+};
+}  // namespace
+
+TEST_F(WideRowsFixture, ColumnFitMatchesMeasuringEveryRow) {
+    auto* listView = static_cast<CKorvoListView*>(CWnd::FromHandle(app->m_hwndListView));
+    wxListCtrl* list = listView->GetListCtrl();
+    ASSERT_EQ(list->GetItemCount(), 9);
+    wxClientDC dc(list);
+    dc.SetFont(list->GetFont());
+    CTextWidthBound bound(dc);
+    auto exact = [&](const CString& s) { return bound.Exact(s); };
+    // every row measured, as the fit is defined
+    int widths[5] = {278, 126, 121, 83, 566};
+    const int p = exact(u"XX");
+    for (CMediaItem item : listView->m_RowItems) {
+        const int b = bound.Of(item.m_strName);
+        if (b >= 0) { EXPECT_GE(b, exact(item.m_strName)) << item.m_strName.ToUtf8(); }
+        if (exact(item.m_strName) + p > widths[0]) widths[0] = exact(item.m_strName) + p + 32;
+        widths[1] = std::max(widths[1], exact(item.GetTypeName()) + p);
+        widths[2] = std::max(widths[2], exact(item.GetTopicName()) + p);
+        widths[3] = exact(u"Favorite") + p;
+        widths[4] = std::max(widths[4], exact(item.m_strUrl) + p);
+    }
+    Doc()->m_ColumnWidths.RemoveAll();
+    listView->AutoSizeColumns();
+    ASSERT_EQ(Doc()->m_ColumnWidths.GetSize(), 5);
+    for (int c = 0; c < 5; ++c) EXPECT_EQ(Doc()->m_ColumnWidths[c], widths[c]) << "column " << c;
+    EXPECT_GT(widths[0], 278) << "the rows are wide enough to widen the name column";
+    EXPECT_GT(widths[4], 566);
 }

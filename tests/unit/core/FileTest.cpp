@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <thread>
 
 #include "platform/core/Archive.h"
 #include "platform/core/File.h"
@@ -154,6 +156,28 @@ TEST(CAtomicFile, TargetChangesOnlyOnCommit) {
     f.Write("new", 3);
     f.Commit();
     EXPECT_EQ(ReadBytes(name), "new");
+}
+
+TEST(CAtomicFile, APipeIsWrittenAsItIsNotReplaced) {
+    TempDir dir;
+    const fs::path pipe = dir.path / "out.dat";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    std::string got;
+    std::thread reader([&] {
+        std::FILE* in = std::fopen(pipe.c_str(), "rb");
+        if (!in) return;
+        char buf[64];
+        for (size_t n; (n = std::fread(buf, 1, sizeof buf, in)) > 0;) got.append(buf, n);
+        std::fclose(in);
+    });
+    CAtomicFile f;
+    ASSERT_TRUE(f.Open(CString::FromUtf8(pipe.string())));
+    f.Write("through", 7);
+    f.Commit();
+    reader.join();
+    EXPECT_EQ(got, "through");
+    EXPECT_TRUE(fs::is_fifo(pipe)) << "the pipe stays a pipe";
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 1) << "no temporary file";
 }
 
 namespace {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "filters/FilterIds.h"
+#include "filters/SourceTap.h"
 #include "platform/core/DebugLog.h"
 #include "platform/dshow/GstFilter.h"
 #include "platform/dshow/LavSettings.h"
@@ -43,9 +44,12 @@ std::string UriOf(const std::string& name) {
 
 /// What both splitters share: learning the streams, one output pin per stream kind, and
 /// routing the splitter's streams to those pins.
-class CLavSplitterCore : public CWithInterfaces<CGstFilter, ILAVFSettings, IKorvoGstSource, IKorvoGstProbe> {
+class CLavSplitterCore
+    : public CWithInterfaces<CGstFilter, ILAVFSettings, IKorvoGstSource, IKorvoGstProbe, IKorvoRecorder> {
 public:
-    CLavSplitterCore(const CLSID& clsid, const char* name) : CWithInterfaces(clsid, name) {}
+    CLavSplitterCore(const CLSID& clsid, const char* name) : CWithInterfaces(clsid, name) {
+        m_tap.SetMessageSource(m_bin.get());
+    }
 
     // ILAVFSettings
     HRESULT SetRuntimeConfig(BOOL b) override {
@@ -79,6 +83,16 @@ public:
         return S_OK;
     }
 
+    // IKorvoRecorder: the source's bytes as received, from its first output.
+    HRESULT GetRecordingType(char* buffer, ULONG cb) override { return m_tap.GetRecordingType(buffer, cb); }
+    HRESULT StartRecording(const char* path, BOOL bCreateNew, int* pError) override {
+        return m_tap.StartRecording(path, bCreateNew, pError);
+    }
+    HRESULT StopRecording(int* pError) override { return m_tap.StopRecording(pError); }
+    HRESULT GetRecordingStatus(LONGLONG* pBytes, BOOL* pActive) override {
+        return m_tap.GetRecordingStatus(pBytes, pActive);
+    }
+
 protected:
     HRESULT QueryExtra(REFIID riid, void** ppv) override {
         if (riid == IID_ILAVFSettings)
@@ -87,6 +101,8 @@ protected:
             *ppv = static_cast<IKorvoGstSource*>(this);
         else if (riid == IID_IKorvoGstProbe)
             *ppv = static_cast<IKorvoGstProbe*>(this);
+        else if (riid == IID_IKorvoRecorder)
+            *ppv = static_cast<IKorvoRecorder*>(this);
         else {
             *ppv = nullptr;
             return E_NOINTERFACE;
@@ -207,6 +223,7 @@ protected:
         auto* self = static_cast<CLavSplitterCore*>(data);
         GstElement* container = self->m_probe.container;
         if (!container) return;
+        self->m_tap.OnSourcePad(pad);
         GstElement* parse = self->AddParser(container);
         gst_element_sync_state_with_parent(parse);
         auto sink = GstRef<GstPad>::Adopt(gst_element_get_static_pad(parse, "sink"));
@@ -416,6 +433,7 @@ protected:
         gst_bin_add(GST_BIN(m_bin.get()), mq);
         if (!videoCaps.empty()) m_videoSink = AddStreamPin(mq, u"Video", "video", MEDIATYPE_Video, videoCaps);
         if (!audioCaps.empty()) m_audioSink = AddStreamPin(mq, u"Audio", "audio", MEDIATYPE_Audio, audioCaps);
+        m_tap.SetAudioCaps(audioCaps);
     }
 
     GstRef<GstPad> AddStreamPin(GstElement* mq, const char16_t* pinName, const char* padName, const GUID& major,
@@ -471,6 +489,7 @@ protected:
     GstRef<GstPad> m_audioSink;
     bool m_videoTaken = false;
     bool m_audioTaken = false;
+    CSourceTap m_tap;
 };
 
 /// LAV Splitter Source: opens a file or URL itself. The source and splitters that learnt the

@@ -317,10 +317,12 @@ BOOL CLavPlayer::StartGraph() {
 
     m_nState = PS_RUNNING;
     UpdateDuration();
+    LearnRecordingType();
     return TRUE;
 }
 
 BOOL CLavPlayer::CleanPlayback() {
+    StopRecording();  // whatever ends playback ends the recording, its file complete
     BOOL bResult = TRUE;
     BOOL bStopped = TRUE;
     if (m_pControl && FAILED(m_pControl->Stop())) {
@@ -373,6 +375,7 @@ BOOL CLavPlayer::CleanPlayback() {
     m_rtDuration = 0;
     m_nVolume = 50;
     m_strStreamTitle.Empty();
+    m_strRecordExt.Empty();
     return bResult;
 }
 
@@ -534,6 +537,7 @@ BOOL CLavPlayer::HandleGraphEvents(CPlayerFrame* pFrame) {
         }
         if (evCode == EC_KORVO_STREAM_TITLE) TakeStreamTitle(pFrame);
         if (evCode == EC_KORVO_BUFFERING && pFrame) pFrame->OnBuffering(static_cast<int>(param1));
+        if (evCode == EC_KORVO_RECORDING) EndRecording(static_cast<int>(param1));
         HandleDvdEvent(evCode, param1, param2);
     }
     return TRUE;

@@ -15,7 +15,8 @@ enum { PS_CLOSED = 0, PS_PAUSED = 1, PS_RUNNING = 2 };
 class CLavPlayer {
 public:
     CLavPlayer();
-    ~CLavPlayer() = default;
+    /// A recording still going is finished (its file complete); the graph is the caller's.
+    ~CLavPlayer();
     CLavPlayer(const CLavPlayer&) = delete;
     CLavPlayer& operator=(const CLavPlayer&) = delete;
 
@@ -67,6 +68,16 @@ public:
     /// player tells it of chapter starts.
     void SetDvdDialogSlot(const HWND* phwndDvdDlg) { m_phwndDvdDlg = phwndDvdDlg; }
 
+    // ---- recording (a network stream that plays)
+    /// Whether the stream that plays can be saved into a file (its type is m_strRecordExt).
+    BOOL CanRecord() const { return m_nState != PS_CLOSED && !m_strRecordExt.IsEmpty(); }
+    BOOL IsRecording() const { return !m_strRecordFile.IsEmpty(); }
+    /// Starts saving the stream's bytes as received into the file (bCreateNew: a new file
+    /// only); the frame hears when it stops. FALSE with the reason in strError.
+    BOOL StartRecording(const CString& strFile, BOOL bCreateNew, CPlayerFrame* pFrame, CString& strError);
+    /// Ends the recording with its file complete and closed, and tells the frame.
+    void StopRecording();
+
     // ---- DVD (only while a DVD graph plays)
     /// Title length and counts from the navigator; tells the open DVD dialog.
     void UpdateDvdTitleInfo();
@@ -114,6 +125,10 @@ public:
     BOOL m_bUrl = FALSE;
     /// The stream's latest title tag (a radio station's ICY title); empty when none.
     CString m_strStreamTitle;
+    /// The extension of a recording of the stream that plays ("mp3"); empty when it cannot be recorded.
+    CString m_strRecordExt;
+    /// The file a recording goes into; empty when none goes on.
+    CString m_strRecordFile;
 
     // DVD state: overwritten by the events of a new DVD graph, read only while one plays.
     ULONG m_nDvdChapter = 0;
@@ -164,6 +179,12 @@ private:
     struct IKorvoGstProbe* m_pOpening = nullptr;
     BOOL m_bOpenCancelled = FALSE;
     BOOL m_bOpening = FALSE;  // user-interface thread only
+
+    /// Whether the stream that now plays can be recorded, and as what.
+    void LearnRecordingType();
+    /// Ends the recording; nError is the errno of a write failure (0: an ordinary stop).
+    void EndRecording(int nError);
+    CPlayerFrame* m_pRecordFrame = nullptr;  // told when the recording ends
 
     /// Reads a changed stream title from the graph and tells the frame.
     void TakeStreamTitle(CPlayerFrame* pFrame);

@@ -15,4 +15,10 @@ public:
     virtual void OnStreamTitle(const CString& strTitle) { (void)strTitle; }
     /// A network stream fills its buffer (percent; 100 when it plays on).
     virtual void OnBuffering(int nPercent) { (void)nPercent; }
+    /// A recording ended, its file complete and closed; strError says why writing failed
+    /// (empty after an ordinary stop).
+    virtual void OnRecordingStopped(const CString& strFile, const CString& strError) {
+        (void)strFile;
+        (void)strError;
+    }
 };

@@ -51,8 +51,18 @@ public:
         std::printf("now-playing=%s\n", strTitle.ToUtf8().c_str());
         std::fflush(stdout);
     }
+    void OnRecordingStopped(const CString& strFile, const CString& strError) override {
+        if (strError.IsEmpty()) {
+            std::printf("recorded=%s\n", strFile.ToUtf8().c_str());
+        } else {
+            m_strRecordError = strError.ToUtf8();
+            std::printf("recording-failed=%s\n", m_strRecordError.c_str());
+        }
+        std::fflush(stdout);
+    }
     bool m_bComplete = false;
     bool m_bStopped = false;
+    std::string m_strRecordError;
 
 private:
     CLavPlayer& m_player;
@@ -82,16 +92,19 @@ std::string DvdFolderOf(std::string path) {
 }
 
 constexpr const char* kUsage =
-    "usage: korvo-tool play [--seconds N] [--seek PERMILLE] [--track N] FILE-OR-URL|DVD-FOLDER|TRACK.cda|CD-IMAGE";
+    "usage: korvo-tool play [--seconds N] [--seek PERMILLE] [--track N] [--record FILE] "
+    "FILE-OR-URL|DVD-FOLDER|TRACK.cda|CD-IMAGE";
 
 int Play(const std::vector<std::string>& args) {
     int nSeconds = -1, nSeek = -1, nTrack = -1;
-    std::string target;
+    std::string target, record;
     for (std::size_t i = 0; i < args.size(); ++i) {
         if ((args[i] == "--seconds" || args[i] == "--seek" || args[i] == "--track") && i + 1 < args.size()) {
             int& slot = args[i] == "--seconds" ? nSeconds : args[i] == "--seek" ? nSeek : nTrack;
             if (!ParseInt(args[i + 1], slot)) return ToolFail("play: " + args[i] + " needs a number");
             ++i;
+        } else if (args[i] == "--record" && i + 1 < args.size() && !args[i + 1].empty()) {
+            record = args[++i];
         } else if (target.empty() && (args[i].empty() || args[i][0] != '-')) {
             target = args[i];
         } else {
@@ -112,6 +125,11 @@ int Play(const std::vector<std::string>& args) {
         track = target;
     }
     if (!dvd.empty() && nTrack > 0) return ToolFail("play: --track is for audio CDs");
+    // A recording never replaces a file (a device such as /dev/null is written to as it is).
+    struct stat recordStat {};
+    const bool bRecordExists = !record.empty() && ::stat(record.c_str(), &recordStat) == 0;
+    if (bRecordExists && (S_ISREG(recordStat.st_mode) || S_ISDIR(recordStat.st_mode)))
+        return ToolFail("play: " + record + " exists");
 
     // The filters live beside the tool; the settings file (sinks) is read from the current folder.
     CKorvoApp app;
@@ -139,6 +157,20 @@ int Play(const std::vector<std::string>& args) {
         if (nSeek >= 0) {
             int s = 0;
             player.SeekStep(nSeek, s);
+        }
+        if (!record.empty()) {
+            CString strError;
+            if (!player.CanRecord()) {
+                failure = "play: this stream cannot be recorded";
+                frame.m_bStopped = true;
+            } else if (!player.StartRecording(CString::FromUtf8(record), bRecordExists ? FALSE : TRUE, &frame,
+                                              strError)) {
+                failure = "play: cannot record into " + record + ": " + strError.ToUtf8();
+                frame.m_bStopped = true;
+            } else {
+                std::printf("recording=%s\n", record.c_str());
+                std::fflush(stdout);
+            }
         }
         auto start = std::chrono::steady_clock::now();
         auto nextReport = start + std::chrono::seconds(1);
@@ -168,7 +200,10 @@ int Play(const std::vector<std::string>& args) {
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
+        player.CleanPlayback();
         if (frame.m_bComplete) std::printf("complete\n");
+        if (failure.empty() && !frame.m_strRecordError.empty())
+            failure = "play: recording failed: " + frame.m_strRecordError;
         if (!failure.empty()) result = ToolFail(failure);
     }
     player.CleanPlayback();
@@ -180,4 +215,6 @@ int Play(const std::vector<std::string>& args) {
 }  // namespace
 
 KORVO_TOOL_COMMAND(play, "play",
-                   "play [--seconds N] [--seek PERMILLE] [--track N] FILE-OR-URL|DVD-FOLDER|TRACK.cda|CD-IMAGE", Play);
+                   "play [--seconds N] [--seek PERMILLE] [--track N] [--record FILE] "
+                   "FILE-OR-URL|DVD-FOLDER|TRACK.cda|CD-IMAGE",
+                   Play);

@@ -765,6 +765,13 @@ private:
                 if (!TakeStreamTitle(m)) return;
                 e = {EC_KORVO_STREAM_TITLE, 0, 0};
                 break;
+            case GST_MESSAGE_ELEMENT: {
+                if (!gst_message_has_name(m, kKorvoRecordingFailedMessage)) return;
+                gint err = 0;
+                gst_structure_get_int(gst_message_get_structure(m), "errno", &err);
+                e = {EC_KORVO_RECORDING, err, 0};
+                break;
+            }
             default: return;
         }
         Queue(e, notify);

@@ -18,6 +18,9 @@ constexpr LONG EC_KORVO_STREAM_TITLE = 0x8001;
 /// Graph event of our own: a network stream fills its buffer; param1 is the percent (100:
 /// full). Below 100 the graph waits paused and runs on by itself at 100.
 constexpr LONG EC_KORVO_BUFFERING = 0x8002;
+/// Graph event of our own: saving the stream into a file failed; param1 is the errno. The
+/// source has stopped taking bytes; StopRecording closes the file.
+constexpr LONG EC_KORVO_RECORDING = 0x8003;
 
 constexpr IID IID_IKorvoStreamTitle = {0x6B6F7276, 0x0005, 0x4753, {0x54, 0x54, 0x69, 0x74, 0x6C, 0x65, 0x00, 0x31}};
 struct IKorvoStreamTitle : IUnknown {

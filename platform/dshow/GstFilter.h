@@ -96,6 +96,29 @@ protected:
     ~IKorvoGstProbe() = default;
 };
 
+/// A source that can save the stream it receives into a file, as received (audio only: ICY
+/// metadata taken out), from the first whole frame on.
+constexpr IID IID_IKorvoRecorder = {0x6B6F7276, 0x0010, 0x4753, {0x54, 0x52, 0x65, 0x63, 0x6F, 0x72, 0x64, 0x31}};
+struct IKorvoRecorder : IUnknown {
+    /// The file extension of a recording (NUL-terminated, "mp3", "aac"); S_FALSE and an empty
+    /// text when this stream cannot be saved as a playable file.
+    virtual HRESULT GetRecordingType(char* buffer, ULONG cb) = 0;
+    /// Starts saving into path (UTF-8); bCreateNew refuses an existing file. On failure the
+    /// errno is in *pError.
+    virtual HRESULT StartRecording(const char* path, BOOL bCreateNew, int* pError) = 0;
+    /// Writes what was received and closes the file; *pError is the errno of the first
+    /// write failure, 0 when none (also when nothing was recording).
+    virtual HRESULT StopRecording(int* pError) = 0;
+    /// Bytes saved so far, and whether saving goes on (FALSE after a write failure).
+    virtual HRESULT GetRecordingStatus(LONGLONG* pBytes, BOOL* pActive) = 0;
+
+protected:
+    ~IKorvoRecorder() = default;
+};
+/// Element message a recording source posts when writing failed (field "errno"); the graph
+/// turns it into EC_KORVO_RECORDING.
+constexpr const char* kKorvoRecordingFailedMessage = "korvo-recording-failed";
+
 class CGstFilter;
 
 /// A pin on a ghost pad of its filter's bin. Its reference count is its filter's.

@@ -75,8 +75,9 @@ public:
     /// Starts saving the stream's bytes as received into the file (bCreateNew: a new file
     /// only); the frame hears when it stops. FALSE with the reason in strError.
     BOOL StartRecording(const CString& strFile, BOOL bCreateNew, CPlayerFrame* pFrame, CString& strError);
-    /// Ends the recording with its file complete and closed, and tells the frame.
-    void StopRecording();
+    /// Ends the recording with its file complete and closed, and tells the frame (unless bQuietly:
+    /// the frame is going away).
+    void StopRecording(BOOL bQuietly = FALSE);
 
     // ---- DVD (only while a DVD graph plays)
     /// Title length and counts from the navigator; tells the open DVD dialog.

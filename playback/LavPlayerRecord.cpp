@@ -20,8 +20,7 @@ IKorvoRecorder* RecorderOf(IBaseFilter* pSplitter) {
 
 CLavPlayer::~CLavPlayer() {
     // The program ends: the file is finished, nobody is told any more.
-    m_pRecordFrame = nullptr;
-    StopRecording();
+    StopRecording(TRUE);
 }
 
 void CLavPlayer::LearnRecordingType() {
@@ -57,13 +56,19 @@ BOOL CLavPlayer::StartRecording(const CString& strFile, BOOL bCreateNew, CPlayer
     return TRUE;
 }
 
-void CLavPlayer::StopRecording() { EndRecording(0); }
+void CLavPlayer::StopRecording(BOOL bQuietly) {
+    if (bQuietly) m_pRecordFrame = nullptr;
+    EndRecording(0);
+}
 
 void CLavPlayer::EndRecording(int nError) {
     if (!IsRecording()) return;
     int nWriteError = 0;
+    LONGLONG nBytes = 0;
     if (IKorvoRecorder* pRecorder = RecorderOf(m_pLavSrc)) {
         pRecorder->StopRecording(&nWriteError);
+        BOOL bActive = FALSE;
+        pRecorder->GetRecordingStatus(&nBytes, &bActive);
         pRecorder->Release();
     }
     if (nError == 0) nError = nWriteError;
@@ -71,5 +76,5 @@ void CLavPlayer::EndRecording(int nError) {
     CPlayerFrame* pFrame = m_pRecordFrame;
     m_strRecordFile.Empty();
     m_pRecordFrame = nullptr;
-    if (pFrame) pFrame->OnRecordingStopped(strFile, nError ? CString::FromUtf8(g_strerror(nError)) : CString());
+    if (pFrame) pFrame->OnRecordingStopped(strFile, nBytes, nError ? CString::FromUtf8(g_strerror(nError)) : CString());
 }

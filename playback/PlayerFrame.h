@@ -15,10 +15,11 @@ public:
     virtual void OnStreamTitle(const CString& strTitle) { (void)strTitle; }
     /// A network stream fills its buffer (percent; 100 when it plays on).
     virtual void OnBuffering(int nPercent) { (void)nPercent; }
-    /// A recording ended, its file complete and closed; strError says why writing failed
-    /// (empty after an ordinary stop).
-    virtual void OnRecordingStopped(const CString& strFile, const CString& strError) {
+    /// A recording ended, its file complete and closed (no file when nBytes is 0); strError
+    /// says why writing failed (empty after an ordinary stop).
+    virtual void OnRecordingStopped(const CString& strFile, LONGLONG nBytes, const CString& strError) {
         (void)strFile;
+        (void)nBytes;
         (void)strError;
     }
 };

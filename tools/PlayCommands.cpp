@@ -51,9 +51,9 @@ public:
         std::printf("now-playing=%s\n", strTitle.ToUtf8().c_str());
         std::fflush(stdout);
     }
-    void OnRecordingStopped(const CString& strFile, const CString& strError) override {
+    void OnRecordingStopped(const CString& strFile, LONGLONG nBytes, const CString& strError) override {
         if (strError.IsEmpty()) {
-            std::printf("recorded=%s\n", strFile.ToUtf8().c_str());
+            std::printf("recorded=%s bytes=%lld\n", strFile.ToUtf8().c_str(), static_cast<long long>(nBytes));
         } else {
             m_strRecordError = strError.ToUtf8();
             std::printf("recording-failed=%s\n", m_strRecordError.c_str());

@@ -3,6 +3,7 @@
 #include <wx/button.h>
 #include <wx/slider.h>
 #include <wx/stattext.h>
+#include <wx/tglbtn.h>
 
 #include "app/KorvoApp.h"
 #include "platform/win/KeyRepeat.h"
@@ -13,6 +14,8 @@
 namespace {
 // Indexes into m_rcInitial.
 enum { kVolSlider = 0, kVolLabel, kProgSlider, kProgLabel, kMute, kPause, kStop, kHideLeft };
+// The Record toggle's place in the layout, after the eight recorded controls.
+constexpr int kRecord = kHideLeft + 1;
 constexpr int kControlIds[8] = {1008, 1007, 1006, 1005, 1004, 1003, 1002, 1001};
 
 wxString Wx(const CString& s) { return wxString::FromUTF8(s.ToUtf8()); }
@@ -30,10 +33,12 @@ ON_MESSAGE(UM_BAR_PAUSED, OnBarPaused)
 ON_MESSAGE(UM_BAR_PROGRESS, OnBarProgress)
 ON_MESSAGE(UM_BAR_VOLUME, OnBarVolume)
 ON_MESSAGE(UM_BAR_MUTED, OnBarMuted)
+ON_MESSAGE(UM_BAR_RECORDING, OnBarRecording)
 ON_COMMAND(1001, OnHideLeft)
 ON_COMMAND(1002, OnStop)
 ON_COMMAND(1003, OnPause)
 ON_COMMAND(1004, OnMute)
+ON_COMMAND(1009, OnRecord)
 END_MESSAGE_MAP()
 
 CControlsBar::CControlsBar() = default;
@@ -65,8 +70,9 @@ BOOL CControlsBar::OnInitDialog() {
     m_sldProgress = dynamic_cast<wxSlider*>(GetDlgItemWx(1006));
     m_stcVolume = dynamic_cast<wxStaticText*>(GetDlgItemWx(1007));
     m_sldVolume = dynamic_cast<wxSlider*>(GetDlgItemWx(1008));
+    m_btnRecord = dynamic_cast<wxToggleButton*>(GetDlgItemWx(1009));
     if (!m_btnHideLeft || !m_btnStop || !m_btnPause || !m_btnMute || !m_stcProgress || !m_sldProgress || !m_stcVolume ||
-        !m_sldVolume)
+        !m_sldVolume || !m_btnRecord)
         return FALSE;
 
     m_stcProgress->SetLabel("Progress");
@@ -79,6 +85,12 @@ BOOL CControlsBar::OnInitDialog() {
         const wxRect r = Control(i)->GetRect();
         m_rcInitial[i] = CRect{r.x, r.y, r.x + r.width, r.y + r.height};
     }
+    const wxRect rRecord = m_btnRecord->GetRect();
+    m_rcRecord = CRect{rRecord.x, rRecord.y, rRecord.x + rRecord.width, rRecord.y + rRecord.height};
+    m_btnRecord->SetLabel("Record");
+    m_btnRecord->SetValue(false);
+    m_btnRecord->Disable();
+    m_bRecording = FALSE;
     for (wxWindow* pCtl :
          {static_cast<wxWindow*>(m_sldProgress), static_cast<wxWindow*>(m_sldVolume),
           static_cast<wxWindow*>(m_stcProgress), static_cast<wxWindow*>(m_stcVolume), static_cast<wxWindow*>(m_btnMute),
@@ -123,6 +135,10 @@ BOOL CControlsBar::OnInitDialog() {
         event.Skip();
         if (CControlsBar* p = self()) p->OnReleasedCaptureProgress();
     });
+    // The toggle flips itself when clicked; it shows what the frame answers instead.
+    m_btnRecord->Bind(wxEVT_TOGGLEBUTTON, [self](wxCommandEvent&) {
+        if (CControlsBar* p = self()) p->OnRecord();
+    });
     GetWx()->Bind(wxEVT_CHAR_HOOK, [self](wxKeyEvent& event) {
         CControlsBar* p = self();
         if (!p || !p->PreTranslateKey(event.GetKeyCode(), event.ShiftDown(), IsKeyRepeat(event))) event.Skip();
@@ -134,6 +150,12 @@ bool CControlsBar::OnUpdateControl(UINT nID, bool& bEnable) {
     switch (nID) {
         case 1002: bEnable = PlayerStateOrClosed() != PS_CLOSED; return true;
         case 1001: bEnable = true; return true;
+        case 1009: {
+            // only while a network stream plays that can be saved
+            CLavPlayer* p = GetPlayer();
+            bEnable = p && p->CanRecord();
+            return true;
+        }
         default: return false;  // the others keep what the bar last set
     }
 }
@@ -192,6 +214,8 @@ LRESULT CControlsBar::OnBarStarted(WPARAM, LPARAM) {
     m_btnPause->SetLabel("Pause");
     m_btnMute->SetLabel("Mute");
     m_btnStop->SetLabel("Stop");
+    m_bRecording = FALSE;
+    m_btnRecord->SetValue(false);
     return 0;
 }
 
@@ -208,6 +232,9 @@ LRESULT CControlsBar::OnBarStopped(WPARAM, LPARAM) {
           static_cast<wxWindow*>(m_btnPause), static_cast<wxWindow*>(m_btnStop), static_cast<wxWindow*>(m_stcProgress),
           static_cast<wxWindow*>(m_stcVolume)})
         pCtl->Disable();
+    m_bRecording = FALSE;
+    m_btnRecord->SetValue(false);
+    m_btnRecord->Disable();
     m_btnHideLeft->SetDefault();  // takes the default-button style from Stop
     GetWx()->Refresh();
     GetWx()->Update();
@@ -240,6 +267,12 @@ LRESULT CControlsBar::OnBarMuted(WPARAM, LPARAM lParam) {
     return 0;
 }
 
+LRESULT CControlsBar::OnBarRecording(WPARAM, LPARAM lParam) {
+    m_bRecording = lParam != 0 ? TRUE : FALSE;
+    m_btnRecord->SetValue(m_bRecording != FALSE);
+    return 0;
+}
+
 // ---- buttons
 
 void CControlsBar::OnHideLeft() {
@@ -266,6 +299,12 @@ void CControlsBar::OnPause() {
 
 void CControlsBar::OnMute() {
     PostToFrame(UM_TOGGLE_MUTE, m_bEnterKey, 0);
+    m_bEnterKey = FALSE;
+}
+
+void CControlsBar::OnRecord() {
+    m_btnRecord->SetValue(m_bRecording != FALSE);
+    PostToFrame(UM_TOGGLE_RECORD, m_bEnterKey, 0);
     m_bEnterKey = FALSE;
 }
 
@@ -425,7 +464,8 @@ bool CControlsBar::PreTranslateKey(int nKeyCode, bool bShift, bool bRepeat) {
         return false;
     }
     if (nKeyCode == WXK_RETURN || nKeyCode == WXK_NUMPAD_ENTER) {
-        if (pFocus == m_btnHideLeft || pFocus == m_btnStop || pFocus == m_btnPause || pFocus == m_btnMute) {
+        if (pFocus == m_btnHideLeft || pFocus == m_btnStop || pFocus == m_btnPause || pFocus == m_btnMute ||
+            pFocus == m_btnRecord) {
             m_bEnterKey = TRUE;
             // click the focused button itself: the panel would hand Enter to its default button
             wxCommandEvent click(wxEVT_BUTTON, pFocus->GetId());
@@ -445,13 +485,15 @@ bool CControlsBar::PreTranslateKey(int nKeyCode, bool bShift, bool bRepeat) {
 // ---- layout
 
 BOOL CControlsBar::LayoutControls(CRect& rect) {
-    auto W = [this](int i) { return m_rcInitial[i].Width(); };
+    auto W = [this](int i) { return i == kRecord ? m_rcRecord.Width() : m_rcInitial[i].Width(); };
     const int H = m_rcInitial[kVolSlider].Height();
     const int S = W(kVolSlider) + W(kVolLabel) + W(kProgSlider) + W(kProgLabel) + 24;
-    const int B = W(kMute) + W(kPause) + W(kStop) + W(kHideLeft) + 30;
+    // The Record toggle goes with the buttons, after the last of them in either direction.
+    const int B = W(kMute) + W(kPause) + W(kStop) + W(kHideLeft) + 30 + W(kRecord) + 6;
     const int A = rect.Width();
-    CRect placed[8];
+    CRect placed[kRecord + 1];
     for (int i = 0; i < 8; ++i) placed[i] = m_rcInitial[i];
+    placed[kRecord] = m_rcRecord;
     auto rightAligned = [&](int first, int last) {
         int x = rect.right - 6;
         for (int i = first; i <= last; ++i) {
@@ -469,29 +511,29 @@ BOOL CControlsBar::LayoutControls(CRect& rect) {
         }
     };
     if (S + B < A) {
-        rightAligned(kVolSlider, kHideLeft);
+        rightAligned(kVolSlider, kRecord);
     } else {
-        for (int i = kMute; i <= kHideLeft; ++i) {
-            placed[i].top = m_rcInitial[i].top + H;
-            placed[i].bottom = m_rcInitial[i].bottom + H;
+        for (int i = kMute; i <= kRecord; ++i) {
+            placed[i].top += H;
+            placed[i].bottom += H;
         }
         if (B < A) {
-            rightAligned(kMute, kHideLeft);
+            rightAligned(kMute, kRecord);
             if (S < A)
                 rightAligned(kVolSlider, kProgLabel);
             else
                 leftAligned({kProgLabel, kProgSlider, kVolLabel, kVolSlider});
         } else {
             leftAligned({kProgLabel, kProgSlider, kVolLabel, kVolSlider});
-            leftAligned({kHideLeft, kStop, kPause, kMute});
+            leftAligned({kHideLeft, kStop, kPause, kMute, kRecord});
         }
     }
-    for (int i = 0; i < 8; ++i)
-        if (wxWindow* pCtl = Control(i)) {
+    for (int i = 0; i <= kRecord; ++i)
+        if (wxWindow* pCtl = i == kRecord ? m_btnRecord : Control(i)) {
             pCtl->SetSize(placed[i].left, placed[i].top, placed[i].Width(), placed[i].Height());
             pCtl->Refresh();
         }
-    rect.bottom = placed[kHideLeft].bottom + 6;
+    rect.bottom = std::max(placed[kHideLeft].bottom, placed[kRecord].bottom) + 6;
     return TRUE;
 }
 

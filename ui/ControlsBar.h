@@ -1,5 +1,6 @@
 #pragma once
-// The transport controls: Hide Left, Stop, Pause, Mute, the progress and volume sliders.
+// The transport controls: Hide Left, Stop, Pause, Mute, the progress and volume sliders, and
+// the Record toggle of a network stream.
 // Every user action becomes a message posted to the main frame; the frame answers with the
 // UM_BAR_* messages. The player is only read, to decide whether a slider may move.
 
@@ -7,6 +8,7 @@
 
 class wxButton;
 class wxSlider;
+class wxToggleButton;
 class wxStaticText;
 class wxKeyEvent;
 
@@ -30,12 +32,16 @@ public:
     LRESULT OnBarProgress(WPARAM wParam, LPARAM lParam);
     LRESULT OnBarVolume(WPARAM wParam, LPARAM lParam);
     LRESULT OnBarMuted(WPARAM wParam, LPARAM lParam);
+    /// lParam not 0: a recording goes on (the toggle shows pressed).
+    LRESULT OnBarRecording(WPARAM wParam, LPARAM lParam);
 
     // Buttons.
     void OnHideLeft();
     void OnStop();
     void OnPause();
     void OnMute();
+    /// Asks the frame to start or end recording; the toggle shows what the frame answers.
+    void OnRecord();
     /// A trackbar notification (TB_* code) of the progress slider.
     void OnProgressScroll(int nSBCode);
     /// A trackbar notification (TB_* code) of the volume slider.
@@ -54,6 +60,7 @@ public:
     wxSlider* m_sldProgress = nullptr;
     wxStaticText* m_stcVolume = nullptr;
     wxSlider* m_sldVolume = nullptr;
+    wxToggleButton* m_btnRecord = nullptr;  // 1009, laid out after the buttons
 
     BOOL m_bDragging = FALSE;
     BOOL m_bPressed = FALSE;  // the mouse button is down on the progress slider
@@ -64,6 +71,8 @@ public:
     CSize m_sizeFloat;
     BOOL m_bWheel = FALSE;
     BOOL m_bEnterKey = FALSE;
+    CRect m_rcRecord;           // the Record toggle's client rectangle after creation
+    BOOL m_bRecording = FALSE;  // what the frame last said
 
     DECLARE_MESSAGE_MAP()
 

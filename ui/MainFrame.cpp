@@ -3,6 +3,7 @@
 #include <wx/display.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 
 #include <wx/filedlg.h>
@@ -25,6 +26,7 @@
 #include "ui/KorvoVideoView.h"
 #include "ui/OpenUrlDlg.h"
 #include "ui/WindowPlacement.h"
+#include "playback/RecordingFile.h"
 #include "ui/dialogs/DialogCommands.h"
 
 namespace {
@@ -63,6 +65,7 @@ ON_MESSAGE(UM_SEEK_DRAG, OnSeekDrag)
 ON_MESSAGE(UM_SEEK_STEP, OnSeekStep)
 ON_MESSAGE(UM_SET_VOLUME, OnSetVolume)
 ON_MESSAGE(UM_TOGGLE_MUTE, OnToggleMute)
+ON_MESSAGE(UM_TOGGLE_RECORD, OnToggleRecord)
 ON_MESSAGE(UM_SHOW_LEFT_PANE, OnShowLeftPane)
 ON_MESSAGE(UM_STATIONS_FAILED, OnStationsFailed)
 ON_MESSAGE(UM_STATIONS_BUILT, OnStationsBuilt)
@@ -343,6 +346,7 @@ BOOL CMainFrame::SetVideoWindow(BOOL bHasVideo, BOOL bHasAudio, HWND& hwndVideo,
 BOOL CMainFrame::PlayFile(const CString& path) {
     // Requests posted while a stream opens run during its wait; that opening goes on alone.
     if (m_player.IsOpening()) return FALSE;
+    m_strRecordingNote.Empty();
     m_resume.BeforePlay(path, m_player);
     const bool bNetwork = path.Find(u"://") >= 0;
     if (bNetwork) {
@@ -370,7 +374,9 @@ BOOL CMainFrame::PlayFile(const CString& path) {
     m_strPlayingName = m_strMediaName;
     m_strPlayingTitle = !m_strMediaName.IsEmpty() ? m_strMediaName : TitleForPath(path, u"KORVO:  %s", u"KORVO");
     SetWindowText(m_strPlayingTitle);
-    m_wndStatusBar.SetPaneText(0, m_resume.AfterPlay(path, m_player));
+    const CString status = m_resume.AfterPlay(path, m_player);
+    m_wndStatusBar.SetPaneText(0, status.IsEmpty() ? m_strRecordingNote : status);
+    m_strRecordingNote.Empty();
     FocusRightPane();
     return TRUE;
 }
@@ -405,14 +411,78 @@ void CMainFrame::StopPlayback(BOOL bAtEnd) {
     m_bCdPlaylist = FALSE;
     m_nCdTrack = -1;
     m_CdTracks.RemoveAll();
+    m_strRecordingNote.Empty();
     if (!m_player.CleanPlayback()) return;
     StopProgressTimer();
     SetWindowText(u"KORVO");
-    m_wndStatusBar.SetPaneText(0, CString());
+    m_wndStatusBar.SetPaneText(0, m_strRecordingNote);
+    m_strRecordingNote.Empty();
     m_strMediaPath.Empty();
     m_strMediaName.Empty();
     if (CKorvoApp* pApp = GetKorvoApp(); pApp && pApp->m_pSplitterView)
         pApp->m_pSplitterView->ReplaceView(RUNTIME_CLASS(CKorvoListView));
+}
+
+CString CMainFrame::RecordingStationName() const {
+    if (!m_strPlayingName.IsEmpty()) return m_strPlayingName;
+    // "scheme://host:port/path": the host
+    CString host = m_strPlayingPath;
+    const int scheme = host.Find(u"://");
+    if (scheme >= 0) host = host.Mid(scheme + 3);
+    for (const char16_t* stop : {u"/", u"?", u":"})
+        if (const int at = host.Find(stop); at >= 0) host = host.Left(at);
+    return host;
+}
+
+void CMainFrame::ToggleRecording() {
+    if (m_player.IsRecording()) {
+        m_player.StopRecording();  // OnRecordingStopped tells the bar and the status bar
+        return;
+    }
+    if (!m_player.CanRecord()) {
+        PostToControlsBar(UM_BAR_RECORDING, 0, 0);
+        return;
+    }
+    const CString folder = GetMusicFolder();
+    CString strError;
+    if (!EnsureFolder(folder, strError)) {
+        PostToControlsBar(UM_BAR_RECORDING, 0, 0);
+        CString text;
+        text.Format(u"Recording could not start: the folder %s cannot be made (%s).", folder, strError);
+        m_wndStatusBar.SetPaneText(0, text);
+        AfxMessageBox(text);
+        return;
+    }
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    const CString path = NewRecordingPath(folder, RecordingStationName(), local, m_player.m_strRecordExt);
+    if (!m_player.StartRecording(path, TRUE, this, strError)) {
+        PostToControlsBar(UM_BAR_RECORDING, 0, 0);
+        CString text;
+        text.Format(u"Recording could not start: %s cannot be written (%s).", path, strError);
+        m_wndStatusBar.SetPaneText(0, text);
+        AfxMessageBox(text);
+        return;
+    }
+    PostToControlsBar(UM_BAR_RECORDING, 0, 1);
+    m_wndStatusBar.SetPaneText(0, u"Recording started: " + path.Mid(path.ReverseFind(u'/') + 1));
+}
+
+void CMainFrame::OnRecordingStopped(const CString& strFile, LONGLONG nBytes, const CString& strError) {
+    PostToControlsBar(UM_BAR_RECORDING, 0, 0);
+    const CString name = strFile.Mid(strFile.ReverseFind(u'/') + 1);
+    CString text;
+    if (strError.IsEmpty() && nBytes == 0)
+        text = u"Recording stopped: nothing was received, no file was made";
+    else if (strError.IsEmpty())
+        text = u"Recording stopped: " + name;
+    else
+        text.Format(u"Recording stopped: writing %s failed (%s). Playback goes on.", strFile, strError);
+    // A stop or a change of media clears the status bar after this: it shows the note then.
+    m_strRecordingNote = text;
+    m_wndStatusBar.SetPaneText(0, text);
+    if (!strError.IsEmpty()) AfxMessageBox(text);
 }
 
 void CMainFrame::StartProgressTimer() {
@@ -596,6 +666,12 @@ LRESULT CMainFrame::OnToggleMute(WPARAM wParam, LPARAM) {
     return 0;
 }
 
+LRESULT CMainFrame::OnToggleRecord(WPARAM wParam, LPARAM) {
+    ToggleRecording();
+    if (wParam == 0) FocusRightPane();
+    return 0;
+}
+
 LRESULT CMainFrame::OnStationsFailed(WPARAM, LPARAM) {
     if (CKorvoApp* pApp = GetKorvoApp(); pApp && pApp->m_pDoc) pApp->m_pDoc->OnRbUpdateFailed();
     return 0;
@@ -620,6 +696,8 @@ LRESULT CMainFrame::OnDeviceChange(WPARAM wParam, LPARAM lParam) {
 }
 
 void CMainFrame::OnWxDestroyed() {
+    // The program ends: a recording is finished quietly, its file complete.
+    m_player.StopRecording(TRUE);
     m_pDesktop.reset();
     StopDriveMonitor();
     m_player.SetLavSetup(nullptr);

@@ -49,6 +49,10 @@ public:
     /// A stream's new title: in the window title and the status bar, and a notification.
     void OnStreamTitle(const CString& strTitle) override;
     void OnBuffering(int nPercent) override;
+    /// A recording ended: the status bar says so, a failure in a box as well; the toggle pops out.
+    void OnRecordingStopped(const CString& strFile, LONGLONG nBytes, const CString& strError) override;
+    /// Starts recording the stream that plays into the music folder, or ends the recording.
+    void ToggleRecording();
     void SetMediaPath(const CString& path) { m_strMediaPath = path; }
     void SetMediaName(const CString& name) { m_strMediaName = name; }
     void StartProgressTimer();
@@ -97,6 +101,7 @@ public:
     LRESULT OnSeekStep(WPARAM wParam, LPARAM lParam);
     LRESULT OnSetVolume(WPARAM wParam, LPARAM lParam);
     LRESULT OnToggleMute(WPARAM wParam, LPARAM lParam);
+    LRESULT OnToggleRecord(WPARAM wParam, LPARAM lParam);
     LRESULT OnShowLeftPane(WPARAM wParam, LPARAM lParam);
     LRESULT OnStationsFailed(WPARAM wParam, LPARAM lParam);
     LRESULT OnStationsBuilt(WPARAM wParam, LPARAM lParam);
@@ -128,6 +133,12 @@ private:
     void OnSleepTick();
     void OnPointerTick();
     wxSplitterWindow* Splitter() const;
+
+    /// The station a recording is named after: the media name, else the stream's host.
+    CString RecordingStationName() const;
+    /// The status text of a recording that ended during a stop or a change of media, shown once
+    /// the stop has cleared the status bar.
+    CString m_strRecordingNote;
 
     bool m_bFullScreen = false;
     // The layout full screen came from.

@@ -12,6 +12,7 @@
 #include <wx/stattext.h>
 #include <wx/statusbr.h>
 #include <wx/timer.h>
+#include <wx/tglbtn.h>
 #include <wx/treectrl.h>
 #include <wx/uiaction.h>
 
@@ -503,7 +504,9 @@ TEST_F(ShellFixture, ButtonsPostWithTheKeyboardFlag) {
 TEST_F(ShellFixture, BarLayoutOneRowTwoRowsAndFlipped) {
     CControlsBar& bar = Bar();
     auto W = [&](int i) { return bar.m_rcInitial[i].Width(); };
-    const int S = W(0) + W(1) + W(2) + W(3) + 24, B = W(4) + W(5) + W(6) + W(7) + 30, H = bar.m_rcInitial[0].Height();
+    // the Record toggle goes with the buttons
+    const int S = W(0) + W(1) + W(2) + W(3) + 24, B = W(4) + W(5) + W(6) + W(7) + 30 + bar.m_rcRecord.Width() + 6,
+              H = bar.m_rcInitial[0].Height();
     auto x = [](wxWindow* w) { return w->GetPosition().x; };
     auto y = [](wxWindow* w) { return w->GetPosition().y; };
 
@@ -511,7 +514,10 @@ TEST_F(ShellFixture, BarLayoutOneRowTwoRowsAndFlipped) {
     bar.LayoutControls(wide);
     EXPECT_EQ(x(bar.m_sldVolume) + W(0), S + B + 10 - 6) << "right-aligned";
     EXPECT_LT(x(bar.m_btnHideLeft), x(bar.m_btnStop));
+    EXPECT_EQ(x(bar.m_btnRecord) + bar.m_rcRecord.Width() + 6, x(bar.m_btnHideLeft)) << "left of Hide Left";
+    EXPECT_GE(x(bar.m_btnRecord), 6) << "inside the bar";
     EXPECT_EQ(y(bar.m_btnHideLeft), bar.m_rcInitial[7].top);
+    EXPECT_EQ(y(bar.m_btnRecord), bar.m_rcInitial[7].top);
     EXPECT_EQ(wide.bottom, bar.m_rcInitial[7].bottom + 6);
 
     CRect medium{0, 0, S + B - 10, 10};  // two rows, buttons right-aligned below
@@ -526,6 +532,8 @@ TEST_F(ShellFixture, BarLayoutOneRowTwoRowsAndFlipped) {
     EXPECT_LT(x(bar.m_btnHideLeft), x(bar.m_btnStop));
     EXPECT_LT(x(bar.m_btnStop), x(bar.m_btnPause));
     EXPECT_LT(x(bar.m_btnPause), x(bar.m_btnMute));
+    EXPECT_EQ(x(bar.m_btnRecord), x(bar.m_btnMute) + W(4) + 6) << "after Mute";
+    EXPECT_EQ(y(bar.m_btnRecord), y(bar.m_btnMute));
     EXPECT_EQ(x(bar.m_stcProgress), 6);
     EXPECT_LT(x(bar.m_stcProgress), x(bar.m_sldProgress));
 

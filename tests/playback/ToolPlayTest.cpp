@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,100 @@ TEST(ToolPlay, FailurePrintsTheBoxText) {
     EXPECT_EQ(run.output, "ERROR - Media type not supported.\n");
     run = RunTool("--seek x " + MediaPath("a.mp3"));
     EXPECT_NE(run.status, 0);
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+/// The bytes are a stretch of the file the server sends round and round: as received, not
+/// re-encoded, nothing added (no ICY metadata), nothing left out.
+void ExpectStretchOfStream(const std::string& bytes) {
+    ASSERT_GT(bytes.size(), 4u);
+    EXPECT_EQ(static_cast<unsigned char>(bytes[0]), 0xFF) << "an MP3 frame header first";
+    EXPECT_EQ(static_cast<unsigned char>(bytes[1]) & 0xE0, 0xE0);
+    EXPECT_EQ(bytes.find("StreamTitle="), std::string::npos);
+    const std::string source = ReadFile(MediaPath("icy.mp3"));
+    std::string looped;
+    while (looped.size() < bytes.size() + 2 * source.size()) looped += source;
+    EXPECT_NE(looped.find(bytes), std::string::npos);
+}
+
+class ToolRecord : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/korvo-tool-record-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+        ASSERT_TRUE(server.Running());
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    std::string Icy(const std::string& query) const { return "'" + server.Url(("icy/icy.mp3?" + query).c_str()) + "'"; }
+    std::string dir;
+    CMediaServer server;
+};
+
+TEST_F(ToolRecord, SavesTheAudioAsReceivedUntilTheTimeIsUpAndTheFilePlays) {
+    const std::string file = dir + "/Radio.mp3";
+    ToolRun run = RunTool("--record " + file + " --seconds 4 " + Icy("titles=One|Two&period=1"));
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("\nrecording=" + file + "\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("\nnow-playing=Two\n"), std::string::npos) << run.output;
+    const std::string bytes = ReadFile(file);
+    EXPECT_NE(run.output.find("\nrecorded=" + file + " bytes=" + std::to_string(bytes.size()) + "\n"),
+              std::string::npos)
+        << run.output;
+    EXPECT_GT(bytes.size(), 16000u) << "more than two of the four seconds";
+    ExpectStretchOfStream(bytes);
+    // longer playing, a longer file
+    const std::string longer = dir + "/Longer.mp3";
+    EXPECT_EQ(RunTool("--record " + longer + " --seconds 7 " + Icy("")).status, 0);
+    EXPECT_GT(ReadFile(longer).size(), bytes.size() + 16000);
+
+    ToolRun again = RunTool(file);
+    EXPECT_EQ(again.status, 0) << again.output;
+    EXPECT_EQ(again.output.rfind("video=0 audio=1 duration=", 0), 0u) << again.output;
+    EXPECT_EQ(again.output.substr(again.output.size() - 9), "complete\n") << again.output;
+}
+
+TEST_F(ToolRecord, TheEndOfTheStreamEndsTheRecording) {
+    const std::string file = dir + "/Ends.mp3";
+    ToolRun run = RunTool("--record " + file + " " + Icy("blocks=4"));
+    EXPECT_EQ(run.status, 0) << run.output;
+    const std::size_t recorded = run.output.find("\nrecorded=" + file);
+    EXPECT_NE(recorded, std::string::npos) << run.output;
+    EXPECT_LT(recorded, run.output.find("\ncomplete\n")) << run.output;
+    ExpectStretchOfStream(ReadFile(file));
+}
+
+TEST_F(ToolRecord, FailuresSaySoAndAWriteFailureLetsPlaybackGoOn) {
+    // a full disk: the recording stops, the titles go on
+    ToolRun full = RunTool("--record /dev/full --seconds 4 " + Icy("titles=One|Two&period=1"));
+    EXPECT_NE(full.status, 0);
+    const std::size_t failed = full.output.find("\nrecording-failed=No space left on device\n");
+    ASSERT_NE(failed, std::string::npos) << full.output;
+    EXPECT_NE(full.output.find("\nnow-playing=", failed), std::string::npos) << full.output;
+    EXPECT_NE(full.output.find("play: recording failed: No space left on device\n"), std::string::npos)
+        << full.output;
+
+    struct Case {
+        std::string args, message;
+    };
+    std::ofstream(dir + "/exists.mp3") << "keep me";
+    const Case cases[] = {
+        {"--record " + dir + "/exists.mp3 " + Icy(""), "play: " + dir + "/exists.mp3 exists\n"},
+        {"--record " + dir + "/none/x.mp3 " + Icy(""),
+         "play: cannot record into " + dir + "/none/x.mp3: No such file or directory\n"},
+        {"--record " + dir + "/file.mp3 " + MediaPath("a.mp3"), "play: this stream cannot be recorded\n"},
+    };
+    for (const Case& c : cases) {
+        ToolRun run = RunTool(c.args);
+        EXPECT_NE(run.status, 0) << c.args;
+        EXPECT_NE(run.output.find(c.message), std::string::npos) << c.args << "\n" << run.output;
+    }
+    EXPECT_EQ(ReadFile(dir + "/exists.mp3"), "keep me");
+    EXPECT_FALSE(std::filesystem::exists(dir + "/file.mp3"));
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
 Prints the chosen port on the first line of stdout. /live/NAME sends the file NAME over and
 over without a length, paced, like an internet radio stream. /icy/NAME does the same in real
 time at ?rate=BYTES-PER-SECOND (default 8000) with ICY metadata when the client asks for it:
-StreamTitle cycles through ?titles=A|B|C (UTF-8), one every ?period=SECONDS (default 2).
+StreamTitle cycles through ?titles=A|B|C (UTF-8), one every ?period=SECONDS (default 2);
+?blocks=N ends the stream after N seconds.
 """
 import http.server
 import os
@@ -135,6 +136,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         period = float(query.get("period", ["2"])[0])
         titles = query.get("titles", ["Test Title"])[0].split("|")
         metaint = rate  # one metadata block a second
+        last = int(query.get("blocks", ["0"])[0])
         want_meta = self.headers.get("Icy-MetaData", "") == "1"
         self.send_response(200)
         self.send_header("Content-Type", "audio/mpeg")
@@ -151,7 +153,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         pos = 0
         blocks = 0
         try:
-            while True:
+            while not last or blocks < last:
                 chunk = b""
                 while len(chunk) < metaint:
                     take = data[pos:pos + metaint - len(chunk)]

@@ -21,12 +21,12 @@ void CSourceTap::OnSourcePad(GstPad* pad) {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_pad && m_probe) gst_pad_remove_probe(m_pad.get(), m_probe);
     m_pad = GstRef<GstPad>::Ref(pad);
-    m_probe = gst_pad_add_probe(
-        pad,
-        static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST |
-                                     GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM | GST_PAD_PROBE_TYPE_EVENT_FLUSH |
-                                     GST_PAD_PROBE_TYPE_PUSH),
-        &CSourceTap::OnData, this, nullptr);
+    m_probe =
+        gst_pad_add_probe(pad,
+                          static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST |
+                                                       GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM |
+                                                       GST_PAD_PROBE_TYPE_EVENT_FLUSH | GST_PAD_PROBE_TYPE_PUSH),
+                          &CSourceTap::OnData, this, nullptr);
 }
 
 void CSourceTap::SetAudioCaps(const std::string& caps) {

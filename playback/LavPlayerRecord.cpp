@@ -10,8 +10,7 @@ namespace {
 
 IKorvoRecorder* RecorderOf(IBaseFilter* pSplitter) {
     IKorvoRecorder* pRecorder = nullptr;
-    if (!pSplitter ||
-        FAILED(pSplitter->QueryInterface(IID_IKorvoRecorder, reinterpret_cast<void**>(&pRecorder))))
+    if (!pSplitter || FAILED(pSplitter->QueryInterface(IID_IKorvoRecorder, reinterpret_cast<void**>(&pRecorder))))
         return nullptr;
     return pRecorder;
 }

@@ -19,6 +19,7 @@
 #include "platform/win/CommandTable.h"
 #include "platform/win/Drives.h"
 #include "platform/win/WinApp.h"
+#include "playback/RecordingFile.h"
 #include "ui/CommandIds.h"
 #include "ui/DesktopLink.h"
 #include "ui/KorvoListView.h"
@@ -26,7 +27,6 @@
 #include "ui/KorvoVideoView.h"
 #include "ui/OpenUrlDlg.h"
 #include "ui/WindowPlacement.h"
-#include "playback/RecordingFile.h"
 #include "ui/dialogs/DialogCommands.h"
 
 namespace {

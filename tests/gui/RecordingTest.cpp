@@ -114,8 +114,8 @@ protected:
         EXPECT_TRUE(PumpUntil([&] { return Bar().m_btnRecord->GetValue(); }, 2000)) << "pressed while recording";
         const fs::path file = Player().m_strRecordFile.ToUtf8();
         EXPECT_EQ(Status(), "Recording started: " + file.filename().string());
-        EXPECT_TRUE(PumpUntil([&] { return fs::exists(file) && fs::file_size(file) > static_cast<unsigned>(bytes); },
-                              10000));
+        EXPECT_TRUE(
+            PumpUntil([&] { return fs::exists(file) && fs::file_size(file) > static_cast<unsigned>(bytes); }, 10000));
         return file;
     }
     static void ExpectWholeMp3(const fs::path& file) {

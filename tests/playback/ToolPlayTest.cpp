@@ -158,8 +158,7 @@ TEST_F(ToolRecord, FailuresSaySoAndAWriteFailureLetsPlaybackGoOn) {
     const std::size_t failed = full.output.find("\nrecording-failed=No space left on device\n");
     ASSERT_NE(failed, std::string::npos) << full.output;
     EXPECT_NE(full.output.find("\nnow-playing=", failed), std::string::npos) << full.output;
-    EXPECT_NE(full.output.find("play: recording failed: No space left on device\n"), std::string::npos)
-        << full.output;
+    EXPECT_NE(full.output.find("play: recording failed: No space left on device\n"), std::string::npos) << full.output;
 
     struct Case {
         std::string args, message;

@@ -1,9 +1,6 @@
 // Recording a radio stream from the local test server with the controls bar's Record toggle,
 // clicked with the real pointer, docked and floating; a folder that cannot be made.
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <wx/button.h>
 #include <wx/frame.h>
 #include <wx/tglbtn.h>
@@ -11,6 +8,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <regex>
 #include <string>
 
@@ -20,10 +18,9 @@
 #include "platform/core/Settings.h"
 #include "platform/dshow/FilterGraph.h"
 #include "playback/RecordingFile.h"
+#include "tests/playback/MediaServer.h"
 #include "ui/KorvoListView.h"
 #include "ui/PlayerAccess.h"
-
-extern char** environ;
 
 #if defined(KORVO_TEST_MEDIA) && defined(KORVO_TEST_SERVER)
 namespace {
@@ -39,8 +36,8 @@ class Recording : public ShellFixture {
 protected:
     void SetUp() override {
         if (!fs::exists(std::string(KORVO_TEST_MEDIA) + "/icy.mp3")) GTEST_SKIP() << "test media missing";
-        StartServer();
-        ASSERT_GT(m_port, 0) << "no media server";
+        m_server.emplace();
+        ASSERT_TRUE(m_server->Running()) << "no media server";
         CKorvoSettings::Instance().Set(kAudioSinkKey, CString("fakesink sync=true"));
         music = fs::temp_directory_path() / ("korvo-music-" + std::to_string(::getpid()));
         fs::remove_all(music);
@@ -59,31 +56,11 @@ protected:
         ShellFixture::TearDown();
         CKorvoSettings::Instance().Set(kRecordFolderKey, CString());
         fs::remove_all(music);
-        if (m_pid > 0) {
-            kill(m_pid, SIGTERM);
-            waitpid(m_pid, nullptr, 0);
-        }
-        if (m_out) fclose(m_out);
+        m_server.reset();
     }
     void FillContents(CKorvoDoc& doc) override {
-        const std::string url = "http://127.0.0.1:" + std::to_string(m_port) + "/icy/icy.mp3?titles=One|Two&period=1";
+        const std::string url = m_server->Url("icy/icy.mp3?titles=One|Two&period=1");
         doc.m_Contents.AddMediaItemByNames(MakeItem(MT_AUDU, "Test/Radio", url.c_str(), {"Radio"}), FALSE);
-    }
-    void StartServer() {
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        std::string script = KORVO_TEST_SERVER, media = KORVO_TEST_MEDIA;
-        char* argv[] = {const_cast<char*>("python3"), script.data(), media.data(), nullptr};
-        if (posix_spawnp(&m_pid, "python3", &actions, nullptr, argv, environ) != 0) m_pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        m_out = fdopen(fds[0], "r");
-        char line[32] = {};
-        if (m_pid > 0 && m_out && fgets(line, sizeof line, m_out)) m_port = std::atoi(line);
     }
     std::string Status() const { return Frame()->m_wndStatusBar.GetPaneText(0).ToUtf8(); }
     CLavPlayer& Player() const { return Frame()->m_player; }
@@ -131,9 +108,7 @@ protected:
         EXPECT_NE(looped.find(bytes), std::string::npos) << "re-encoded or damaged";
     }
 
-    pid_t m_pid = -1;
-    FILE* m_out = nullptr;
-    int m_port = 0;
+    std::optional<CMediaServer> m_server;
     fs::path music;
     CKorvoListView* listView = nullptr;
 };

@@ -3,6 +3,7 @@
 // output (before any splitting), keeps track of ICY metadata blocks, and saves the audio into a
 // file on request.
 
+#include <atomic>
 #include <mutex>
 #include <string>
 
@@ -37,6 +38,6 @@ private:
     GstRef<GstPad> m_pad;
     gulong m_probe = 0;
     std::string m_audioCaps;
-    int m_icyInterval = 0;  // streaming thread only
+    std::atomic<int> m_icyInterval{0};  // streaming threads
     CStreamRecorder m_recorder;
 };

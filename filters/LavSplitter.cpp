@@ -185,10 +185,11 @@ protected:
                 self->m_probe.pads.emplace_back(queueSrc, id);
                 self->Touch(self->m_probe);
             }
+            // Running before it is linked: data that met it still flushing would end the stream.
             gst_bin_add(GST_BIN(container), queue);
+            gst_element_sync_state_with_parent(queue);
             auto queueSink = GstRef<GstPad>::Adopt(gst_element_get_static_pad(queue, "sink"));
             gst_pad_link(pad, queueSink.get());
-            gst_element_sync_state_with_parent(queue);
             return;
         }
         if (auto caps = GstRef<GstCaps>::Adopt(gst_pad_get_current_caps(pad))) {
@@ -518,7 +519,7 @@ public:
         std::string videoCaps, audioCaps;
         // A network stream is opened once: what learnt its streams plays them. A local file
         // opens again at no cost, and its splitters then start from the beginning.
-        bool network = !g_str_has_prefix(uri.c_str(), "file:");
+        const bool network = !g_str_has_prefix(uri.c_str(), "file:");
         auto scratch = GstRef<GstElement>::Sink(gst_bin_new("lav-probe-streams"));
         GstElement* const container = network ? m_bin.get() : scratch.get();
         if (!Probe(uri, container, network, videoCaps, audioCaps)) {
@@ -526,25 +527,18 @@ public:
             gst_element_set_state(container, GST_STATE_NULL);
             return VFW_E_UNKNOWN_FILE_TYPE;
         }
-        // Several streams of one connection are played from where they were learnt only when
-        // there is one: a held picture and sound together can stall at the start.
-        if (network && m_probe.pads.size() > 1) {
-            ReleaseHeldStreams();
-            gst_element_set_state(m_bin.get(), GST_STATE_NULL);
-            for (GstElement* e : Children()) gst_bin_remove(GST_BIN(m_bin.get()), e);
-            gst_element_set_locked_state(m_bin.get(), FALSE);
-            network = false;
-        }
         BuildStreams(videoCaps, audioCaps);
         if (network) {
+            // The queues join the held source and splitters where they stand before the held
+            // outputs are linked to them: data that met a queue still flushing would stop its
+            // stream for good.
+            GstState state = GST_STATE_NULL;
+            gst_element_get_state(m_bin.get(), &state, nullptr, 0);
+            for (GstElement* e : NewChildren()) gst_element_set_state(e, state);
             for (auto& held : m_probe.pads) {
                 auto caps = GstRef<GstCaps>::Adopt(gst_pad_get_current_caps(held.first.get()));
                 Route(held.first.get(), caps.get());
             }
-            // The queues and drop sinks join the held source and splitters where they stand.
-            GstState state = GST_STATE_NULL;
-            gst_element_get_state(m_bin.get(), &state, nullptr, 0);
-            for (GstElement* e : NewChildren()) gst_element_set_state(e, state);
         } else {
             ReleaseHeldStreams();
             gst_element_set_state(scratch.get(), GST_STATE_NULL);
@@ -582,19 +576,6 @@ public:
     }
 
 private:
-    std::vector<GstElement*> Children() {
-        std::vector<GstElement*> out;
-        GstIterator* it = gst_bin_iterate_elements(GST_BIN(m_bin.get()));
-        GValue item = G_VALUE_INIT;
-        while (gst_iterator_next(it, &item) == GST_ITERATOR_OK) {
-            out.push_back(GST_ELEMENT(g_value_get_object(&item)));
-            g_value_reset(&item);
-        }
-        g_value_unset(&item);
-        gst_iterator_free(it);
-        return out;
-    }
-
     /// The bin's elements that are not yet in the state the probe reached.
     std::vector<GstElement*> NewChildren() {
         std::vector<GstElement*> out;

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <thread>
 
 #include "PlaybackTestSupport.h"
@@ -88,11 +89,18 @@ struct ServerLog {
         unsetenv("KORVO_SERVER_LOG");
         std::remove(path.c_str());
     }
-    std::pair<int, int> ConnectionsAndRequests() const {
+    /// The connections, and how often each request line came.
+    std::pair<int, std::map<std::string, int>> ConnectionsAndRequests() const {
         std::ifstream in(path);
         std::string line;
-        int connections = 0, requests = 0;
-        while (std::getline(in, line)) (line == "connect" ? connections : requests) += 1;
+        int connections = 0;
+        std::map<std::string, int> requests;
+        while (std::getline(in, line)) {
+            if (line == "connect")
+                ++connections;
+            else
+                ++requests[line];
+        }
         return {connections, requests};
     }
     std::string path = (std::filesystem::temp_directory_path() / ("korvo-server-" + std::to_string(getpid()))).string();
@@ -104,20 +112,46 @@ protected:
     CMediaServer m_server;
 };
 
-// Each start of a radio stream or a sound file opens it once: what learnt the stream plays it.
+// Each start opens a stream once: what learnt its streams plays them. A radio stream, a sound
+// file and a video file come over one connection with one request; an HLS stream asks for its
+// playlist once (the source) and for each segment once (the demuxer, over a connection of its
+// own).
 TEST_F(StreamOpening, AStreamIsOpenedOncePerStart) {
     ASSERT_TRUE(m_server.Running());
     UseFakeSinks(true);
-    for (const char* path : {"icy/icy.mp3", "live/a.mp3", "a.mp3"}) {
-        SCOPED_TRACE(path);
+    using Requests = std::map<std::string, int>;
+    struct Case {
+        const char* path;
+        int connections;
+        Requests requests;
+    };
+    const Case cases[] = {
+        {"icy/icy.mp3", 1, {{"GET /icy/icy.mp3", 1}}},
+        {"live/a.mp3", 1, {{"GET /live/a.mp3", 1}}},
+        {"a.mp3", 1, {{"GET /a.mp3", 1}}},
+        {"av.mp4", 1, {{"GET /av.mp4", 1}}},
+        {"hls/list.m3u8",
+         2,
+         {{"GET /hls/list.m3u8", 1},
+          {"GET /hls/seg00000.ts", 1},
+          {"GET /hls/seg00001.ts", 1},
+          {"GET /hls/seg00002.ts", 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
         std::remove(m_log.path.c_str());
-        ASSERT_TRUE(m_player.PlayFileLav(CString(m_server.Url(path).c_str()), &m_frame));
-        // it plays on the connection that opened it
+        m_frame.m_nStops = 0;
+        ASSERT_TRUE(m_player.PlayFileLav(CString(m_server.Url(c.path).c_str()), &m_frame))
+            << (m_boxes.Texts().empty() ? "" : m_boxes.Texts()[0]);
+        // it plays on the connection that opened it, to the end where there is one
         LONGLONG pos = 0;
         EXPECT_TRUE(
             RunUntil([&] { return m_player.m_pSeeking->GetCurrentPosition(&pos) == S_OK && pos > 5000000; }, 15000));
+        if (m_player.m_rtDuration > 0) {
+            EXPECT_TRUE(RunUntil([&] { return m_frame.m_nStops > 0; }, 15000));
+        }
         m_player.CleanPlayback();
-        EXPECT_EQ(m_log.ConnectionsAndRequests(), std::make_pair(1, 1));
+        EXPECT_EQ(m_log.ConnectionsAndRequests(), std::make_pair(c.connections, c.requests));
     }
 }
 

@@ -166,11 +166,13 @@ BOOL CKorvoDoc::OnImport(const ImportOptions& options) {
 namespace {
 BOOL DownloadPlaylist(const CString& url, const CString& file, CString* pError, DWORD nMaxBytes) {
     BOOL ok = FALSE;
-    RunWhileWaiting([&](CEvent* pCancel) {
-        CCurlinet curl;
-        curl.SetCancelEvent(pCancel);
-        ok = curl.GetInternetData(url, file, pError, nMaxBytes);
-    });
+    RunWhileWaiting(
+        [&](CEvent* pCancel) {
+            CCurlinet curl;
+            curl.SetCancelEvent(pCancel);
+            ok = curl.GetInternetData(url, file, pError, nMaxBytes);
+        },
+        {}, u"Downloading " + url + u" ...");
     return ok;
 }
 }  // namespace

@@ -76,14 +76,16 @@ BOOL RunUpdateCheck(const CString& strVersion, const CString& strDataFolder, CSt
 
     CString error;
     BOOL downloaded = FALSE;
-    RunWhileWaiting([&](CEvent* pCancel) {
-        CCurlinet curl;
-        curl.SetCancelEvent(pCancel);
-        // Refused while it arrives once it cannot be a version file: one byte over the size
-        // still gets the "too long" answer below.
-        downloaded = curl.GetInternetData(server + u"/korvo/SourceCode/version.dat", scratch, &error,
-                                          static_cast<DWORD>(kMaxVersionFileBytes + 1));
-    });
+    RunWhileWaiting(
+        [&](CEvent* pCancel) {
+            CCurlinet curl;
+            curl.SetCancelEvent(pCancel);
+            // Refused while it arrives once it cannot be a version file: one byte over the size
+            // still gets the "too long" answer below.
+            downloaded = curl.GetInternetData(server + u"/korvo/SourceCode/version.dat", scratch, &error,
+                                              static_cast<DWORD>(kMaxVersionFileBytes + 1));
+        },
+        {}, u"Checking for updates ...");
     if (!downloaded) {
         strMessage.Format(u"Unable to check for updates. %s", error);
         return FALSE;
@@ -94,14 +96,16 @@ BOOL RunUpdateCheck(const CString& strVersion, const CString& strDataFolder, CSt
     const bool failed = result == versionFailed, newer = result == versionNewer;
     CString remote = strMessage;
 
-    RunWhileWaiting([&](CEvent* pCancel) {
-        // Only fetched for the server's statistics; neither outcome nor content matter.
-        CCurlinet curl;
-        CString ignored;
-        curl.SetCancelEvent(pCancel);
-        curl.SetQuiet(TRUE);
-        curl.GetInternetData(server + u"/korvo/SourceCode/VersionStats.7z", scratch, &ignored, kMaxStatsBytes);
-    });
+    RunWhileWaiting(
+        [&](CEvent* pCancel) {
+            // Only fetched for the server's statistics; neither outcome nor content matter.
+            CCurlinet curl;
+            CString ignored;
+            curl.SetCancelEvent(pCancel);
+            curl.SetQuiet(TRUE);
+            curl.GetInternetData(server + u"/korvo/SourceCode/VersionStats.7z", scratch, &ignored, kMaxStatsBytes);
+        },
+        {}, u"Checking for updates ...");
 
     if (failed) {
         strMessage = u"Check for updates failed";

@@ -18,13 +18,15 @@ int CRadioBrowseDb::GetServers(const CString& strResultsPath, CString* pstrError
     CString url = CKorvoSettings::Instance().Get(kSettingRbEntryUrl) + u"/json/servers";
     CString err;
     BOOL downloaded = FALSE;
-    RunWhileWaiting([&](CEvent* pCancel) {
-        CCurlinet curl;
-        curl.SetCancelEvent(pCancel);
-        // Refused while it arrives once it is over the size the list may have (one byte over
-        // still gets the list's own "too long" answer).
-        downloaded = curl.GetInternetData(url, strResultsPath, &err, kMaxServerListBytes + 1);
-    });
+    RunWhileWaiting(
+        [&](CEvent* pCancel) {
+            CCurlinet curl;
+            curl.SetCancelEvent(pCancel);
+            // Refused while it arrives once it is over the size the list may have (one byte over
+            // still gets the list's own "too long" answer).
+            downloaded = curl.GetInternetData(url, strResultsPath, &err, kMaxServerListBytes + 1);
+        },
+        {}, u"Looking for a Radio Browser server ...");
     if (!downloaded) {
         if (err.Find(u"Are you connected to the internet") >= 0)
             *pstrError = u"Radio Browser server not available - are you connected to the internet?";

@@ -38,9 +38,14 @@ public:
         CentreOnParent();
     }
     void Cancel() {
-        if (!m_button->IsEnabled()) return;
+        if (!m_cancel || !m_button->IsEnabled()) return;
         m_button->Disable();
         m_cancel();
+    }
+    /// Ends the window; what it would cancel is over (its deletion comes later).
+    void End() {
+        m_cancel = nullptr;
+        Destroy();
     }
     void Pulse() { m_gauge->Pulse(); }
     bool Owns(wxObject* pObject) const {
@@ -172,7 +177,7 @@ void RunWithUiWait(const WaitJob& job, const WaitCancelFn& onCancel, const CStri
         }
         worker.join();
         filter.SetWindow(nullptr);
-        if (pWindow) pWindow->Destroy();
+        if (pWindow) pWindow->End();
     }
     SetMessageBoxHandler(shown);
 }

@@ -64,6 +64,15 @@ private:
     std::thread m_thread;
     std::vector<int> m_clients;
 };
+
+// The text of the wait window, empty while none shows.
+std::string WaitWindowText() {
+    wxWindow* w = wxWindow::FindWindowByName(kWaitWindowName);
+    if (!w || !w->IsShown()) return {};
+    for (wxWindow* child : w->GetChildren())
+        if (auto* label = dynamic_cast<wxStaticText*>(child)) return label->GetLabel().utf8_string();
+    return {};
+}
 }  // namespace
 
 TEST_F(ShellFixture, CheckForUpdatesKeepsTheWindowAliveAndEscGivesUp) {
@@ -109,13 +118,16 @@ TEST_F(ShellFixture, DownloadWaitsKeepTheWindowAliveAndEscGivesUp) {
         const char* what;
         std::function<void()> run;
         std::string box;
+        std::string wait;  // what the wait window says
     };
     const std::vector<Row> rows = {
         {"server discovery", [&] { EXPECT_FALSE(Doc()->ChooseRbServer()); },
-         "Could not connect to Radio Browser server: Download canceled by user."},
+         "Could not connect to Radio Browser server: Download canceled by user.",
+         "Looking for a Radio Browser server ..."},
         {"playlist import",
          [&] { EXPECT_FALSE(Doc()->ReadPls(CString::FromUtf8(base + "/list.pls"), u"Radio", nullptr)); },
-         "CKorvoDoc ReadPls - GetInternetData failed: Download canceled by user.\n"},
+         "CKorvoDoc ReadPls - GetInternetData failed: Download canceled by user.\n",
+         "Downloading " + base + "/list.pls ..."},
     };
     Frame()->GetWx()->Raise();
     PumpFor(300);
@@ -127,8 +139,10 @@ TEST_F(ShellFixture, DownloadWaitsKeepTheWindowAliveAndEscGivesUp) {
         timer.Start(50);
         CMessageBoxRecorder boxes;
         int ticksBeforeEsc = -1;
+        std::string waitText;
         realinput::After(1000, [&] {
             ticksBeforeEsc = ticks;
+            waitText = WaitWindowText();
             realinput::Key(XK_Escape);
         });
         const auto start = std::chrono::steady_clock::now();
@@ -139,6 +153,7 @@ TEST_F(ShellFixture, DownloadWaitsKeepTheWindowAliveAndEscGivesUp) {
         EXPECT_LT(waited, std::chrono::seconds(3)) << "Esc did not end the wait";
         ASSERT_FALSE(boxes.Boxes().empty());
         EXPECT_EQ(boxes.Boxes()[0].strText.ToUtf8(), row.box);
+        EXPECT_EQ(waitText, row.wait + "\n\nPress Esc or Cancel to give up.");
     }
 }
 
@@ -194,9 +209,7 @@ TEST_F(ShellFixture, OpeningAStreamKeepsTheWindowAliveAndEscGivesUp) {
     std::chrono::steady_clock::time_point cancelAt;
     realinput::After(1300, [&] {
         paintsSeen = paints;
-        if (wxWindow* w = wxWindow::FindWindowByName(kWaitWindowName))
-            for (wxWindow* child : w->GetChildren())
-                if (auto* label = dynamic_cast<wxStaticText*>(child)) waitText = label->GetLabel().utf8_string();
+        waitText = WaitWindowText();
         cancelAt = std::chrono::steady_clock::now();
         realinput::Key(XK_Escape);
     });

@@ -1,10 +1,13 @@
 // Recording a radio stream from the local test server with the controls bar's Record toggle,
 // clicked with the real pointer, docked and floating; a folder that cannot be made.
 
+#include <sys/resource.h>
+
 #include <wx/button.h>
 #include <wx/frame.h>
 #include <wx/tglbtn.h>
 
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -177,7 +180,7 @@ TEST_F(Recording, WorksFromTheFloatingBar) {
     Bar().Float(false);
 }
 
-TEST_F(Recording, AFolderThatCannotBeMadeSaysSoAndPlaybackGoesOn) {
+TEST_F(Recording, AFolderThatCannotBeMadeOrAFullFileSaySoAndPlaybackGoesOn) {
     ASSERT_TRUE(realinput::EnsureWindowManager());
     fs::create_directories(music);
     std::ofstream(music / "file") << "not a folder";
@@ -194,5 +197,31 @@ TEST_F(Recording, AFolderThatCannotBeMadeSaysSoAndPlaybackGoesOn) {
     EXPECT_FALSE(Bar().m_btnRecord->GetValue());
     EXPECT_EQ(Player().m_nState, PS_RUNNING);
     EXPECT_TRUE(Bar().m_btnRecord->IsEnabled()) << "can try again";
+
+    // a write failure on the way (the file may not grow past 12000 bytes here): a box says
+    // so, the toggle pops out, playback goes on
+    CKorvoSettings::Instance().Set(kRecordFolderKey, CString::FromUtf8((music / "Music").string()));
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    rlimit small = before;
+    small.rlim_cur = 12000;
+    signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    boxes.Clear();
+    ClickRecord();
+    ASSERT_TRUE(PumpUntil([&] { return Player().IsRecording(); }, 3000));
+    const std::string file = Player().m_strRecordFile.ToUtf8();
+    const bool told = PumpUntil([&] { return !boxes.Texts().empty(); }, 10000);
+    setrlimit(RLIMIT_FSIZE, &before);
+    signal(SIGXFSZ, SIG_DFL);
+    ASSERT_TRUE(told);
+    const std::string failed = "Recording stopped: writing " + file + " failed (File too large). Playback goes on.";
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{failed});
+    EXPECT_EQ(Status(), failed);
+    EXPECT_FALSE(Player().IsRecording());
+    PumpFor(100);
+    EXPECT_FALSE(Bar().m_btnRecord->GetValue());
+    EXPECT_EQ(Player().m_nState, PS_RUNNING);
+    EXPECT_LE(fs::file_size(file), 12000u);
 }
 #endif

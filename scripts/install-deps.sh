@@ -18,6 +18,7 @@ PACKAGES=(
   dvdauthor ffmpeg
   libcdio-dev libdvdnav-dev libdvdread-dev
   libpugixml-dev libsqlite3-dev zlib1g-dev
+  libmimalloc-dev
 )
 
 missing=()

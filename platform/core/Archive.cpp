@@ -1,6 +1,7 @@
 #include "platform/core/Archive.h"
 
 #include <bit>
+#include <cstdint>
 #include <cstring>
 
 CArchive::CArchive(CFile* pFile, UINT mode, int bufSize)
@@ -88,13 +89,27 @@ CArchive& CArchive::operator>>(CString& s) {
 }
 
 void CArchive::WriteArchiveString(const CString& s) {
+    const std::u16string& text = s.str();
+    // Most strings are short and fit the buffer: mark, one-byte length and characters at once.
+    if constexpr (std::endian::native == std::endian::little) {
+        const size_t bytes = text.size() * 2;
+        if (m_nMode == store && text.size() < 255 && m_buf.size() - m_pos >= 4 + bytes) {
+            BYTE* p = m_buf.data() + m_pos;
+            p[0] = 0xFF;
+            p[1] = 0xFE;
+            p[2] = 0xFF;
+            p[3] = static_cast<BYTE>(text.size());
+            std::memcpy(p + 4, text.data(), bytes);
+            m_pos += 4 + bytes;
+            return;
+        }
+    }
     // The mark and the length prefix, then the characters as they are held (UTF-16LE).
     BYTE head[18] = {0xFF, 0xFE, 0xFF};
     size_t n = 3;
     auto put = [&](ULONGLONG v, size_t bytes) {
         for (size_t i = 0; i < bytes; ++i) head[n++] = static_cast<BYTE>(v >> (8 * i));
     };
-    const std::u16string& text = s.str();
     ULONGLONG len = text.size();
     if (len < 255) {
         put(len, 1);
@@ -127,6 +142,26 @@ CString CArchive::ReadArchiveString() {
 }
 
 void CArchive::ReadArchiveString(CString& s) {
+    // Most strings are short UTF-16 ones wholly in the buffer: taken from it at once.
+    if constexpr (std::endian::native == std::endian::little) {
+        if (m_nMode == load && m_len - m_pos >= 4) {
+            const BYTE* p = m_buf.data() + m_pos;
+            if (p[0] == 0xFF && p[1] == 0xFE && p[2] == 0xFF && p[3] < 0xFF && m_len - m_pos - 4 >= p[3] * 2u) {
+                const size_t len = p[3];
+                std::u16string& out = s.str();
+                // In a file of UTF-16 strings and 32-bit fields the characters lie on even
+                // offsets: copied once, without filling the string first.
+                if (reinterpret_cast<std::uintptr_t>(p + 4) % alignof(char16_t) == 0) {
+                    out.assign(reinterpret_cast<const char16_t*>(p + 4), len);
+                } else {
+                    out.resize(len);
+                    std::memcpy(out.data(), p + 4, len * 2);
+                }
+                m_pos += 4 + len * 2;
+                return;
+            }
+        }
+    }
     // The length prefix, with the UTF-16 mark (FF FE FF) taken before the real length.
     bool unicode = false;
     ULONGLONG len;

@@ -62,7 +62,9 @@ protected:
         m_server.reset();
     }
     void FillContents(CKorvoDoc& doc) override {
-        const std::string url = m_server->Url("icy/icy.mp3?titles=One|Two&period=1");
+        // one title, told once at the start: the status bar's recording texts stay (the tool's
+        // tests have titles changing during the recording)
+        const std::string url = m_server->Url("icy/icy.mp3?titles=One&period=1");
         doc.m_Contents.AddMediaItemByNames(MakeItem(MT_AUDU, "Test/Radio", url.c_str(), {"Radio"}), FALSE);
     }
     std::string Status() const { return Frame()->m_wndStatusBar.GetPaneText(0).ToUtf8(); }
@@ -71,6 +73,7 @@ protected:
         listView->PlayRow(0, FALSE);
         ASSERT_TRUE(PumpUntil([&] { return Player().m_nState == PS_RUNNING; }, 10000));
         ASSERT_TRUE(PumpUntil([&] { return Bar().m_btnRecord->IsEnabled(); }, 3000));
+        ASSERT_TRUE(PumpUntil([&] { return Player().m_strStreamTitle == u"One"; }, 5000));
     }
     void ClickRecord() {
         realinput::Click(realinput::Centre(Bar().m_btnRecord));
@@ -162,7 +165,7 @@ TEST_F(Recording, ToggleRecordsTheStreamUntilToggledOffOrStopped) {
     Frame()->StopPlayback(FALSE);
 }
 
-TEST_F(Recording, WorksFromTheFloatingBar) {
+TEST_F(Recording, WorksFromTheFloatingBarAndEndsWithOtherMedia) {
     ASSERT_TRUE(realinput::EnsureWindowManager());
     Bar().Float(true);
     ASSERT_TRUE(Bar().IsFloating());
@@ -177,6 +180,16 @@ TEST_F(Recording, WorksFromTheFloatingBar) {
     ClickRecord();
     ASSERT_TRUE(PumpUntil([&] { return !Player().IsRecording(); }, 3000));
     ExpectWholeMp3(file);
+
+    // other media played: the recording ends with the stream, its file complete
+    const fs::path next = RecordFor(8000);
+    ASSERT_TRUE(Frame()->PlayFile(CString::FromUtf8(std::string(KORVO_TEST_MEDIA) + "/a.mp3")));
+    EXPECT_FALSE(Player().IsRecording());
+    EXPECT_EQ(Status(), "Recording stopped: " + next.filename().string());
+    PumpFor(100);
+    EXPECT_FALSE(Bar().m_btnRecord->GetValue());
+    ExpectWholeMp3(next);
+    Frame()->StopPlayback(FALSE);
     Bar().Float(false);
 }
 

@@ -129,7 +129,9 @@ void RunWithUiWait(const WaitJob& job, const WaitCancelFn& onCancel, const CStri
         return box.answer;
     });
     {
+        bool bGaveUp = false;
         auto giveUp = [&] {
+            bGaveUp = true;
             cancel.SetEvent();
             if (onCancel) onCancel();
         };
@@ -160,7 +162,7 @@ void RunWithUiWait(const WaitJob& job, const WaitCancelFn& onCancel, const CStri
                 answered.notify_all();
                 continue;
             }
-            if (!pWindow && std::chrono::steady_clock::now() - started >= kWindowDelay) {
+            if (!pWindow && !bGaveUp && std::chrono::steady_clock::now() - started >= kWindowDelay) {
                 const wxString text =
                     strText.IsEmpty() ? wxString("Waiting for the network...") : wxString::FromUTF8(strText.ToUtf8());
                 pWindow =

@@ -1,11 +1,12 @@
 // Linked into the programs only (korvo_program_allocator in CMake): mimalloc replaces malloc,
-// and large pages are allowed from here on (what was reserved before stays in small pages).
+// with large (2 MiB) pages. The option is set from the program's pre-initialisation, which
+// runs before any library's constructor and so before the allocator reserves its first memory.
 
 #include <mimalloc.h>
 
 namespace {
-[[maybe_unused]] const bool g_bLargePages = [] {
-    mi_option_enable(mi_option_large_os_pages);
-    return true;
-}();
+void AllowLargePages(int, char**, char**) { mi_option_enable(mi_option_large_os_pages); }
 }  // namespace
+
+[[gnu::section(".preinit_array"), gnu::used]] static void (*const g_pfnAllowLargePages)(int, char**,
+                                                                                        char**) = &AllowLargePages;

@@ -234,6 +234,34 @@ CString CStatusBar::GetPaneText(int nIndex) const {
 
 // ---- CFrameWnd ----------------------------------------------------------------------------
 
+namespace {
+// The toolkit holds a new window back until the window manager has said how wide its frame is;
+// meanwhile the window stays at a placeholder size of two pixels by one, and showing it lays it
+// out in that size until the window manager's answer arrives. A menu bar laid out in two pixels
+// complains ("gtk_distribute_natural_allocation"), so it stays out of the layout until the
+// window has a real size. (The frame's client size counts it all along.)
+void HoldMenuBarUntilSized(wxFrame* pFrame, wxMenuBar* pMenuBar) {
+    GtkWidget* window = pFrame->GetHandle();
+    GtkWidget* bar = pMenuBar->GetHandle();
+    if (!window || !bar || gtk_widget_get_mapped(window)) return;
+    gtk_widget_hide(bar);
+    g_signal_connect_after(window, "size-allocate", G_CALLBACK(+[](GtkWidget* w, GdkRectangle* a, gpointer data) {
+                               if (a->width <= 2 || a->height <= 2) return;
+                               g_signal_handlers_disconnect_matched(w, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr,
+                                                                    data);
+                               // shown after this layout: one asked for inside it would be lost
+                               g_idle_add(
+                                   +[](gpointer held) {
+                                       gtk_widget_show(static_cast<GtkWidget*>(held));
+                                       g_object_unref(held);
+                                       return G_SOURCE_REMOVE;
+                                   },
+                                   g_object_ref(data));
+                           }),
+                           bar);
+}
+}  // namespace
+
 wxFrame* CFrameWnd::GetFrameWx() const { return static_cast<wxFrame*>(GetWx()); }
 
 BOOL CFrameWnd::LoadFrame(const CString& title, const std::vector<CMenuPopupDef>& menus, CCreateContext* pContext,
@@ -256,6 +284,7 @@ BOOL CFrameWnd::LoadFrame(const CString& title, const std::vector<CMenuPopupDef>
             pMenuBar->Append(pMenu, wxString::FromUTF8(popup.strText.ToUtf8()));
         }
         pFrame->SetMenuBar(pMenuBar);
+        HoldMenuBarUntilSized(pFrame, pMenuBar);
     }
     HWND hWnd = m_hWnd;
     auto self = [hWnd] { return dynamic_cast<CFrameWnd*>(CWnd::FromHandle(hWnd)); };

@@ -16,6 +16,8 @@
 #include <wx/treectrl.h>
 #include <wx/uiaction.h>
 
+#include <gtk/gtk.h>
+
 #include <fstream>
 #include <tuple>
 
@@ -147,6 +149,42 @@ TEST_F(ShellFixture, StartShowsTheLibraryWithTitleMenusAndBars) {
                         static_cast<wxWindow*>(Bar().m_sldVolume)})
         EXPECT_FALSE(w->IsEnabled()) << w->GetName();
     EXPECT_EQ(Label(Bar().m_btnMute), "Mute");
+}
+
+namespace {
+// Records what the toolkit complains about (its criticals and warnings) from before the main
+// window is made until it is on the screen with its menu bar.
+class QuietStart : public ShellFixture {
+protected:
+    void SetUp() override {
+        m_handler = g_log_set_handler(
+            "Gtk", static_cast<GLogLevelFlags>(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING),
+            [](const gchar*, GLogLevelFlags, const gchar* message, gpointer logged) {
+                static_cast<std::vector<std::string>*>(logged)->push_back(message);
+            },
+            &m_logged);
+        ShellFixture::SetUp();
+    }
+    void TearDown() override {
+        g_log_remove_handler("Gtk", m_handler);
+        ShellFixture::TearDown();
+    }
+    std::vector<std::string> m_logged;
+    guint m_handler = 0;
+};
+}  // namespace
+
+TEST_F(QuietStart, TheWindowComesUpWithItsMenuBarAndNoToolkitComplaint) {
+    wxFrame* frame = Frame()->GetFrameWx();
+    GtkWidget* bar = frame->GetMenuBar()->GetHandle();
+    ASSERT_TRUE(
+        PumpUntil([&] { return gtk_widget_get_mapped(frame->GetHandle()) && gtk_widget_get_visible(bar); }, 3000));
+    PumpFor(200);
+    GtkAllocation a;
+    gtk_widget_get_allocation(bar, &a);
+    EXPECT_EQ(a.width, frame->GetClientSize().x);
+    EXPECT_GT(a.height, 10);
+    EXPECT_EQ(m_logged, std::vector<std::string>{});
 }
 
 // Menus opened by key: the update handlers run as the menu opens, so a command without a

@@ -34,6 +34,17 @@ void WriteBox(const CDialog* pDlg, int nID, const CheckState& s) {
 void OnClick(CDialog* pDlg, int nID, std::function<void()> fn) {
     if (auto* p = Item<wxCheckBox>(pDlg, nID)) p->Bind(wxEVT_CHECKBOX, [fn](wxCommandEvent&) { fn(); });
 }
+// The content and, right of it and below it, the margins the template leaves left and above.
+wxSize ContentWithMargins(wxWindow* pParent) {
+    const wxSize extent = ContentExtent(pParent);
+    wxSize margin = extent;
+    for (wxWindow* pChild : pParent->GetChildren()) {
+        if (pChild->IsTopLevel()) continue;
+        margin.DecTo(wxSize(pChild->GetRect().x, pChild->GetRect().y));
+    }
+    margin.IncTo(wxSize(0, 0));
+    return extent + margin;
+}
 }  // namespace
 
 void EnableVerticalScrolling(CDialog* pDlg, int nGrowID) {
@@ -41,7 +52,7 @@ void EnableVerticalScrolling(CDialog* pDlg, int nGrowID) {
     auto* pScroll = dynamic_cast<wxScrolledWindow*>(pDialog->FindWindow("scroll"));
     if (!pScroll) return;
     // The content keeps the size the template gives it; a lower window scrolls over the rest.
-    const wxSize full = ContentExtent(pScroll);
+    const wxSize full = ContentWithMargins(pScroll);
     pScroll->SetVirtualSize(full);
     pScroll->SetScrollRate(0, std::max(1, full.y / 100));
     // The window may be made lower than its content; the scroll bar covers the rest.

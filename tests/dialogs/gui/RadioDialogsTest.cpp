@@ -9,6 +9,7 @@
 #include <wx/listctrl.h>
 #include <wx/stattext.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "DialogHarness.h"
@@ -292,6 +293,15 @@ TEST_F(RadioDialogs, SearchCriteriaListsSortingAndImport) {
         auto* s = dynamic_cast<CRbSearchDlg*>(d);
         ASSERT_NE(s, nullptr);
         EXPECT_EQ(Title(d), "Search Radio Stations");
+        // As fitted, the controls keep a margin on the right as wide as the one on their left.
+        wxWindow* pScroll = d->GetDialogWx()->FindWindow("scroll");
+        ASSERT_NE(pScroll, nullptr);
+        int left = pScroll->GetClientSize().x, right = 0;
+        for (wxWindow* pChild : pScroll->GetChildren()) {
+            left = std::min(left, pChild->GetRect().x);
+            right = std::max(right, pChild->GetRect().GetRight() + 1);
+        }
+        EXPECT_GE(pScroll->GetClientSize().x - right, left - 1) << "left margin " << left;
         EXPECT_EQ(Entries(d, 1059),
                   (std::vector<std::string>{"No Country", "Austria", "Germany", "The United States Of America"}));
         EXPECT_EQ(Entries(d, 1080), (std::vector<std::string>{"No Language", "English", "German"}));

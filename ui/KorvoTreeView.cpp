@@ -422,6 +422,16 @@ void CKorvoTreeView::OnKeyDown(int keyCode) {
     }
 }
 
+void CKorvoTreeView::ToggleSelectedItem() {
+    wxTreeCtrl* pTree = GetTreeCtrl();
+    const wxTreeItemId item = pTree->GetSelection();
+    if (!item.IsOk() || !pTree->ItemHasChildren(item)) return;
+    if (pTree->IsExpanded(item))
+        pTree->Collapse(item);
+    else
+        pTree->Expand(item);
+}
+
 namespace {
 // What the tree's context menu works on: the hit item (invalid on empty space) and its path.
 struct CTreeMenuTarget {

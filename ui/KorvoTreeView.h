@@ -113,6 +113,8 @@ private:
     void OnItemExpanding(wxTreeEvent& event);
     void OnItemCollapsed(wxTreeEvent& event);
     void OnKeyDown(int keyCode);
+    /// Enter outside the move mode: the selected entry opens or closes (never the frame's default button).
+    void ToggleSelectedItem();
     void OnContextMenu(const wxPoint& screenPos, bool fromKeyboard);
     wxTreeItemId SelectNameBelow(const wxTreeItemId& parent, const CString& name);
     bool AddPlaceholderIfSubfolders(const wxTreeItemId& item, const CString& folder);

@@ -62,6 +62,12 @@ void CKorvoTreeView::BindDragHandlers() {
     });
     pTree->Bind(wxEVT_KEY_DOWN, [self](wxKeyEvent& e) {
         CKorvoTreeView* p = self();
+        const bool bEnter = e.GetKeyCode() == WXK_RETURN || e.GetKeyCode() == WXK_NUMPAD_ENTER;
+        if (p && !p->m_bMoveMode && bEnter) {
+            // not passed on: the frame would press its default button (Hide Left) with it
+            p->ToggleSelectedItem();
+            return;
+        }
         if (!p || !p->m_bMoveMode) {
             e.Skip();
             return;

@@ -466,6 +466,33 @@ protected:
 };
 }  // namespace
 
+// Outside the move mode Enter opens or closes the selected topic and stays with the tree: the
+// frame's default button (Hide Left) is not pressed.
+TEST_F(DragFixture, EnterInTheTreeOpensAndClosesTheTopicAndKeepsTheLeftPane) {
+    const wxTreeItemId alpha = Item({"Alpha"});
+    ASSERT_TRUE(alpha.IsOk());
+    realinput::Click(RowPoint(alpha, RowHeight(alpha) / 2));
+    ASSERT_TRUE(PumpUntil([&] { return tree->HasFocus() && tree->GetSelection() == alpha; }, 2000));
+    ASSERT_FALSE(tree->IsExpanded(alpha));
+    realinput::Key(XK_Return);
+    PumpFor(100);
+    EXPECT_TRUE(tree->IsExpanded(alpha));
+    EXPECT_EQ(Children(alpha), (std::vector<std::string>{"A1", "A2"}));
+    realinput::Key(XK_KP_Enter);
+    PumpFor(100);
+    EXPECT_FALSE(tree->IsExpanded(alpha));
+    // an entry without children stays as it is
+    const wxTreeItemId favorites = Item({"Favorites"});
+    realinput::Click(RowPoint(favorites, RowHeight(favorites) / 2));
+    ASSERT_TRUE(PumpUntil([&] { return tree->GetSelection() == favorites; }, 2000));
+    realinput::Key(XK_Return);
+    PumpFor(100);
+    EXPECT_FALSE(treeView->m_bMoveMode);
+    EXPECT_GT(tree->GetSize().x, 50);
+    EXPECT_TRUE(tree->IsShownOnScreen());
+    EXPECT_TRUE(boxes.empty());
+}
+
 TEST_F(MoveModeFixture, ArrowsWalkTheRootTopicsSkippingTheOwnPlaceAndTheDrives) {
     StartMove(Item({"Gamma"}));
     EXPECT_EQ(Mark(), "after Delta");

@@ -21,6 +21,24 @@ int CountMedia(const CTopic& topic) {
 }
 
 void Show(const CString& text) { AfxMessageBox(text, MB_OK); }
+
+// Runs write on the opened file: it replaces what was there only when write succeeded (a failed
+// export leaves the file that was there); a file error is reported and counts as a failure.
+template <class Write>
+BOOL WriteWhole(CStdioFileEx& file, Write write) {
+    try {
+        const BOOL ok = write() ? TRUE : FALSE;
+        if (ok)
+            file.Close();
+        else
+            file.Abort();
+        return ok;
+    } catch (CException& e) {
+        e.ReportError();
+        file.Abort();
+        return FALSE;
+    }
+}
 }  // namespace
 
 BOOL CKorvoDoc::OnExport(const ExportOptions& options) {
@@ -44,21 +62,12 @@ BOOL CKorvoDoc::OnExport(const ExportOptions& options) {
     int count = 0;
     BOOL ok = file.Open(path, TextWriteFlags(options.bUnicode));
     if (ok) {
-        try {
+        ok = WriteWhole(file, [&]() -> BOOL {
             if (options.nFormat == ExportOptions::mrf)
-                ok = WriteMediaRecords(m_Contents, file, m_Aliases, options.bExcludeDisc, options.bWriteAliases, count);
-            else
-                ok = WriteM3u(m_Contents, file, &count);
-            // a failed export leaves the file that was there
-            if (ok)
-                file.Close();
-            else
-                file.Abort();
-        } catch (CException& e) {
-            e.ReportError();
-            file.Abort();
-            ok = FALSE;
-        }
+                return WriteMediaRecords(m_Contents, file, m_Aliases, options.bExcludeDisc, options.bWriteAliases,
+                                         count);
+            return WriteM3u(m_Contents, file, &count);
+        });
     }
     if (!ok) {
         text.Format(u"Export to %s failed.", path);
@@ -93,23 +102,12 @@ BOOL CKorvoDoc::ExportTopic(CNodeArray path, const std::function<bool(ExportOpti
         return FALSE;
     }
     int count = 0;
-    BOOL ok;
-    try {
-        if (options.nFormat == ExportOptions::mrf) {
-            ok = WriteMediaRecordHeader(file) &&
-                 WriteTopicRecords(topic, file, m_Aliases, options.bExcludeDisc, options.bWriteAliases, count);
-        } else {
-            ok = WriteM3uHeader(file) && WriteTopicM3u(topic, file, &count);
-        }
-        if (ok)
-            file.Close();
-        else
-            file.Abort();
-    } catch (CException& e) {
-        e.ReportError();
-        file.Abort();
-        ok = FALSE;
-    }
+    const BOOL ok = WriteWhole(file, [&]() -> BOOL {
+        if (options.nFormat == ExportOptions::mrf)
+            return WriteMediaRecordHeader(file) &&
+                   WriteTopicRecords(topic, file, m_Aliases, options.bExcludeDisc, options.bWriteAliases, count);
+        return WriteM3uHeader(file) && WriteTopicM3u(topic, file, &count);
+    });
     CString text;
     if (!ok) {
         text.Format(u"Topic export to %s failed.", options.strPath);

@@ -3,17 +3,21 @@
 #include "platform/core/Array.h"
 #include "platform/core/String.h"
 
+namespace {
+struct FormatRow {
+    CString got;
+    const char16_t* want;
+};
+template <typename... Args>
+CString f(const char16_t* fmt, const Args&... args) {
+    CString s;
+    s.Format(fmt, args...);
+    return s;
+}
+}  // namespace
+
 TEST(CString, FormatFollowsPrintf) {
-    struct Row {
-        CString got;
-        const char16_t* want;
-    };
-    auto f = [](auto... a) {
-        CString s;
-        s.Format(a...);
-        return s;
-    };
-    Row rows[] = {
+    FormatRow rows[] = {
         {f(u"%d.%d.%d.%d", 1, 2, 3, 4), u"1.2.3.4"},
         {f(u"%s has %d items", CString(u"Jazz"), 3), u"Jazz has 3 items"},
         {f(u"[%5s|%-5s]", u"ab", "cd"), u"[   ab|cd   ]"},
@@ -30,16 +34,7 @@ TEST(CString, FormatFollowsPrintf) {
 // Each conversion with its flags, width and precision, and formats that are wrong: those
 // print what they can and never read past the format or the arguments.
 TEST(CString, FormatConversionsAndBadFormats) {
-    struct Row {
-        CString got;
-        const char16_t* want;
-    };
-    auto f = [](auto... a) {
-        CString s;
-        s.Format(a...);
-        return s;
-    };
-    Row rows[] = {
+    FormatRow rows[] = {
         // integers: flags, width, precision, size marks
         {f(u"[%+d|% d|%-4d|%04d|%.3d]", 5, 5, 5, -5, 5), u"[+5| 5|5   |-005|005]"},
         {f(u"%i %ld %lld %hd %I32d %zd", -1, 2L, 3LL, 4, 5, 6), u"-1 2 3 4 5 6"},

@@ -168,7 +168,7 @@ int Play(const std::vector<std::string>& args) {
                 failure = "play: cannot record into " + record + ": " + strError.ToUtf8();
                 frame.m_bStopped = true;
             } else {
-                std::printf("recording=%s\n", record.c_str());
+                std::printf("recording=%s type=%s\n", record.c_str(), player.m_strRecordExt.ToUtf8().c_str());
                 std::fflush(stdout);
             }
         }

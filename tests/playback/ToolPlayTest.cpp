@@ -92,13 +92,14 @@ std::string ReadFile(const std::string& path) {
 }
 
 /// The bytes are a stretch of the file the server sends round and round: as received, not
-/// re-encoded, nothing added (no ICY metadata), nothing left out.
-void ExpectStretchOfStream(const std::string& bytes) {
+/// re-encoded, nothing added (no ICY metadata), nothing left out; a frame header first.
+void ExpectStretchOfStream(const std::string& bytes, const char* name = "icy.mp3") {
     ASSERT_GT(bytes.size(), 4u);
-    EXPECT_EQ(static_cast<unsigned char>(bytes[0]), 0xFF) << "an MP3 frame header first";
-    EXPECT_EQ(static_cast<unsigned char>(bytes[1]) & 0xE0, 0xE0);
+    const bool aac = std::string(name).find(".aac") != std::string::npos;
+    EXPECT_EQ(static_cast<unsigned char>(bytes[0]), 0xFF);
+    EXPECT_EQ(static_cast<unsigned char>(bytes[1]) & (aac ? 0xF6 : 0xE0), aac ? 0xF0 : 0xE0);
     EXPECT_EQ(bytes.find("StreamTitle="), std::string::npos);
-    const std::string source = ReadFile(MediaPath("icy.mp3"));
+    const std::string source = ReadFile(MediaPath(name));
     std::string looped;
     while (looped.size() < bytes.size() + 2 * source.size()) looped += source;
     EXPECT_NE(looped.find(bytes), std::string::npos);
@@ -122,7 +123,7 @@ TEST_F(ToolRecord, SavesTheAudioAsReceivedUntilTheTimeIsUpAndTheFilePlays) {
     const std::string file = dir + "/Radio.mp3";
     ToolRun run = RunTool("--record " + file + " --seconds 4 " + Icy("titles=One|Two&period=1"));
     EXPECT_EQ(run.status, 0) << run.output;
-    EXPECT_NE(run.output.find("\nrecording=" + file + "\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("\nrecording=" + file + " type=mp3\n"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("\nnow-playing=Two\n"), std::string::npos) << run.output;
     const std::string bytes = ReadFile(file);
     EXPECT_NE(run.output.find("\nrecorded=" + file + " bytes=" + std::to_string(bytes.size()) + "\n"),
@@ -139,6 +140,18 @@ TEST_F(ToolRecord, SavesTheAudioAsReceivedUntilTheTimeIsUpAndTheFilePlays) {
     EXPECT_EQ(again.status, 0) << again.output;
     EXPECT_EQ(again.output.rfind("video=0 audio=1 duration=", 0), 0u) << again.output;
     EXPECT_EQ(again.output.substr(again.output.size() - 9), "complete\n") << again.output;
+}
+
+TEST_F(ToolRecord, AnAacStationIsSavedAsAac) {
+    const std::string file = dir + "/Radio.aac";
+    ToolRun run =
+        RunTool("--record " + file + " --seconds 3 '" + server.Url("icy/icy.aac?titles=One|Two&period=1") + "'");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("\nrecording=" + file + " type=aac\n"), std::string::npos) << run.output;
+    ExpectStretchOfStream(ReadFile(file), "icy.aac");
+    ToolRun again = RunTool(file);
+    EXPECT_EQ(again.status, 0) << again.output;
+    EXPECT_NE(again.output.find("complete\n"), std::string::npos) << again.output;
 }
 
 TEST_F(ToolRecord, TheEndOfTheStreamEndsTheRecording) {

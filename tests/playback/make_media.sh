@@ -34,6 +34,9 @@ G audiotestsrc num-buffers=94 ! audio/x-raw,rate=44100 ! audioconvert ! lamemp3e
 # ICY titles at 8000 bytes a second. And a file with a title tag of its own.
 G audiotestsrc num-buffers=172 ! audio/x-raw,rate=44100 ! audioconvert \
    ! lamemp3enc target=bitrate bitrate=64 cbr=true ! filesink location=icy.mp3
+# The same as a radio station sending AAC (ADTS frames).
+G audiotestsrc num-buffers=172 ! audio/x-raw,rate=44100 ! audioconvert ! avenc_aac bitrate=64000 ! aacparse \
+   ! audio/mpeg,stream-format=adts ! filesink location=icy.aac
 G audiotestsrc num-buffers=94 ! audio/x-raw,rate=44100 ! audioconvert ! lamemp3enc \
    ! taginject tags="title=Tagged File" ! id3v2mux ! filesink location=titled.mp3
 G audiotestsrc num-buffers=94 ! audio/x-raw,rate=48000 ! audioconvert ! opusenc ! oggmux ! filesink location=a.opus

@@ -8,12 +8,16 @@
 #              cmake -S . -B build-rel -G Ninja -DCMAKE_BUILD_TYPE=Release
 #              ninja -C build-rel korvo korvo_data bench_startup bench_library_gen
 # KORVO_BENCH_VERBOSE=1 prints the time of every drawing.
-# needs: xvfb-run, openbox, vlc (Debian packages xvfb xauth openbox vlc), libxdamage-dev to build the
-# watcher; nothing else may draw on the benchmark's display.
+# needs: xvfb-run, openbox, vlc (Debian packages xvfb xauth openbox vlc; run as root, the script
+# installs what is missing), libxdamage-dev to build the watcher; nothing else may draw on the
+# benchmark's display.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "${1:-$here/build-rel}" && pwd)
 runs=${2:-7}
+if [ "$(id -u)" = 0 ] && ! { command -v xvfb-run && command -v openbox && command -v vlc; } >/dev/null; then
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends xvfb xauth openbox vlc >/dev/null
+fi
 for need in xvfb-run openbox vlc; do
     command -v "$need" >/dev/null || { echo "run.sh needs $need" >&2; exit 1; }
 done

@@ -1,6 +1,7 @@
 // Recording a radio stream from the local test server with the controls bar's Record toggle,
 // clicked with the real pointer, docked and floating; a folder that cannot be made.
 
+#include <X11/keysym.h>
 #include <sys/resource.h>
 
 #include <wx/button.h>
@@ -91,8 +92,15 @@ protected:
         EXPECT_EQ(std::system(cmd.c_str()), 0);
     }
     /// Starts a recording with a click and waits until its file has grown past a second of audio.
-    fs::path RecordFor(int bytes) {
-        ClickRecord();
+    fs::path RecordFor(int bytes, bool byEnterKey = false) {
+        if (byEnterKey) {
+            Bar().m_btnRecord->SetFocus();
+            PumpFor(50);
+            realinput::Key(XK_Return);
+            PumpFor(150);
+        } else {
+            ClickRecord();
+        }
         EXPECT_TRUE(PumpUntil([&] { return Player().IsRecording(); }, 3000));
         EXPECT_TRUE(PumpUntil([&] { return Bar().m_btnRecord->GetValue(); }, 2000)) << "pressed while recording";
         const fs::path file = Player().m_strRecordFile.ToUtf8();
@@ -145,8 +153,10 @@ TEST_F(Recording, ToggleRecordsTheStreamUntilToggledOffOrStopped) {
     EXPECT_EQ(Player().m_nState, PS_RUNNING) << "playback goes on";
     ExpectWholeMp3(first);
 
-    // on again, then Stop: the recording ends with playback, its file complete
-    const fs::path second = RecordFor(8000);
+    // on again (Enter on the focused toggle), then Stop: the recording ends with playback,
+    // its file complete
+    const fs::path second = RecordFor(8000, true);
+    EXPECT_EQ(wxWindow::FindFocus(), Bar().m_btnRecord) << "Enter keeps the focus in the bar";
     EXPECT_NE(second, first);
     realinput::Click(realinput::Centre(Bar().m_btnStop));
     ASSERT_TRUE(PumpUntil([&] { return Player().m_nState == PS_CLOSED; }, 3000));

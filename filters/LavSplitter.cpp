@@ -7,6 +7,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -125,7 +126,7 @@ protected:
         int parsersDone = 0;  // splitters that said no more pads will come
         // Streams announced in stream collections: by the splitters, and by adaptive demuxers
         // (HLS) whose streams reach the splitters one by one.
-        guint parsedStreams = 0;
+        std::set<std::string> parsedStreams;  // ids
         guint announcedStreams = 0;
         bool announced = false;
         bool failed = false;
@@ -255,10 +256,17 @@ protected:
                                            : nullptr;
                 bool fromSplitter = f && g_strcmp0(GST_OBJECT_NAME(f), "parsebin") == 0;
                 std::lock_guard<std::mutex> lock(st.mutex);
-                if (fromSplitter)
-                    st.parsedStreams += n;
-                else
+                if (fromSplitter) {
+                    // Splitters behind an adaptive demuxer each tell its whole collection: a
+                    // stream counts once, by its id.
+                    for (guint i = 0; i < n; ++i) {
+                        GstStream* stream = gst_stream_collection_get_stream(collection.get(), i);
+                        const gchar* id = stream ? gst_stream_get_stream_id(stream) : nullptr;
+                        st.parsedStreams.insert(id ? std::string(id) : "#" + std::to_string(st.parsedStreams.size()));
+                    }
+                } else {
                     st.announcedStreams = std::max(st.announcedStreams, n);
+                }
                 st.announced = true;
                 self->Touch(st);
                 break;
@@ -281,14 +289,15 @@ protected:
         return !st.pads.empty();
     }
 
-    /// True when every held output has its caps and either every splitter said it
-    /// is complete or the streams announced are all there; patient: announcements may be
-    /// missing (a quarter of a second without news).
-    static bool ProbeComplete(const ProbeState& st, bool patient) {
-        if (st.parsers == 0 || !AllHaveCaps(st)) return false;
-        if (st.parsersDone >= st.parsers) return true;
-        if (st.announced && st.pads.size() >= std::max(st.parsedStreams, st.announcedStreams)) return true;
-        return patient;
+    /// Why the streams are known, or null while they are not: every held output has its caps
+    /// and either every splitter said it is complete or the streams announced are all there;
+    /// patient: announcements may be missing (a quarter of a second without news).
+    static const char* ProbeComplete(const ProbeState& st, bool patient) {
+        if (st.parsers == 0 || !AllHaveCaps(st)) return nullptr;
+        if (st.parsersDone >= st.parsers) return "all splitters complete";
+        if (st.announced && st.pads.size() >= std::max<std::size_t>(st.parsedStreams.size(), st.announcedStreams))
+            return "all announced";
+        return patient ? "none new for a while" : nullptr;
     }
 
     /// Opens uri with the source and its splitters inside container (the filter's own bin, or
@@ -323,13 +332,10 @@ protected:
             while (ret != GST_STATE_CHANGE_FAILURE && !m_probe.failed && !m_probe.cancelled) {
                 const auto now = std::chrono::steady_clock::now();
                 const auto quiet = std::chrono::microseconds(g_get_monotonic_time() - m_probe.lastChange);
-                if (ProbeComplete(m_probe, quiet >= kPatience)) {
+                if (const char* why = ProbeComplete(m_probe, quiet >= kPatience)) {
                     ok = true;
                     DebugLog("opening %s: %zu streams after %lld ms (%s)", uri.c_str(), m_probe.pads.size(),
-                             static_cast<long long>((g_get_monotonic_time() - started) / 1000),
-                             m_probe.parsersDone >= m_probe.parsers ? "all splitters complete"
-                             : m_probe.announced                    ? "all announced"
-                                                                    : "none new for a while");
+                             static_cast<long long>((g_get_monotonic_time() - started) / 1000), why);
                     break;
                 }
                 if (now >= deadline) break;

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
-"""Time from start to playing of an ICY radio stream on 127.0.0.1: korvo-tool play against mpv
-and GStreamer's playbin (gst-launch-1.0), alternating, same server, same run. Also counts the
-connections each start makes. Goal: Korvo's median <= mpv's.
+"""Time from start to playing of network streams on 127.0.0.1: korvo-tool play against mpv and
+GStreamer's playbin (gst-launch-1.0), alternating, same server, same run. Streams: an ICY radio
+stream (MP3 at 8000 B/s), an MP4 file over HTTP (H.264/AAC) and an HLS playlist of three
+segments. Also counts the connections and requests each start makes. Goal: Korvo's median <=
+mpv's.
 
     bench/playback/stream_start.py BUILD_DIR [RUNS]
 
@@ -18,6 +20,8 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SERVER = os.path.join(HERE, "..", "..", "tests", "playback", "media_server.py")
+STREAMS = [("ICY stream (MP3, 8000 B/s)", "icy/icy.mp3"), ("MP4 file over HTTP (H.264/AAC)", "av.mp4"),
+           ("HLS, three 1 s segments (H.264/AAC)", "hls/list.m3u8")]
 
 
 def wait_for(cmd, marker, cwd, timeout=20):
@@ -45,6 +49,18 @@ def wait_for(cmd, marker, cwd, timeout=20):
     return seen
 
 
+def players(tool, url):
+    return {
+        "korvo-tool play": ([tool, "play", url], "audio="),
+        "mpv": (["mpv", "--no-config", "--vo=null", "--ao=null", "--term-playing-msg=KORVO-BENCH-PLAYING", url],
+                "KORVO-BENCH-PLAYING"),
+        "playbin": (["gst-launch-1.0", "-m", "playbin", "uri=" + url, "audio-sink=fakesink sync=true",
+                     "video-sink=fakesink sync=true"],
+                    '"playbin0" (state-changed): GstMessageStateChanged, old-state=(GstState)paused, '
+                    'new-state=(GstState)playing'),
+    }
+
+
 def main():
     build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build")
     runs = int(sys.argv[2]) if len(sys.argv) > 2 else 9
@@ -57,36 +73,34 @@ def main():
     env = dict(os.environ, KORVO_SERVER_LOG=log)
     server = subprocess.Popen([sys.executable, SERVER, media], stdout=subprocess.PIPE, text=True, env=env)
     port = int(server.stdout.readline())
-    url = "http://127.0.0.1:%d/icy/icy.mp3" % port
-    players = {
-        "korvo-tool play": ([tool, "play", url], "audio="),
-        "mpv": (["mpv", "--no-config", "--no-video", "--ao=null", "--term-playing-msg=KORVO-BENCH-PLAYING", url],
-                "KORVO-BENCH-PLAYING"),
-        "playbin": (["gst-launch-1.0", "-m", "playbin", "uri=" + url, "audio-sink=fakesink sync=true",
-                     "video-sink=fakesink"], '"playbin0" (state-changed): GstMessageStateChanged, old-state=(GstState)paused, new-state=(GstState)playing'),
-    }
-    times = {name: [] for name in players}
-    connections = {name: [] for name in players}
     try:
-        for _ in range(runs):
-            for name, (cmd, marker) in players.items():
-                open(log, "w").close()
-                t = wait_for(cmd, marker, work)
-                time.sleep(0.2)  # the server logs the connection of a killed client too
-                with open(log) as f:
-                    connections[name].append(sum(1 for line in f if line.strip() == "connect"))
-                if t is None:
-                    print("%s did not reach playing" % name, file=sys.stderr)
-                    return 1
-                times[name].append(t)
+        for title, path in STREAMS:
+            url = "http://127.0.0.1:%d/%s" % (port, path)
+            cmds = players(tool, url)
+            times = {name: [] for name in cmds}
+            connections = {name: [] for name in cmds}
+            requests = {name: [] for name in cmds}
+            for _ in range(runs):
+                for name, (cmd, marker) in cmds.items():
+                    open(log, "w").close()
+                    t = wait_for(cmd, marker, work)
+                    time.sleep(0.2)  # the server logs the connection of a killed client too
+                    with open(log) as f:
+                        lines = [line.strip() for line in f]
+                    connections[name].append(sum(1 for line in lines if line == "connect"))
+                    requests[name].append(sum(1 for line in lines if line and line != "connect"))
+                    if t is None:
+                        print("%s did not reach playing on %s" % (name, url), file=sys.stderr)
+                        return 1
+                    times[name].append(t)
+            print("%s on 127.0.0.1, %d alternating runs, exec to playing (median)" % (title, runs))
+            for name in cmds:
+                print("  %-16s %7.0f ms   connections per start: %d, requests up to playing: %d" %
+                      (name, 1000 * statistics.median(times[name]), max(connections[name]), max(requests[name])))
+            ratio = statistics.median(times["korvo-tool play"]) / statistics.median(times["mpv"])
+            print("  korvo / mpv      %7.2f (goal <= 1.0)" % ratio)
     finally:
         server.kill()
-    print("ICY stream (MP3, 8000 B/s) on 127.0.0.1, %d alternating runs, exec to playing (median)" % runs)
-    for name in players:
-        print("  %-16s %7.0f ms   connections per start: %s" %
-              (name, 1000 * statistics.median(times[name]), max(connections[name])))
-    ratio = statistics.median(times["korvo-tool play"]) / statistics.median(times["mpv"])
-    print("  korvo / mpv      %7.2f (goal <= 1.0)" % ratio)
     return 0
 
 

@@ -24,19 +24,22 @@ constexpr const char* kFitName = "fit";
 /// The default video path draws straight into the owner window (no child window of its own
 /// that would take the mouse) and keeps no frames across plays: Xv scales and converts
 /// colours where the X server offers it; elsewhere the picture is scaled to the rectangle.
+/// Asked once, when a picture is first to be shown: sound alone needs no display.
 CString DefaultVideoSink() {
-    if (auto xv = GstRef<GstElement>::Sink(gst_element_factory_make("xvimagesink", nullptr))) {
-        bool usable = gst_element_set_state(xv.get(), GST_STATE_READY) == GST_STATE_CHANGE_SUCCESS;
-        gst_element_set_state(xv.get(), GST_STATE_NULL);
-        if (usable) return CString("xvimagesink handle-events=false");
-    }
-    return CString("capsfilter name=fit ! ximagesink handle-events=false");
+    static const CString sink = [] {
+        if (auto xv = GstRef<GstElement>::Sink(gst_element_factory_make("xvimagesink", nullptr))) {
+            bool usable = gst_element_set_state(xv.get(), GST_STATE_READY) == GST_STATE_CHANGE_SUCCESS;
+            gst_element_set_state(xv.get(), GST_STATE_NULL);
+            if (usable) return CString("xvimagesink handle-events=false");
+        }
+        return CString("capsfilter name=fit ! ximagesink handle-events=false");
+    }();
+    return sink;
 }
 
 void RegisterSinkDefaults() {
     static std::once_flag once;
     std::call_once(once, [] {
-        CKorvoSettings::SetDefault(kVideoSinkKey, DefaultVideoSink());
         CKorvoSettings::SetDefault(kAudioSinkKey, CString("autoaudiosink"));
         // Picture buffers are mapped and go back to the system when freed; glibc's sliding
         // threshold would otherwise move them onto heaps that only grow.
@@ -217,7 +220,9 @@ public:
         if (!video && !(major == MEDIATYPE_Audio)) return VFW_E_CANNOT_RENDER;
         if ((video && m_videoRenderer) || (!video && m_audioRenderer)) return VFW_E_CANNOT_RENDER;
 
-        std::string sink = CKorvoSettings::Instance().Get(video ? kVideoSinkKey : kAudioSinkKey).ToUtf8();
+        CString strSink = CKorvoSettings::Instance().Get(video ? kVideoSinkKey : kAudioSinkKey);
+        if (video && strSink.IsEmpty()) strSink = DefaultVideoSink();
+        std::string sink = strSink.ToUtf8();
         std::string desc =
             video ? "queue ! videoscale ! videoconvert ! " + sink
                   : "queue ! audioconvert ! audioresample ! volume name=" + std::string(kVolumeName) + " ! " + sink;

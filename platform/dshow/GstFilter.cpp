@@ -94,6 +94,11 @@ void KorvoGstInit() {
             if (auto f = GstRef<GstElementFactory>::Adopt(gst_element_factory_find(name)))
                 gst_plugin_feature_set_rank(GST_PLUGIN_FEATURE(f.get()), GST_RANK_NONE);
         }
+        // MPEG audio (most radio stations) decodes with mpg123, ahead of libav's decoder of the
+        // same rank: its plugin loads in a millisecond, libav's in some 80 ms, which would be
+        // most of a station's time to sound.
+        if (auto f = GstRef<GstElementFactory>::Adopt(gst_element_factory_find("mpg123audiodec")))
+            gst_plugin_feature_set_rank(GST_PLUGIN_FEATURE(f.get()), GST_RANK_SECONDARY);
     });
 }
 

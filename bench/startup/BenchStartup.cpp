@@ -6,7 +6,7 @@
 // one before (an animation) do not count.
 //
 // usage: bench_startup [-v] [-n RUNS] [-q QUIET_MS] [-t TIMEOUT_S] LABEL=COMMAND...
-//   -v prints the time of every drawing (to see what a program draws late)
+//   -v prints the time, area and box of every drawing (to see what a program draws late)
 //   COMMAND runs through /bin/sh; the runs take turns (A B C A B C ...). Each ratio is taken
 //   pair by pair against the last command, and the median is printed.
 
@@ -52,8 +52,9 @@ struct DamageWatch {
         return true;
     }
     XserverRegion parts = 0;
-    // The area of the last drawing taken.
+    // The area of the last drawing taken, and the box around it.
     long area = 0;
+    XRectangle box{};
 
     // Waits up to ms for drawing; true when some came (and was taken).
     bool WaitForDrawing(int ms) {
@@ -67,7 +68,17 @@ struct DamageWatch {
                     int n = 0;
                     XRectangle* rects = XFixesFetchRegion(dpy, parts, &n);
                     area = 0;
-                    for (int i = 0; i < n; ++i) area += static_cast<long>(rects[i].width) * rects[i].height;
+                    box = {};
+                    for (int i = 0; i < n; ++i) {
+                        area += static_cast<long>(rects[i].width) * rects[i].height;
+                        const int x1 = std::max(box.x + box.width, rects[i].x + rects[i].width);
+                        const int y1 = std::max(box.y + box.height, rects[i].y + rects[i].height);
+                        if (i == 0) box = {rects[i].x, rects[i].y, 0, 0};
+                        box.x = std::min<int>(box.x, rects[i].x);
+                        box.y = std::min<int>(box.y, rects[i].y);
+                        box.width = static_cast<unsigned short>(x1 - box.x);
+                        box.height = static_cast<unsigned short>(y1 - box.y);
+                    }
                     if (rects) XFree(rects);
                     return true;
                 }
@@ -159,8 +170,9 @@ int main(int argc, char** argv) {
                     bool repeat = screen.area == lastArea;
                     lastArea = screen.area;
                     if (verbose)
-                        std::fprintf(stderr, "%s: drawing at %.0f ms, %ld pixels%s\n", p.label.c_str(), Ms(t0, now),
-                                     screen.area, repeat ? " (repeat)" : "");
+                        std::fprintf(stderr, "%s: drawing at %.0f ms, %ld pixels in %dx%d+%d+%d%s\n", p.label.c_str(),
+                                     Ms(t0, now), screen.area, screen.box.width, screen.box.height, screen.box.x,
+                                     screen.box.y, repeat ? " (repeat)" : "");
                     if (repeat) continue;
                     last = now;
                     if (!any) first = last;

@@ -14,6 +14,11 @@ void OnDecoderElement(GstBin*, GstBin*, GstElement* element, gpointer) {
     if (!g_object_class_find_property(G_OBJECT_GET_CLASS(element), "max-threads")) return;
     const int threads = std::clamp(static_cast<int>(g_get_num_processors()), 1, kMaxDecoderThreads);
     g_object_set(element, "max-threads", threads, nullptr);
+    // Decoding straight into pictures that go downstream saves nothing here: the decoder keeps
+    // the ones it still refers to, so each picture pushed is copied once more, into new memory
+    // whose pages are touched afresh. Without it the decoder copies into pooled pictures.
+    if (g_object_class_find_property(G_OBJECT_GET_CLASS(element), "direct-rendering"))
+        g_object_set(element, "direct-rendering", FALSE, nullptr);
 }
 
 }  // namespace

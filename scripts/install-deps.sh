@@ -16,7 +16,7 @@ PACKAGES=(
   xvfb xauth x11-utils imagemagick libxtst-dev libxfixes-dev openbox xdotool
   dbus-daemon libglib2.0-bin wmctrl appstream desktop-file-utils libgdk-pixbuf2.0-bin librsvg2-common
   dvdauthor ffmpeg
-  libcdio-dev libdvdnav-dev libdvdread-dev
+  libcdio-dev libdvdnav-dev libdvdread-dev libswscale-dev
   libpugixml-dev libsqlite3-dev zlib1g-dev
   libmimalloc-dev
 )

@@ -25,10 +25,11 @@ public:
     BOOL SetVideoWindow(BOOL, BOOL, HWND& hwndVideo, HWND& hwndOwner, RECT& rc) override {
         hwndVideo = kVideo;
         hwndOwner = kOwner;
-        rc = RECT{0, 0, 640, 360};
+        rc = m_rc;
         return TRUE;
     }
     void StopPlayback(BOOL) override {}
+    RECT m_rc{0, 0, 640, 360};  // the video window's client rectangle
 };
 
 inline double MsSince(Clock::time_point t0) {

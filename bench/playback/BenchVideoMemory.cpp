@@ -2,7 +2,8 @@
 // window of ours and is stopped, 50 times (argument 1 changes it), with the default video
 // sink or the one named by argument 2. Goal: flat within 20 MB after the first play.
 // Needs a display (Xvfb will do): xvfb-run -a build/bin/bench_video_memory
-// With --play FILE SECONDS [SINK] it plays one file that long (for playback_cost.py).
+// With --play FILE SECONDS [SINK [WxH]] it plays one file that long into a window of that size
+// (default 640x360; an empty SINK is the default sink), for playback_cost.py.
 
 #include <gst/gst.h>
 #include <unistd.h>
@@ -30,6 +31,7 @@ namespace {
 using bench::CBenchFrame;
 using bench::kVideo;
 Window g_window = 0;
+int g_width = 640, g_height = 360;
 
 std::uintptr_t NativeId(HWND hWnd) { return hWnd == kVideo ? g_window : 0; }
 
@@ -75,6 +77,7 @@ bool PlayOnce(CLavPlayer& player, const CString& path, Display* display) {
 /// --play FILE SECONDS: plays FILE into the window for that long, for playback_cost.py.
 int PlayFor(CLavPlayer& player, Display* display, const char* file, int seconds) {
     CBenchFrame frame;
+    frame.m_rc = RECT{0, 0, g_width, g_height};
     if (!player.PlayFileLav(CString(file), &frame)) return 1;
     std::printf("playing\n");
     std::fflush(stdout);
@@ -95,19 +98,24 @@ int main(int argc, char** argv) {
     gst_init(&argc, &argv);
     const bool playMode = argc > 3 && std::string(argv[1]) == "--play";
     int plays = argc > 1 && !playMode ? std::max(2, std::atoi(argv[1])) : 50;
+    if (playMode && argc > 5 && std::sscanf(argv[5], "%dx%d", &g_width, &g_height) != 2) {
+        std::fprintf(stderr, "window size: WIDTHxHEIGHT\n");
+        return 1;
+    }
     Display* display = XOpenDisplay(nullptr);
     if (!display) {
         std::fprintf(stderr, "no display (run it under xvfb-run)\n");
         return 1;
     }
-    g_window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 640, 360, 0, 0, 0);
+    g_window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, g_width, g_height, 0, 0, 0);
     XMapWindow(display, g_window);
     XSync(display, False);
     SetNativeWindowIdImpl(&NativeId);
 
     CKorvoApp app;
     app.m_strStartupDir = GetModuleFolder();
-    if (argc > (playMode ? 4 : 2)) CKorvoSettings::Instance().Set("video_sink", CString(argv[playMode ? 4 : 2]));
+    if (argc > (playMode ? 4 : 2) && *argv[playMode ? 4 : 2])
+        CKorvoSettings::Instance().Set("video_sink", CString(argv[playMode ? 4 : 2]));
     CKorvoSettings::Instance().Set("audio_sink", "fakesink sync=true");
     if (playMode) {
         CLavPlayer player;

@@ -1,19 +1,41 @@
 #!/usr/bin/env python3
-"""CPU and peak memory of playing a generated 1080p H.264/AAC file for 20 s into an X window:
-Korvo's player (bench_video_memory --play, default video path, sound into a fake sink) against
-`cvlc --vout=x11` and `mpv --vo=x11` (sound off) in the same run. Goal: CPU <= VLC's, peak
-memory <= 1.1 x VLC's. Needs a display that lets other users in (VLC will not run as root, so
-under root it runs as nobody), e.g. `Xvfb :77 -ac -screen 0 1920x1080x24 & DISPLAY=:77 ...`.
+"""CPU and peak memory of playing a generated 1080p H.264/AAC file for 20 s into a 1280x720 X
+window, once with 8-bit 4:2:0 pictures and once with 10-bit 4:4:4 ones: Korvo's player (bench_video_memory --play, default video path, sound into a fake sink)
+against `cvlc --vout=x11` and `mpv --vo=x11` (sound off) in the same run. Goal: CPU <= VLC's,
+peak memory <= 1.1 x VLC's. The players run in turn, RUNS rounds (default 3), each round in
+another order; the medians and the median of the per-round ratios are printed.
 
-    bench/playback/playback_cost.py BUILD_DIR [SECONDS]
+VLC and mpv are installed with apt-get when missing (as root). Needs a display that lets other
+users in (VLC will not run as root, so under root it runs as nobody), e.g.
+`Xvfb :77 -ac -screen 0 1920x1080x24 & DISPLAY=:77 ...`.
+
+    bench/playback/playback_cost.py BUILD_DIR [SECONDS] [RUNS]
 """
 import os
+import shutil
+import statistics
 import subprocess
 import sys
 import tempfile
 import time
 
 TICK = os.sysconf("SC_CLK_TCK")
+WIDTH, HEIGHT = 1280, 720
+CLIP_WIDTH, CLIP_HEIGHT = 1920, 1080
+
+
+def ensure_players():
+    """Installs VLC and mpv with their x11 outputs when they are missing."""
+    if shutil.which("cvlc") and shutil.which("mpv"):
+        return True
+    if os.geteuid() != 0:
+        print("cvlc or mpv missing: install vlc and mpv (or run this as root)", file=sys.stderr)
+        return False
+    env = dict(os.environ, DEBIAN_FRONTEND="noninteractive")
+    subprocess.run(["apt-get", "update", "-q"], env=env, check=False, stdout=subprocess.DEVNULL)
+    subprocess.run(["apt-get", "install", "-y", "-q", "--no-install-recommends", "vlc-bin", "vlc-plugin-base",
+                    "vlc-plugin-video-output", "mpv"], env=env, check=False, stdout=subprocess.DEVNULL)
+    return bool(shutil.which("cvlc") and shutil.which("mpv"))
 
 
 def cpu_seconds(pid):
@@ -48,42 +70,82 @@ def measure(cmd, seconds):
         p.wait()
 
 
-def main():
-    build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build")
-    seconds = int(sys.argv[2]) if len(sys.argv) > 2 else 20
-    work = tempfile.mkdtemp(prefix="korvo-bench-cost-")
-    clip = os.path.join(work, "1080p.mp4")
+def make_clip(path, seconds, pixels):
     frames = (seconds + 4) * 30
     subprocess.run(
         ["timeout", "300", "gst-launch-1.0", "-q", "-e", "videotestsrc", "num-buffers=%d" % frames, "pattern=ball", "!",
-         "video/x-raw,width=1920,height=1080,framerate=30/1", "!", "x264enc", "speed-preset=superfast",
+         "video/x-raw,format=%s,width=%d,height=%d,framerate=30/1" % (pixels, CLIP_WIDTH, CLIP_HEIGHT), "!", "x264enc", "speed-preset=superfast",
          "bitrate=6000", "key-int-max=60", "!", "h264parse", "!", "queue", "!", "mp4mux", "name=m", "!", "filesink",
-         "location=" + clip, "audiotestsrc", "num-buffers=%d" % ((seconds + 4) * 47), "!",
+         "location=" + path, "audiotestsrc", "num-buffers=%d" % ((seconds + 4) * 47), "!",
          "audio/x-raw,rate=48000,channels=2", "!", "avenc_aac", "!", "aacparse", "!", "queue", "!", "m."],
         check=True)
-    geometry = ["--width=1280", "--height=720"]
+
+
+# The common kind of 1080p H.264 first; the other is what x264 makes of an unconstrained test
+# source (High 4:4:4, 10 bits): pictures four times the size, which stress the copies.
+CLIPS = [("8-bit 4:2:0", "I420"), ("10-bit 4:4:4", "Y444_10LE")]
+
+
+def play_clip(build, clip, seconds, runs):
+    """Per player: a list of (CPU %, peak MB), the players taking turns, each round another order."""
     # VLC refuses to run as root: then it runs as nobody (the display must let it in: Xvfb -ac).
     as_user = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"] if os.geteuid() == 0 else []
-    os.chmod(work, 0o755)
+    size = "%dx%d" % (WIDTH, HEIGHT)
     players = {
-        "korvo": [os.path.join(build, "bin", "bench_video_memory"), "--play", clip, str(seconds + 3)],
-        "vlc": as_user + ["cvlc", "--vout=x11", "--no-audio", "--no-video-title-show", "--play-and-exit"] + geometry + [clip],
-        "mpv": ["mpv", "--no-config", "--vo=x11", "--no-audio", "--geometry=1280x720", clip],
+        "korvo": [os.path.join(build, "bin", "bench_video_memory"), "--play", clip, str(seconds + 3), "", size],
+        # VLC's x11 output sizes its window by the picture (--width and --height do not size it):
+        # a zoom gives it the same window as the others (1278x719 for 2/3).
+        "vlc": as_user + ["cvlc", "--vout=x11", "--no-audio", "--no-video-title-show", "--play-and-exit",
+                          "--no-autoscale", "--zoom=%.4f" % (WIDTH / CLIP_WIDTH), clip],
+        "mpv": ["mpv", "--no-config", "--vo=x11", "--no-audio", "--geometry=" + size, clip],
     }
-    results = {}
-    for name, cmd in players.items():
-        r = measure(cmd, seconds)
-        if r is None:
-            print("%s did not play" % name, file=sys.stderr)
-            return 1
-        results[name] = r
-    os.remove(clip)
-    print("1080p H.264 (30 fps) + AAC, %d s into an X window (x11 output), one run each" % seconds)
-    for name, (cpu, mem) in results.items():
-        print("  %-6s CPU %6.1f %% of a core   peak memory %7.1f MB" % (name, cpu, mem))
-    kc, km = results["korvo"]
-    vc, vm = results["vlc"]
-    print("  korvo / vlc: CPU %.2f (goal <= 1.0), peak memory %.2f (goal <= 1.1)" % (kc / vc, km / vm))
+    names = list(players)
+    results = {name: [] for name in names}
+    for i in range(runs):
+        for name in names[i % len(names):] + names[:i % len(names)]:
+            r = measure(players[name], seconds)
+            if r is None:
+                print("%s did not play %s" % (name, clip), file=sys.stderr)
+                return None
+            results[name].append(r)
+    return results
+
+
+def report(label, results, seconds, runs):
+    print("%dp H.264 %s (30 fps) + AAC, %d s into a %dx%d X window (x11 output), %d rounds, medians (min..max)" %
+          (CLIP_HEIGHT, label, seconds, WIDTH, HEIGHT, runs))
+    for name, rows in results.items():
+        cpus = [c for c, _ in rows]
+        mems = [m for _, m in rows]
+        print("  %-6s CPU %6.1f %% of a core (%5.1f..%5.1f)   peak memory %7.1f MB (%6.1f..%6.1f)" %
+              (name, statistics.median(cpus), min(cpus), max(cpus), statistics.median(mems), min(mems), max(mems)))
+    cpu_ratio = statistics.median(k[0] / v[0] for k, v in zip(results["korvo"], results["vlc"]))
+    mem_ratio = statistics.median(k[1] / v[1] for k, v in zip(results["korvo"], results["vlc"]))
+    print("  korvo / vlc: CPU %.2f (goal <= 1.0), peak memory %.2f (goal <= 1.1)" % (cpu_ratio, mem_ratio))
+
+
+def main():
+    build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build")
+    seconds = int(sys.argv[2]) if len(sys.argv) > 2 else 20
+    runs = max(1, int(sys.argv[3]) if len(sys.argv) > 3 else 3)
+    if not ensure_players():
+        return 1
+    work = tempfile.mkdtemp(prefix="korvo-bench-cost-")
+    os.chmod(work, 0o755)
+    clip = os.path.join(work, "1080p.mp4")
+    try:
+        for label, pixels in CLIPS:
+            make_clip(clip, seconds, pixels)
+            os.chmod(clip, 0o644)
+            results = play_clip(build, clip, seconds, runs)
+            if results is None:
+                return 1
+            report(label, results, seconds, runs)
+            sys.stdout.flush()
+    finally:
+        if os.path.exists(clip):
+            os.remove(clip)
+        os.rmdir(work)
     return 0
 
 

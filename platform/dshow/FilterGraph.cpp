@@ -13,6 +13,7 @@
 #include "platform/core/Message.h"
 #include "platform/core/Settings.h"
 #include "platform/dshow/GstFilter.h"
+#include "platform/dshow/PictureScaler.h"
 
 namespace {
 
@@ -23,7 +24,8 @@ constexpr const char* kFitName = "fit";
 
 /// The default video path draws straight into the owner window (no child window of its own
 /// that would take the mouse) and keeps no frames across plays: Xv scales and converts
-/// colours where the X server offers it; elsewhere the picture is scaled to the rectangle.
+/// colours where the X server offers it (a port, not just the extension); elsewhere the
+/// picture is scaled to the rectangle and made RGB in one pass, into the sink's own images.
 /// Asked once, when a picture is first to be shown: sound alone needs no display.
 CString DefaultVideoSink() {
     static const CString sink = [] {
@@ -32,7 +34,8 @@ CString DefaultVideoSink() {
             gst_element_set_state(xv.get(), GST_STATE_NULL);
             if (usable) return CString("xvimagesink handle-events=false");
         }
-        return CString("capsfilter name=fit ! ximagesink handle-events=false");
+        return CString(
+            (std::string(kPictureScalerName) + " ! capsfilter name=fit ! ximagesink handle-events=false").c_str());
     }();
     return sink;
 }
@@ -40,6 +43,7 @@ CString DefaultVideoSink() {
 void RegisterSinkDefaults() {
     static std::once_flag once;
     std::call_once(once, [] {
+        RegisterPictureScaler();
         CKorvoSettings::SetDefault(kAudioSinkKey, CString("autoaudiosink"));
         // Picture buffers are mapped and go back to the system when freed; glibc's sliding
         // threshold would otherwise move them onto heaps that only grow.

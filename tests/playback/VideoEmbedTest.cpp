@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <string>
 #include <thread>
 
 #include "PlaybackTestSupport.h"
@@ -19,13 +20,15 @@ namespace {
 Window g_window = 0;
 std::uintptr_t TestNativeWindowId(HWND hWnd) { return hWnd == kVideoViewWnd ? g_window : 0; }
 
-class VideoEmbedTest : public PlaybackTest {
+/// The GL sink, and the default one (an empty name): where the X server has no Xv port, our
+/// own scaler makes the picture for ximagesink.
+class VideoEmbedTest : public PlaybackTest, public ::testing::WithParamInterface<const char*> {
 protected:
     void SetUp() override {
         PlaybackTest::SetUp();
 #if defined(__SANITIZE_ADDRESS__)
         // The GL sink's threads deadlock with the sanitizer's slow unwinder these tests use.
-        GTEST_SKIP() << "not under AddressSanitizer";
+        if (*GetParam()) GTEST_SKIP() << "not under AddressSanitizer";
 #endif
         if (!std::getenv("DISPLAY") || !(m_display = XOpenDisplay(nullptr))) GTEST_SKIP() << "no display";
         // A 400 x 300 window with a green background: a 16:9 picture leaves bands above and below.
@@ -33,7 +36,10 @@ protected:
         XMapWindow(m_display, g_window);
         XSync(m_display, False);
         m_previousId = SetNativeWindowIdImpl(&TestNativeWindowId);
-        CKorvoSettings::Instance().Set("video_sink", "glimagesink");
+        if (*GetParam())
+            CKorvoSettings::Instance().Set("video_sink", GetParam());
+        else
+            CKorvoSettings::Instance().Clear();  // the built-in default video sink
         CKorvoSettings::Instance().Set("audio_sink", "fakesink sync=true");
     }
     void TearDown() override {
@@ -57,7 +63,7 @@ protected:
     NativeWindowIdFn m_previousId = nullptr;
 };
 
-TEST_F(VideoEmbedTest, PictureFillsTheFittedRectangleOfTheOwnerWindow) {
+TEST_P(VideoEmbedTest, PictureFillsTheFittedRectangleOfTheOwnerWindow) {
     m_frame.m_rcPane = RECT{0, 0, 400, 300};
     ASSERT_TRUE(m_player.PlayFileLav(CString(MediaPath("av.mp4").c_str()), &m_frame));
     // The test picture's first bar is light grey; 16:9 in 400 x 300 starts 37 pixels down.
@@ -68,11 +74,22 @@ TEST_F(VideoEmbedTest, PictureFillsTheFittedRectangleOfTheOwnerWindow) {
     EXPECT_TRUE(drawn) << std::hex << Pixel(20, 100);
     EXPECT_FALSE(grey(Pixel(20, 15))) << std::hex << Pixel(20, 15);
     EXPECT_FALSE(grey(Pixel(20, 285))) << std::hex << Pixel(20, 285);
+    // A smaller pane in the middle: the picture is scaled down to it (its first bar starts at 100).
+    ASSERT_TRUE(m_player.SetVideoRect(RECT{100, 75, 300, 225}));
+    EXPECT_TRUE(RunUntil([&] { return grey(Pixel(105, 150)); }, 3000)) << std::hex << Pixel(105, 150);
+    EXPECT_TRUE(RunUntil([&] { return !grey(Pixel(60, 150)); }, 3000)) << std::hex << Pixel(60, 150);
+    // ximagesink always centres the picture in the window; the others draw where they are told.
+    if (!*GetParam()) return;
     // Refitting into the right half moves the picture there (its first bar now starts at 200,
     // where the green bar was).
     EXPECT_FALSE(grey(Pixel(210, 120))) << std::hex << Pixel(210, 120);
     ASSERT_TRUE(m_player.SetVideoRect(RECT{200, 0, 400, 300}));
     EXPECT_TRUE(RunUntil([&] { return grey(Pixel(210, 120)); }, 3000)) << std::hex << Pixel(210, 120);
 }
+
+INSTANTIATE_TEST_SUITE_P(Sinks, VideoEmbedTest, ::testing::Values("glimagesink", ""),
+                         [](const ::testing::TestParamInfo<const char*>& p) {
+                             return std::string(*p.param ? p.param : "Default");
+                         });
 
 }  // namespace

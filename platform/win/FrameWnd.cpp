@@ -239,26 +239,22 @@ namespace {
 // meanwhile the window stays at a placeholder size of two pixels by one, and showing it lays it
 // out in that size until the window manager's answer arrives. A menu bar laid out in two pixels
 // complains ("gtk_distribute_natural_allocation"), so it stays out of the layout until the
-// window has a real size. (The frame's client size counts it all along.)
+// window manager's real size arrives. (The frame's client size counts it all along.)
 void HoldMenuBarUntilSized(wxFrame* pFrame, wxMenuBar* pMenuBar) {
     GtkWidget* window = pFrame->GetHandle();
     GtkWidget* bar = pMenuBar->GetHandle();
     if (!window || !bar || gtk_widget_get_mapped(window)) return;
     gtk_widget_hide(bar);
-    g_signal_connect_after(window, "size-allocate", G_CALLBACK(+[](GtkWidget* w, GdkRectangle* a, gpointer data) {
-                               if (a->width <= 2 || a->height <= 2) return;
-                               g_signal_handlers_disconnect_matched(w, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr,
-                                                                    data);
-                               // shown after this layout: one asked for inside it would be lost
-                               g_idle_add(
-                                   +[](gpointer held) {
-                                       gtk_widget_show(static_cast<GtkWidget*>(held));
-                                       g_object_unref(held);
-                                       return G_SOURCE_REMOVE;
-                                   },
-                                   g_object_ref(data));
-                           }),
-                           bar);
+    // The window manager's real size arrives as a configure event, before the layout in that
+    // size: shown there, the menu bar is laid out with the rest, and the window painted once.
+    g_signal_connect(window, "configure-event", G_CALLBACK(+[](GtkWidget* w, GdkEventConfigure* e, gpointer data) {
+                         if (e->width <= 2 || e->height <= 2) return FALSE;
+                         g_signal_handlers_disconnect_matched(w, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, data);
+                         gtk_widget_show(static_cast<GtkWidget*>(data));
+                         g_object_unref(data);
+                         return FALSE;
+                     }),
+                     g_object_ref(bar));
 }
 }  // namespace
 

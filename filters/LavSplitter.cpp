@@ -1,11 +1,17 @@
 // LAVSplitter_1.ax: LAV Splitter Source opens a file or URL (file, http(s), rtsp, HLS), learns
 // its streams at once and offers one output pin per stream kind; the pins carry the demuxed,
-// parsed streams of the first video and the first audio stream. LAV Splitter does the same for
-// the byte stream of a source filter connected to its input.
+// parsed streams of the first video and the first audio stream, and (beside a picture) the
+// subtitle stream chosen through IAMStreamSelect. LAV Splitter does the same for the byte
+// stream of a source filter connected to its input.
+
+#include <glib/gstdio.h>
+#include <gst/tag/tag.h>
 
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <set>
 #include <string>
@@ -16,18 +22,43 @@
 #include "platform/core/DebugLog.h"
 #include "platform/dshow/GstFilter.h"
 #include "platform/dshow/LavSettings.h"
+#include "platform/dshow/Subtitles.h"
 
 namespace {
 
-enum class StreamKind { Video, Audio, Other };
+enum class StreamKind { Video, Audio, Subtitle, Other };
 
 StreamKind KindOfCaps(const GstCaps* caps) {
     if (!caps || gst_caps_get_size(caps) == 0) return StreamKind::Other;
     const char* name = gst_structure_get_name(gst_caps_get_structure(caps, 0));
     if (g_str_has_prefix(name, "video/")) return StreamKind::Video;
     if (g_str_has_prefix(name, "audio/")) return StreamKind::Audio;
+    // The subtitle kinds the video decoder can draw: text, SSA/ASS, DVD and Blu-ray pictures.
+    for (const char* drawn :
+         {"text/x-raw", "application/x-ass", "application/x-ssa", "subpicture/x-dvd", "subpicture/x-pgs"})
+        if (g_strcmp0(name, drawn) == 0) return StreamKind::Subtitle;
     return StreamKind::Other;
 }
+
+/// A subtitle stream's title and language as a file names them: "Dialogue (English)",
+/// "French", or empty.
+std::string SubtitleName(const GstTagList* tags) {
+    if (!tags || gst_tag_list_get_scope(tags) != GST_TAG_SCOPE_STREAM) return {};
+    GPtr<gchar> title, code;
+    gst_tag_list_get_string(tags, GST_TAG_TITLE, Out(title));
+    gst_tag_list_get_string(tags, GST_TAG_LANGUAGE_CODE, Out(code));
+    std::string language;
+    if (code && *code.get()) {
+        const gchar* known = gst_tag_get_language_name(code.get());
+        language = known ? known : code.get();
+    }
+    std::string name = title && g_utf8_validate(title.get(), -1, nullptr) ? title.get() : "";
+    if (language.empty()) return name;
+    return name.empty() ? language : name + " (" + language + ")";
+}
+
+// A subtitle file beside the media is read whole by its parser: more is no subtitle file.
+constexpr long kMaxSubtitleFileBytes = 16L * 1024 * 1024;
 
 std::string CapsText(GstCaps* caps) { return caps ? TakeString(gst_caps_to_string(caps)) : std::string(); }
 
@@ -45,8 +76,8 @@ std::string UriOf(const std::string& name) {
 
 /// What both splitters share: learning the streams, one output pin per stream kind, and
 /// routing the splitter's streams to those pins.
-class CLavSplitterCore
-    : public CWithInterfaces<CGstFilter, ILAVFSettings, IKorvoGstSource, IKorvoGstProbe, IKorvoRecorder> {
+class CLavSplitterCore : public CWithInterfaces<CGstFilter, ILAVFSettings, IKorvoGstSource, IKorvoGstProbe,
+                                                IKorvoRecorder, IAMStreamSelect, IKorvoExternalSubtitles> {
 public:
     CLavSplitterCore(const CLSID& clsid, const char* name) : CWithInterfaces(clsid, name) {
         m_tap.SetMessageSource(m_bin.get());
@@ -94,6 +125,89 @@ public:
         return m_tap.GetRecordingStatus(pBytes, pActive);
     }
 
+    // IAMStreamSelect: the subtitle streams (group kSubtitleStreamGroup), the file's own in
+    // their order, then a subtitle file beside it. Picture and sound are the first of each.
+    HRESULT Count(DWORD* pcStreams) override {
+        if (!pcStreams) return E_POINTER;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        *pcStreams = static_cast<DWORD>(m_subtitles.size());
+        return S_OK;
+    }
+    HRESULT Info(LONG lIndex, AM_MEDIA_TYPE** ppmt, DWORD* pdwFlags, LCID* plcid, DWORD* pdwGroup, OLECHAR** ppszName,
+                 IUnknown** ppObject, IUnknown** ppUnk) override {
+        std::string caps, name;
+        bool enabled = false;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (lIndex < 0 || static_cast<std::size_t>(lIndex) >= m_subtitles.size()) return E_INVALIDARG;
+            const SubtitleStream& st = m_subtitles[static_cast<std::size_t>(lIndex)];
+            caps = st.caps;
+            name = st.file.empty() ? st.name : st.file;
+            enabled = lIndex == m_subtitleActive;
+        }
+        if (ppmt) {
+            AM_MEDIA_TYPE mt = MakeCapsMediaType(MEDIATYPE_Subtitle, caps);
+            *ppmt = CreateMediaType(&mt);
+            FreeMediaType(mt);
+        }
+        if (pdwFlags) *pdwFlags = enabled ? AMSTREAMSELECTINFO_ENABLED : 0;
+        if (plcid) *plcid = 0;
+        if (pdwGroup) *pdwGroup = kSubtitleStreamGroup;
+        if (ppszName) {
+            std::u16string text = OleOfUtf8(name);
+            auto* p = static_cast<OLECHAR*>(CoTaskMemAlloc((text.size() + 1) * sizeof(OLECHAR)));
+            std::copy(text.begin(), text.end(), p);
+            p[text.size()] = 0;
+            *ppszName = p;
+        }
+        if (ppObject) *ppObject = nullptr;
+        if (ppUnk) *ppUnk = nullptr;
+        return S_OK;
+    }
+    HRESULT Enable(LONG lIndex, DWORD dwFlags) override {
+        GstRef<GstPad> pad;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (lIndex < 0 || static_cast<std::size_t>(lIndex) >= m_subtitles.size()) return E_INVALIDARG;
+            if (dwFlags & AMSTREAMSELECTENABLE_ENABLEALL) return E_NOTIMPL;  // one subtitle at a time
+            // Off: the stream goes on reaching the decoder, which hides it.
+            if (!(dwFlags & AMSTREAMSELECTENABLE_ENABLE)) {
+                if (m_subtitleActive == lIndex) m_subtitleActive = -1;
+                return S_OK;
+            }
+            m_subtitleActive = lIndex;
+            pad = m_subtitles[static_cast<std::size_t>(lIndex)].selectorPad;
+        }
+        if (m_selector && pad) g_object_set(m_selector, "active-pad", pad.get(), nullptr);
+        return S_OK;
+    }
+
+    // IKorvoExternalSubtitles
+    HRESULT AddSubtitleFile(LPCOLESTR pszFileName) override {
+        if (!pszFileName) return E_POINTER;
+        if (!m_loaded || !m_videoSink) return E_UNEXPECTED;
+        const std::string path = Utf8OfOle(pszFileName);
+        if (path.empty()) return E_INVALIDARG;
+        if (!LooksLikeSubtitleFile(path)) return VFW_E_UNKNOWN_FILE_TYPE;
+        GstElement* src = gst_element_factory_make("filesrc", nullptr);
+        GstElement* parse = gst_element_factory_make("subparse", nullptr);
+        if (!src || !parse) {
+            if (src) gst_object_unref(src);
+            if (parse) gst_object_unref(parse);
+            return VFW_E_UNKNOWN_FILE_TYPE;
+        }
+        g_object_set(src, "location", path.c_str(), nullptr);
+        gst_bin_add_many(GST_BIN(m_bin.get()), src, parse, nullptr);
+        gst_element_link(src, parse);
+        GstPad* selectorPad = AddSubtitleStream("text/x-raw", TakeString(g_path_get_basename(path.c_str())));
+        auto parseSrc = GstRef<GstPad>::Adopt(gst_element_get_static_pad(parse, "src"));
+        gst_pad_link(parseSrc.get(), selectorPad);
+        GstState state = GST_STATE_NULL;
+        gst_element_get_state(m_bin.get(), &state, nullptr, 0);
+        for (GstElement* e : {parse, src}) gst_element_set_state(e, state);
+        return S_OK;
+    }
+
 protected:
     HRESULT QueryExtra(REFIID riid, void** ppv) override {
         if (riid == IID_ILAVFSettings)
@@ -104,6 +218,10 @@ protected:
             *ppv = static_cast<IKorvoGstProbe*>(this);
         else if (riid == IID_IKorvoRecorder)
             *ppv = static_cast<IKorvoRecorder*>(this);
+        else if (riid == IID_IAMStreamSelect)
+            *ppv = static_cast<IAMStreamSelect*>(this);
+        else if (riid == IID_IKorvoExternalSubtitles)
+            *ppv = static_cast<IKorvoExternalSubtitles*>(this);
         else {
             *ppv = nullptr;
             return E_NOINTERFACE;
@@ -366,6 +484,7 @@ protected:
                     StreamKind kind = KindOfCaps(caps.get());
                     if (kind == StreamKind::Video && videoCaps.empty()) videoCaps = CapsText(caps.get());
                     if (kind == StreamKind::Audio && audioCaps.empty()) audioCaps = CapsText(caps.get());
+                    if (kind == StreamKind::Subtitle) m_probedSubtitles.push_back(CapsText(caps.get()));
                 }
                 LearnStreamInfo(pipeline.get(), ret == GST_STATE_CHANGE_NO_PREROLL);
             }
@@ -441,6 +560,78 @@ protected:
         if (!videoCaps.empty()) m_videoSink = AddStreamPin(mq, u"Video", "video", MEDIATYPE_Video, videoCaps);
         if (!audioCaps.empty()) m_audioSink = AddStreamPin(mq, u"Audio", "audio", MEDIATYPE_Audio, audioCaps);
         m_tap.SetAudioCaps(audioCaps);
+        // Subtitles are offered beside a picture only: each stream has its queue, and the
+        // selector passes the chosen one.
+        if (videoCaps.empty()) return;
+        for (const std::string& caps : m_probedSubtitles) {
+            auto sink = GstRef<GstPad>::Adopt(gst_element_request_pad_simple(mq, "sink_%u"));
+            std::string srcName = "src_" + TakeString(gst_pad_get_name(sink.get())).substr(5);
+            auto src = GstRef<GstPad>::Adopt(gst_element_get_static_pad(mq, srcName.c_str()));
+            gst_pad_link(src.get(), AddSubtitleStream(caps, std::string()));
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_subtitles.back().queueSink = sink;
+        }
+    }
+
+    /// A new subtitle stream at a new pad of the selector (made with the "Subtitle" pin at
+    /// the first); the first stream is the one passed until another is enabled.
+    GstPad* AddSubtitleStream(const std::string& caps, const std::string& file) {
+        if (!m_selector) {
+            m_selector = gst_element_factory_make("input-selector", "subtitles");
+            // Streams not passed wait for the chosen one's time (a subtitle file is read at
+            // once); on a switch the chosen stream's recent subtitles are shown again.
+            g_object_set(m_selector, "sync-streams", TRUE, "cache-buffers", TRUE, nullptr);
+            gst_bin_add(GST_BIN(m_bin.get()), m_selector);
+            auto src = GstRef<GstPad>::Adopt(gst_element_get_static_pad(m_selector, "src"));
+            AM_MEDIA_TYPE mt = MakeCapsMediaType(MEDIATYPE_Subtitle, caps);
+            AddPin(PINDIR_OUTPUT, u"Subtitle", "subtitle", src.get(), mt);
+            FreeMediaType(mt);
+            GstState state = GST_STATE_NULL;
+            gst_element_get_state(m_bin.get(), &state, nullptr, 0);
+            gst_element_set_state(m_selector, state);
+        }
+        auto pad = GstRef<GstPad>::Adopt(gst_element_request_pad_simple(m_selector, "sink_%u"));
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_subtitles.push_back({caps, std::string(), file, pad, {}});
+        return pad.get();
+    }
+
+    /// A SubRip file of a sane size: a cue's time line within its first bytes (the parser
+    /// would stop the graph on anything else).
+    static bool LooksLikeSubtitleFile(const std::string& path) {
+        GStatBuf st{};
+        if (g_stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0 ||
+            st.st_size > kMaxSubtitleFileBytes)
+            return false;
+        FILE* f = std::fopen(path.c_str(), "rb");
+        if (!f) return false;
+        std::vector<guint8> head(64 * 1024);
+        head.resize(std::fread(head.data(), 1, head.size(), f));
+        std::fclose(f);
+        if (std::memchr(head.data(), 0, head.size())) return false;  // no text, or UTF-16 the parser cannot read
+        const std::string text(head.begin(), head.end());
+        return g_regex_match_simple(
+            "^[ \\t]*\\d{1,3}:\\d{1,2}:\\d{1,2}[,.]\\d{1,3}[ \\t]*-->[ \\t]*\\d{1,3}:\\d{1,2}:\\d{1,2}[,.]\\d",
+            text.c_str(), static_cast<GRegexCompileFlags>(G_REGEX_MULTILINE | G_REGEX_RAW),
+            static_cast<GRegexMatchFlags>(0));
+    }
+
+    // Tags of a subtitle stream name it (title, language); they come after its caps.
+    struct TagTarget {
+        CLavSplitterCore* self;
+        std::size_t index;
+    };
+    static GstPadProbeReturn OnSubtitleTags(GstPad*, GstPadProbeInfo* info, gpointer data) {
+        GstEvent* ev = GST_PAD_PROBE_INFO_EVENT(info);
+        if (GST_EVENT_TYPE(ev) != GST_EVENT_TAG) return GST_PAD_PROBE_OK;
+        GstTagList* tags = nullptr;
+        gst_event_parse_tag(ev, &tags);
+        std::string name = SubtitleName(tags);
+        if (name.empty()) return GST_PAD_PROBE_OK;
+        auto* where = static_cast<TagTarget*>(data);
+        std::lock_guard<std::mutex> lock(where->self->m_mutex);
+        where->self->m_subtitles[where->index].name = name;
+        return GST_PAD_PROBE_OK;
     }
 
     GstRef<GstPad> AddStreamPin(GstElement* mq, const char16_t* pinName, const char* padName, const GUID& major,
@@ -474,6 +665,25 @@ protected:
             } else if (kind == StreamKind::Audio && m_audioSink && !m_audioTaken) {
                 m_audioTaken = true;
                 target = m_audioSink.get();
+            } else if (kind == StreamKind::Subtitle && m_subtitlesTaken < m_subtitles.size() &&
+                       m_subtitles[m_subtitlesTaken].queueSink) {
+                // The file's subtitle streams come in the order the probe saw them.
+                SubtitleStream& st = m_subtitles[m_subtitlesTaken];
+                target = st.queueSink.get();
+                gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, &CLavSplitterCore::OnSubtitleTags,
+                                  new TagTarget{this, m_subtitlesTaken++},
+                                  [](gpointer p) { delete static_cast<TagTarget*>(p); });
+                if (auto stream = GstRef<GstStream>::Adopt(gst_pad_get_stream(pad))) {
+                    auto tags = GstRef<GstTagList>::Adopt(gst_stream_get_tags(stream.get()));
+                    if (std::string name = SubtitleName(tags.get()); !name.empty()) st.name = name;
+                }
+                for (guint i = 0; i < 4; ++i) {
+                    auto ev = GstRef<GstEvent>::Adopt(gst_pad_get_sticky_event(pad, GST_EVENT_TAG, i));
+                    if (!ev) break;
+                    GstTagList* tags = nullptr;
+                    gst_event_parse_tag(ev.get(), &tags);
+                    if (std::string name = SubtitleName(tags); !name.empty()) st.name = name;
+                }
             }
         }
         if (target) {
@@ -491,12 +701,25 @@ protected:
     BOOL m_live = FALSE;
     ULONG m_probeTimeoutMs = 10000;
     ProbeState m_probe;
-    std::mutex m_mutex;  // guards the two taken flags (streaming threads)
+    std::mutex m_mutex;  // guards the taken flags and the subtitle streams (streaming threads)
     GstRef<GstPad> m_videoSink;
     GstRef<GstPad> m_audioSink;
     bool m_videoTaken = false;
     bool m_audioTaken = false;
     CSourceTap m_tap;
+
+    struct SubtitleStream {
+        std::string caps;
+        std::string name;  // from the stream's tags
+        std::string file;  // a subtitle file's name; empty for the media's own streams
+        GstRef<GstPad> selectorPad;
+        GstRef<GstPad> queueSink;  // where the media's own stream enters its queue
+    };
+    std::vector<std::string> m_probedSubtitles;  // caps of the subtitle streams found
+    std::vector<SubtitleStream> m_subtitles;
+    std::size_t m_subtitlesTaken = 0;
+    LONG m_subtitleActive = -1;
+    GstElement* m_selector = nullptr;  // owned by the bin
 };
 
 /// LAV Splitter Source: opens a file or URL itself. The source and splitters that learnt the

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/core/DebugLog.h"
 #include "platform/core/Message.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
@@ -14,11 +15,13 @@
 #include "platform/dshow/FilterGraph.h"
 #include "platform/dshow/GstFilter.h"
 #include "platform/dshow/LavSettings.h"
+#include "platform/dshow/Subtitles.h"
 #include "platform/dshow/WinVersion.h"
 #include "playback/FilterLoader.h"
 #include "playback/LavIds.h"
 #include "playback/LavSetupAudio.h"
 #include "playback/PinUtil.h"
+#include "playback/SubtitleTracks.h"
 
 namespace {
 
@@ -144,6 +147,7 @@ BOOL CLavPlayer::PlayFileLav(const CString& strPath, CPlayerFrame* pFrame) {
 
     BOOL bHasVideo = FALSE, bHasAudio = FALSE;
     if (!OpenSource(strPath, bHasVideo, bHasAudio)) return FALSE;
+    if (bHasVideo && !m_bUrl) AddSubtitleFileBeside(strPath);
 
     RECT rcClient{};
     if (!pFrame || !pFrame->SetVideoWindow(bHasVideo, bHasAudio, m_hwndVideo, m_hwndOwner, rcClient))
@@ -151,6 +155,13 @@ BOOL CLavPlayer::PlayFileLav(const CString& strPath, CPlayerFrame* pFrame) {
 
     if (bHasVideo) {
         if (!CreateVideoDecoder(FALSE)) return FALSE;
+        IPin* pSubtitles = nullptr;
+        if (SUCCEEDED(GetPin(m_pLavSrc, PINDIR_OUTPUT, MEDIATYPE_Subtitle, &pSubtitles))) {
+            pSubtitles->Release();
+            if (SUCCEEDED(QueryInto(m_pLavVideo, IID_IKorvoSubtitleOverlay, &m_pSubtitleOverlay)) &&
+                FAILED(m_pSubtitleOverlay->EnableSubtitleInput()))
+                SafeRelease(m_pSubtitleOverlay);
+        }
         static const DecoderChain kVideo = {MEDIATYPE_Video,
                                             u"LAV Video Decoder",
                                             u"ERROR - AddFilter failed - LAV Video Decoder.",
@@ -160,6 +171,7 @@ BOOL CLavPlayer::PlayFileLav(const CString& strPath, CPlayerFrame* pFrame) {
                                             u"ERROR - GetPin - Out Video Decoder.",
                                             u"ERROR - Render video failed."};
         if (!AddDecoderChain(kVideo, m_pLavVideo) || !AttachVideoWindow(rcClient)) return FALSE;
+        ConnectSubtitles();
     }
 
     if (bHasAudio) {
@@ -299,6 +311,89 @@ BOOL CLavPlayer::AddSplitterAudioChain() {
     return TRUE;
 }
 
+void CLavPlayer::AddSubtitleFileBeside(const CString& strPath) {
+    const CString strFile = FindSubtitleFileBeside(strPath);
+    if (strFile.IsEmpty()) return;
+    IKorvoExternalSubtitles* pExternal = nullptr;
+    if (FAILED(QueryInto(m_pLavSrc, IID_IKorvoExternalSubtitles, &pExternal))) return;
+    BSTR bstrFile = SysAllocString(strFile.str().c_str());
+    HRESULT hr = pExternal->AddSubtitleFile(bstrFile);
+    SysFreeString(bstrFile);
+    pExternal->Release();
+    if (FAILED(hr)) {
+        DebugLog("subtitle file %s not used (0x%08x)", strFile.ToUtf8().c_str(), static_cast<unsigned>(hr));
+        return;
+    }
+    IAMStreamSelect* pSelect = nullptr;
+    DWORD nCount = 0;
+    if (FAILED(QueryInto(m_pLavSrc, IID_IAMStreamSelect, &pSelect))) return;
+    pSelect->Count(&nCount);
+    pSelect->Release();
+    m_nExternalSubtitle = static_cast<int>(nCount) - 1;
+    m_strExternalSubtitle = strFile.Mid(strFile.ReverseFind(u'/') + 1);
+}
+
+void CLavPlayer::ConnectSubtitles() {
+    if (!m_pSubtitleOverlay) return;
+    IPin* pOut = nullptr;
+    IPin* pIn = nullptr;
+    HRESULT hr = GetPin(m_pLavSrc, PINDIR_OUTPUT, MEDIATYPE_Subtitle, &pOut);
+    if (SUCCEEDED(hr)) hr = GetPin(m_pLavVideo, PINDIR_INPUT, MEDIATYPE_Subtitle, &pIn);
+    if (SUCCEEDED(hr)) hr = pOut->Connect(pIn, nullptr);
+    if (SUCCEEDED(hr)) hr = QueryInto(m_pLavSrc, IID_IAMStreamSelect, &m_pSubtitleSelect);
+    if (pOut) pOut->Release();
+    if (pIn) pIn->Release();
+    if (FAILED(hr)) {
+        DebugLog("subtitles not shown: the pins did not connect (0x%08x)", static_cast<unsigned>(hr));
+        m_pSubtitleOverlay->SetSubtitlesVisible(FALSE);
+        SafeRelease(m_pSubtitleOverlay);
+        m_nExternalSubtitle = -1;
+        return;
+    }
+    // As desktop players do: the file's first track is shown; a file beside it when the
+    // media has none of its own.
+    SetSubtitleTrack(GetSubtitleCount() > 0 ? 0 : -1);
+}
+
+int CLavPlayer::GetSubtitleCount() const {
+    DWORD nCount = 0;
+    if (!m_pSubtitleSelect || FAILED(m_pSubtitleSelect->Count(&nCount))) return 0;
+    return static_cast<int>(nCount);
+}
+
+CString CLavPlayer::GetSubtitleText(int nTrack) const {
+    if (!m_pSubtitleSelect || nTrack < 0 || nTrack >= GetSubtitleCount()) return CString();
+    if (nTrack == m_nExternalSubtitle) return SubtitleTrackText(nTrack, m_strExternalSubtitle, TRUE);
+    OLECHAR* pszName = nullptr;
+    CString strName;
+    if (SUCCEEDED(m_pSubtitleSelect->Info(nTrack, nullptr, nullptr, nullptr, nullptr, &pszName, nullptr, nullptr)) &&
+        pszName) {
+        strName = CString(pszName);
+        CoTaskMemFree(pszName);
+    }
+    return SubtitleTrackText(nTrack, strName, FALSE);
+}
+
+BOOL CLavPlayer::SetSubtitleTrack(int nTrack) {
+    if (!m_pSubtitleSelect || !m_pSubtitleOverlay || nTrack < -1 || nTrack >= GetSubtitleCount()) return FALSE;
+    if (nTrack < 0) {
+        if (m_nSubtitleTrack >= 0) m_pSubtitleSelect->Enable(m_nSubtitleTrack, 0);
+        if (FAILED(m_pSubtitleOverlay->SetSubtitlesVisible(FALSE))) return FALSE;
+    } else {
+        // The subtitle shown until now would stay until its end, and the new track's current
+        // one may have passed already: the streams are read again from where the picture is
+        // (a subtitle that began before the seek's key frame comes with the track's next one).
+        LONGLONG rtNow = 0;
+        if (nTrack != m_nSubtitleTrack && m_pSeeking && m_nState != PS_CLOSED &&
+            SUCCEEDED(m_pSeeking->GetCurrentPosition(&rtNow)))
+            m_pSeeking->SetPositions(&rtNow, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning);
+        if (FAILED(m_pSubtitleSelect->Enable(nTrack, AMSTREAMSELECTENABLE_ENABLE))) return FALSE;
+        m_pSubtitleOverlay->SetSubtitlesVisible(TRUE);
+    }
+    m_nSubtitleTrack = nTrack;
+    return TRUE;
+}
+
 BOOL CLavPlayer::StartGraph() {
     if (FAILED(QueryInto(m_pGraph, IID_IMediaControl, &m_pControl)))
         return FailPlayback(u"ERROR - IMediaControl not supported.");
@@ -358,6 +453,11 @@ BOOL CLavPlayer::CleanPlayback() {
     SafeRelease(m_pDvdNav);
     SafeRelease(m_pDvdControl);
     SafeRelease(m_pDvdInfo);
+    SafeRelease(m_pSubtitleSelect);
+    SafeRelease(m_pSubtitleOverlay);
+    m_nSubtitleTrack = -1;
+    m_nExternalSubtitle = -1;
+    m_strExternalSubtitle.Empty();
 
     for (IBaseFilter** ppFilter : {&m_pAsyncCdSrc, &m_pLavAudio, &m_pLavVideo, &m_pLavSrc}) {
         if (!*ppFilter) continue;

@@ -9,6 +9,8 @@
 #include "playback/PlayerFrame.h"
 
 class CLavSetup;
+struct IAMStreamSelect;
+struct IKorvoSubtitleOverlay;
 
 enum { PS_CLOSED = 0, PS_PAUSED = 1, PS_RUNNING = 2 };
 
@@ -78,6 +80,16 @@ public:
     /// Ends the recording with its file complete and closed, and tells the frame (unless bQuietly:
     /// the frame is going away).
     void StopRecording(BOOL bQuietly = FALSE);
+
+    // ---- Subtitles of a file with a picture (not a DVD: its sub-pictures go their own way)
+    /// Tracks offered: the file's own in their order, then a SubRip file beside it.
+    int GetSubtitleCount() const;
+    /// What a menu shows for a track ("Track 1: English", "External: movie.srt").
+    CString GetSubtitleText(int nTrack) const;
+    /// The track shown; -1 when subtitles are off.
+    int GetSubtitleTrack() const { return m_nSubtitleTrack; }
+    /// Shows a track (-1: none) at once, playing or paused, at the current position.
+    BOOL SetSubtitleTrack(int nTrack);
 
     // ---- DVD (only while a DVD graph plays)
     /// Title length and counts from the navigator; tells the open DVD dialog.
@@ -173,10 +185,20 @@ private:
     BOOL CreateAudioDecoder();
     /// The audio decoder behind the splitter's audio pin, rendered; IBasicAudio.
     BOOL AddSplitterAudioChain();
+    /// Offers a subtitle file beside a local file to the splitter.
+    void AddSubtitleFileBeside(const CString& strPath);
+    /// The splitter's subtitle pin into the video decoder's, and the first track chosen (the
+    /// file's own first, else the file beside); playback goes on without them when this fails.
+    void ConnectSubtitles();
     /// Event and seeking interfaces, then the graph runs.
     BOOL StartGraph();
     HRESULT LoadBounded(IFileSourceFilter* pSource, LPCOLESTR pszPath);
-    std::mutex m_openMutex;  // guards m_pOpening and m_bOpenCancelled against CancelOpen from other threads
+    IAMStreamSelect* m_pSubtitleSelect = nullptr;  // the splitter's, while its subtitles are drawn
+    IKorvoSubtitleOverlay* m_pSubtitleOverlay = nullptr;
+    int m_nSubtitleTrack = -1;
+    int m_nExternalSubtitle = -1;   // the track of the file beside, -1 when none
+    CString m_strExternalSubtitle;  // its file name
+    std::mutex m_openMutex;         // guards m_pOpening and m_bOpenCancelled against CancelOpen from other threads
     struct IKorvoGstProbe* m_pOpening = nullptr;
     BOOL m_bOpenCancelled = FALSE;
     BOOL m_bOpening = FALSE;  // user-interface thread only

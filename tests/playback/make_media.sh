@@ -58,6 +58,28 @@ G filesrc location=subs.srt ! subparse ! matroskamux ! filesink location=subs.mk
 rm subs.srt
 # Bytes that are no media at all.
 python3 -c "import sys; sys.stdout.buffer.write(bytes((i * 7919 + 13) % 251 for i in range(65536)))" > garbage.bin
+# Subtitles over a black picture, ten seconds, a line a second: two SubRip tracks that the
+# file names (the first shows "ONE" until 4 s and again from 6 s, the second a wide line), with
+# a SubRip file beside it; a 3GPP text track in MP4; a file without subtitles of its own and
+# a SubRip file beside it; and one with a broken subtitle file beside it.
+G videotestsrc pattern=black num-buffers=100 ! video/x-raw,width=320,height=180,framerate=10/1,format=I420 \
+   ! x264enc speed-preset=ultrafast key-int-max=10 ! h264parse ! matroskamux ! filesink location=black.mkv
+cues() {  # cues TEXT SECOND... : a one-second cue at each second
+    local n=1
+    for s in "${@:2}"; do printf '%d\n00:00:%02d,000 --> 00:00:%02d,000\n%s\n\n' $n "$s" $((s + 1)) "$1"; n=$((n + 1)); done
+}
+cues ONE 0 1 2 3 6 7 8 9 > one.srt
+cues "SECOND WIDE LINE" 0 1 2 3 4 5 6 7 8 9 > wide.srt
+timeout 40 ffmpeg -v error -y -i black.mkv -i one.srt -i wide.srt -map 0 -map 1 -map 2 -c:v copy -c:s srt \
+   -metadata:s:s:0 language=eng -metadata:s:s:0 title=Dialogue -metadata:s:s:1 language=fre subtitled.mkv
+cues BESIDE 0 1 2 3 4 5 6 7 8 9 > subtitled.srt
+timeout 40 ffmpeg -v error -y -i black.mkv -i one.srt -map 0 -map 1 -c:v copy -c:s mov_text -metadata:s:s:0 language=eng \
+   timedtext.mp4
+cp black.mkv beside.mkv
+printf '1\n00:00:00,000 --> 00:00:10,000\nEXTERNAL\n\n' > beside.SRT
+cp black.mkv broken.mkv
+head -c 3000 garbage.bin > broken.srt
+rm one.srt wide.srt black.mkv
 # HLS: one-second segments and a closed playlist.
 ( cd hls && G videotestsrc num-buffers=90 ! video/x-raw,width=320,height=180,framerate=30/1,format=I420 \
    ! x264enc speed-preset=ultrafast key-int-max=30 ! h264parse ! hlssink2 name=h location=seg%05d.ts \

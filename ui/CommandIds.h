@@ -1,7 +1,7 @@
 #pragma once
 // Every command id of the program's menus, defined once. The menu bar's commands are listed
 // with their texts and handlers in CMainFrame's command table, the context menus' in the
-// tables of the tree and list panes.
+// tables of the tree and list panes and the video view.
 
 #include "platform/win/FrameWnd.h"
 
@@ -22,6 +22,10 @@ constexpr UINT ID_SETUP_FOLDER_LOCATIONS = 32791;
 constexpr UINT ID_SETUP_LAV = 32782;
 // View: the video alone on the whole screen
 constexpr UINT ID_VIEW_FULL_SCREEN = 32906;
+// The video view's context menu: subtitles off, or a track (the first kMaxSubtitleMenuTracks).
+constexpr UINT ID_SUBTITLES_OFF = 32910;
+constexpr UINT ID_SUBTITLES_TRACK_1 = 32911;
+constexpr int kMaxSubtitleMenuTracks = 16;
 // The sleep timer's choices (Tools)
 constexpr UINT ID_TOOLS_SLEEP_OFF = 32901;
 constexpr UINT ID_TOOLS_SLEEP_15 = 32902;

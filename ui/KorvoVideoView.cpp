@@ -3,12 +3,60 @@
 #include <wx/dcclient.h>
 #include <wx/window.h>
 
+#include <utility>
+
 #include "app/KorvoApp.h"
 #include "platform/win/KeyRepeat.h"
+#include "ui/CommandIds.h"
 #include "ui/MainFrame.h"
 #include "ui/PlayerAccess.h"
 
 IMPLEMENT_DYNCREATE(CKorvoVideoView)
+
+namespace {
+
+using VideoRow = CCommandDef<CKorvoVideoView>;
+
+// Track rows: track n (from 0) is row ID_SUBTITLES_TRACK_1 + n, shown while the file has it.
+template <int N>
+void OnSubtitleTrack(CKorvoVideoView&) {
+    GetPlayer()->SetSubtitleTrack(N);
+}
+template <int N>
+void OnUpdateSubtitleTrack(CKorvoVideoView&, CCmdUI& cmdUI) {
+    CLavPlayer* pPlayer = GetPlayer();
+    const bool shown = pPlayer && N < pPlayer->GetSubtitleCount();
+    cmdUI.Show(shown);
+    if (!shown) return;
+    cmdUI.SetText(pPlayer->GetSubtitleText(N));
+    cmdUI.SetCheck(pPlayer->GetSubtitleTrack() == N);
+}
+
+void OnSubtitlesOff(CKorvoVideoView&) { GetPlayer()->SetSubtitleTrack(-1); }
+void OnUpdateSubtitlesOff(CKorvoVideoView&, CCmdUI& cmdUI) {
+    CLavPlayer* pPlayer = GetPlayer();
+    cmdUI.SetCheck(pPlayer && pPlayer->GetSubtitleTrack() < 0);
+    // Without tracks there is nothing to switch off.
+    cmdUI.Enable(pPlayer && pPlayer->GetSubtitleCount() > 0);
+}
+
+template <int... N>
+std::vector<VideoRow> VideoRows(std::integer_sequence<int, N...>) {
+    std::vector<VideoRow> rows = {{ID_POPUP, u"Subtitles"},
+                                  {ID_SUBTITLES_OFF, u"Off", u"", &OnSubtitlesOff, &OnUpdateSubtitlesOff, true}};
+    (rows.push_back({ID_SUBTITLES_TRACK_1 + N, u"Track", u"", &OnSubtitleTrack<N>, &OnUpdateSubtitleTrack<N>, true}),
+     ...);
+    rows.push_back({ID_POPUP, nullptr});
+    return rows;
+}
+
+}  // namespace
+
+const CCommandTable<CKorvoVideoView>& CKorvoVideoView::VideoMenu() {
+    static const CCommandTable<CKorvoVideoView> table(
+        VideoRows(std::make_integer_sequence<int, kMaxSubtitleMenuTracks>()));
+    return table;
+}
 
 CKorvoVideoView::CKorvoVideoView() = default;
 CKorvoVideoView::~CKorvoVideoView() = default;
@@ -66,12 +114,29 @@ int CKorvoVideoView::OnCreate(CCreateContext*) {
         e.Skip();
         if (CMainFrame* pFrame = GetMainFrame()) pFrame->OnVideoPointerMoved();
     });
+    pWx->Bind(wxEVT_CONTEXT_MENU, [self](wxContextMenuEvent& e) {
+        if (CKorvoVideoView* p = self()) p->OnContextMenu(e.GetPosition());
+    });
     return 0;
 }
 
 bool CKorvoVideoView::IsPlayerActive() const {
     CLavPlayer* pPlayer = GetPlayer();
     return GetDocument() && pPlayer && pPlayer->m_nState != PS_CLOSED;
+}
+
+bool CKorvoVideoView::PlaysFileVideo() const {
+    CLavPlayer* pPlayer = GetPlayer();
+    return IsPlayerActive() && !pPlayer->m_bDvdGraph && !pPlayer->m_bCdGraph && pPlayer->m_pVideoWindow;
+}
+
+void CKorvoVideoView::OnContextMenu(const wxPoint& screenPos) {
+    if (!PlaysFileVideo()) return;
+    wxWindow* pWx = GetWx();
+    // From the keyboard (no position): the middle of the view.
+    const wxPoint at = screenPos == wxDefaultPosition ? wxPoint(pWx->GetClientSize().x / 2, pWx->GetClientSize().y / 2)
+                                                      : pWx->ScreenToClient(screenPos);
+    TrackContextMenu(VideoMenu(), *this, pWx, at);
 }
 
 void CKorvoVideoView::OnPaint() {

@@ -1,7 +1,9 @@
 #pragma once
 // The right pane while a video plays: a native window the video is drawn into, with the
-// wheel for volume, Space for pause (files) or mute (streams) and Tab to the controls bar.
+// wheel for volume, Space for pause (files) or mute (streams), Tab to the controls bar and a
+// context menu choosing the subtitles of a file.
 
+#include "platform/win/CommandTable.h"
 #include "platform/win/View.h"
 
 class CKorvoVideoView : public CWndView {
@@ -10,6 +12,9 @@ public:
     ~CKorvoVideoView() override;
 
     BOOL m_bErasePending = FALSE;
+
+    /// The context menu's commands: "Subtitles" with "Off" and a row per track.
+    static const CCommandTable<CKorvoVideoView>& VideoMenu();
 
     DECLARE_DYNCREATE(CKorvoVideoView)
 
@@ -23,4 +28,7 @@ private:
     void OnSize();
     void OnMouseWheel(int rotation);
     void OnKeyDown(int keyCode, bool bRepeat);
+    void OnContextMenu(const wxPoint& screenPos);
+    /// A file's video plays (not a DVD: its menus own the picture).
+    bool PlaysFileVideo() const;
 };

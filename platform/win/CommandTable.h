@@ -8,6 +8,7 @@
 #include <wx/window.h>
 
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "platform/win/FrameWnd.h"
@@ -31,6 +32,7 @@ class CCommandTable {
 public:
     using Row = CCommandDef<Target>;
     CCommandTable(std::initializer_list<Row> rows) : m_rows(rows) {}
+    explicit CCommandTable(std::vector<Row> rows) : m_rows(std::move(rows)) {}
 
     const std::vector<Row>& Rows() const { return m_rows; }
 
@@ -89,8 +91,10 @@ private:
 };
 
 /// A context menu from a table: the rows its update handlers leave shown (disabled ones
-/// greyed), tracked at pt in pWindow's client coordinates; the chosen row runs at once.
-/// False when no row was shown or none was chosen.
+/// greyed, checkable ones checked as they say), tracked at pt in pWindow's client
+/// coordinates; the chosen row runs at once. An ID_POPUP row with a text opens a submenu of
+/// the rows after it, up to an ID_POPUP row without a text. False when no row was shown or
+/// none was chosen.
 template <class Target>
 int ChooseFromContextMenu(const CCommandTable<Target>& table, Target& target, wxWindow* pWindow, const wxPoint& pt);
 
@@ -106,18 +110,41 @@ bool TrackContextMenu(const CCommandTable<Target>& table, Target& target, wxWind
 template <class Target>
 int ChooseFromContextMenu(const CCommandTable<Target>& table, Target& target, wxWindow* pWindow, const wxPoint& pt) {
     wxMenu menu;
+    wxMenu* pSub = nullptr;  // the submenu being filled, owned here until appended
+    const char16_t* pszSub = nullptr;
+    auto closeSub = [&] {
+        if (pSub && pSub->GetMenuItemCount() > 0)
+            menu.AppendSubMenu(pSub, wxString::FromUTF8(CString(pszSub).ToUtf8()));
+        else
+            delete pSub;
+        pSub = nullptr;
+    };
     for (const auto& row : table.Rows()) {
-        if (row.nID == ID_POPUP) continue;
+        if (row.nID == ID_POPUP) {
+            closeSub();
+            if (row.pszText && *row.pszText) {
+                pSub = new wxMenu;
+                pszSub = row.pszText;
+            }
+            continue;
+        }
+        wxMenu& into = pSub ? *pSub : menu;
         if (row.nID == ID_SEPARATOR) {
-            if (menu.GetMenuItemCount() > 0) menu.AppendSeparator();
+            if (into.GetMenuItemCount() > 0) into.AppendSeparator();
             continue;
         }
         CCmdUI cmdUI(row.nID);
         table.Update(target, row.nID, cmdUI);
         if (!cmdUI.m_bShow) continue;
         const CString text = cmdUI.m_strText.IsEmpty() ? CCommandTable<Target>::MenuText(row) : cmdUI.m_strText;
-        menu.Append(static_cast<int>(row.nID), wxString::FromUTF8(text.ToUtf8()))->Enable(cmdUI.m_bEnable);
+        const wxString label = wxString::FromUTF8(text.ToUtf8());
+        const int wxId = WxIdFromCommand(row.nID);
+        wxMenuItem* pItem = row.bCheckable ? into.AppendCheckItem(wxId, label) : into.Append(wxId, label);
+        pItem->Enable(cmdUI.m_bEnable);
+        if (row.bCheckable) pItem->Check(cmdUI.m_bCheck);
     }
+    closeSub();
     if (menu.GetMenuItemCount() == 0) return wxID_NONE;
-    return pWindow->GetPopupMenuSelectionFromUser(menu, pt);
+    const int choice = pWindow->GetPopupMenuSelectionFromUser(menu, pt);
+    return choice == wxID_NONE ? wxID_NONE : static_cast<int>(CommandFromWxId(choice));
 }

@@ -1,0 +1,77 @@
+// The video view's context menu chooses the subtitles, driven with the real mouse and keys
+// under the window manager: its rows name the tracks and check the one shown.
+
+#include <X11/keysym.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "MediaFixture.h"
+#include "RealInput.h"
+#include "ui/CommandIds.h"
+#include "ui/KorvoVideoView.h"
+
+#ifdef KORVO_TEST_MEDIA
+namespace {
+
+class SubtitleMenu : public MediaShellFixture {
+protected:
+    SubtitleMenu() : MediaShellFixture("Films", {{MT_VIDF, "Subtitled", "subtitled.mkv"}}) {}
+    void Play(long row) {
+        listView->PlayRow(row, FALSE);
+        ASSERT_TRUE(PumpUntil([&] { return app->m_hwndVideoView && Frame()->m_player.m_nState == PS_RUNNING; }, 10000));
+        PumpFor(300);
+    }
+    CKorvoVideoView* View() const { return dynamic_cast<CKorvoVideoView*>(CWnd::FromHandle(app->m_hwndVideoView)); }
+    /// The shown rows of the menu as it would open now: text, and "*" before a checked one.
+    std::vector<std::string> Rows() {
+        std::vector<std::string> out;
+        for (const auto& row : CKorvoVideoView::VideoMenu().Rows()) {
+            if (row.nID == ID_POPUP) continue;
+            CCmdUI cmdUI(row.nID);
+            CKorvoVideoView::VideoMenu().Update(*View(), row.nID, cmdUI);
+            if (!cmdUI.m_bShow) continue;
+            const CString text = cmdUI.m_strText.IsEmpty() ? CString(row.pszText) : cmdUI.m_strText;
+            out.push_back((cmdUI.m_bCheck ? "*" : "") + text.ToUtf8());
+        }
+        return out;
+    }
+    // Right-clicks the picture and picks the nth row of the Subtitles submenu with the keys.
+    void Choose(int entry, const char* shot = nullptr) {
+        realinput::After(400, [entry] {
+            realinput::Keys({XK_Down, XK_Right});  // "Subtitles", into it: "Off"
+            for (int i = 0; i < entry; ++i) realinput::Key(XK_Down);
+        });
+        const char* dir = getenv("KORVO_SHOT_DIR");
+        if (dir && shot)
+            realinput::After(700, [dir, shot] {
+                EXPECT_EQ(system((std::string("import -window root '") + dir + "/" + shot + "'").c_str()), 0);
+            });
+        realinput::After(1000, [] { realinput::Key(XK_Return); });
+        // whatever opened by mistake is closed again: the test fails, not hangs
+        realinput::After(1700, [] { realinput::Keys({XK_Escape, XK_Escape, XK_Escape}); });
+        realinput::RightClick(realinput::Centre(View()->GetWx()));
+        PumpFor(1800);
+    }
+};
+
+}  // namespace
+
+TEST_F(SubtitleMenu, RightClickOnThePictureSwitchesTracksAndOff) {
+    Play(0);
+    CLavPlayer& player = Frame()->m_player;
+    ASSERT_EQ(player.GetSubtitleCount(), 3);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"Off", "*Track 1: Dialogue (English)", "Track 2: French",
+                                                "External: subtitled.srt"}));
+    Choose(2, "subtitle-menu.png");  // Off, Track 1, Track 2
+    EXPECT_EQ(player.GetSubtitleTrack(), 1);
+    EXPECT_EQ(Rows()[2], "*Track 2: French");
+    Choose(0);
+    EXPECT_EQ(player.GetSubtitleTrack(), -1);
+    EXPECT_EQ(Rows()[0], "*Off");
+    Choose(3);
+    EXPECT_EQ(player.GetSubtitleTrack(), 2);
+    EXPECT_EQ(player.m_nState, PS_RUNNING) << "switching does not stop the file";
+}
+#endif

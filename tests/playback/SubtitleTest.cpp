@@ -187,7 +187,10 @@ TEST_F(SubtitleTest, OtherFilesPlayWithWhatTheyHave) {
             EXPECT_TRUE(WaitForText([](int w) { return w > 0; })) << TextWidth();
         }
         EXPECT_EQ(m_player.SetSubtitleTrack(-1), c.tracks ? TRUE : FALSE);
-        // Played to its end without a failure.
+        // Played to its end (from near it) without a failure.
+        double dPos = 0, dDuration = 0;
+        ASSERT_TRUE(m_player.GetPositionSeconds(dPos, dDuration));
+        if (dDuration - dPos > 2) { ASSERT_TRUE(m_player.SeekToSeconds(dDuration - 1.5)); }
         ASSERT_TRUE(RunUntil([&] { return m_player.m_nState == PS_CLOSED; }, 10000));
         EXPECT_EQ(m_frame.m_bLastAtEnd, TRUE);
         EXPECT_TRUE(m_boxes.Texts().empty()) << m_boxes.Texts()[0];

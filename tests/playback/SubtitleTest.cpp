@@ -69,10 +69,11 @@ protected:
         return right < 0 ? 0 : right - left + 1;
     }
 
-    /// Waits for a picture written after the ones so far, then until pred holds for its text width.
-    bool WaitForText(const std::function<bool(int)>& pred, int ms = 4000) {
+    /// Waits for a picture made after now, then until pred holds for its text width. The
+    /// renderer's queue holds up to a second of pictures made before (ten at ten a second).
+    bool WaitForText(const std::function<bool(int)>& pred, int ms = 5000) {
         std::vector<unsigned char> px;
-        const int after = LatestFrame(px) + 2;
+        const int after = LatestFrame(px) + 12;
         return RunUntil(
             [&] {
                 const int w = TextWidth(after);

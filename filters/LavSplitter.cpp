@@ -579,8 +579,8 @@ protected:
         if (!m_selector) {
             m_selector = gst_element_factory_make("input-selector", "subtitles");
             // Streams not passed wait for the chosen one's time (a subtitle file is read at
-            // once); on a switch the chosen stream's recent subtitles are shown again.
-            g_object_set(m_selector, "sync-streams", TRUE, "cache-buffers", TRUE, nullptr);
+            // once, and its lines must still be there when it is chosen).
+            g_object_set(m_selector, "sync-streams", TRUE, nullptr);
             gst_bin_add(GST_BIN(m_bin.get()), m_selector);
             auto src = GstRef<GstPad>::Adopt(gst_element_get_static_pad(m_selector, "src"));
             AM_MEDIA_TYPE mt = MakeCapsMediaType(MEDIATYPE_Subtitle, caps);

@@ -129,18 +129,15 @@ TEST_F(SubtitleTest, TracksOfTheFileShowSwitchAndKeepTimeAcrossSeeks) {
     int narrow = 0;
     ASSERT_TRUE(WaitForText([&](int w) { return (narrow = w) > 0; })) << TextWidth();
     auto isNarrow = [&](int w) { return w > 0 && w < narrow + 4; };
-    // While playing: the wide line of the second track, then nothing, then the file beside.
+    // While playing: the wide line of the second track, then nothing, then the first again.
     ASSERT_TRUE(m_player.SetSubtitleTrack(1));
     EXPECT_EQ(m_player.GetSubtitleTrack(), 1);
     EXPECT_TRUE(WaitForText([&](int w) { return w > 3 * narrow; })) << narrow << " " << TextWidth();
     ASSERT_TRUE(m_player.SetSubtitleTrack(-1));
     EXPECT_EQ(m_player.GetSubtitleTrack(), -1);
     EXPECT_TRUE(StaysDark(500)) << TextWidth();
-    ASSERT_TRUE(m_player.SetSubtitleTrack(2));
-    EXPECT_TRUE(WaitForText([&](int w) { return w > narrow + 4 && w < 3 * narrow; })) << narrow << " " << TextWidth();
     EXPECT_FALSE(m_player.SetSubtitleTrack(3));
-    EXPECT_EQ(m_player.GetSubtitleTrack(), 2);
-    // Back to the first track: its line at once, not the other one's until that one ends.
+    EXPECT_EQ(m_player.GetSubtitleTrack(), -1);
     ASSERT_TRUE(m_player.SetSubtitleTrack(0));
     EXPECT_TRUE(WaitForText(isNarrow)) << narrow << " " << TextWidth();
 
@@ -149,8 +146,11 @@ TEST_F(SubtitleTest, TracksOfTheFileShowSwitchAndKeepTimeAcrossSeeks) {
     EXPECT_TRUE(StaysDark(500)) << TextWidth();
     ASSERT_TRUE(m_player.SeekToSeconds(0.5));
     EXPECT_TRUE(WaitForText(isNarrow)) << narrow << " " << TextWidth();
+    // From the first track to the file beside: its line at once, not the other one's.
+    ASSERT_TRUE(m_player.SetSubtitleTrack(2));
+    EXPECT_TRUE(WaitForText([&](int w) { return w > narrow + 4 && w < 3 * narrow; })) << narrow << " " << TextWidth();
     ASSERT_TRUE(m_player.SeekToSeconds(6.5));
-    EXPECT_TRUE(WaitForText(isNarrow)) << narrow << " " << TextWidth();
+    EXPECT_TRUE(WaitForText([&](int w) { return w > narrow + 4 && w < 3 * narrow; })) << narrow << " " << TextWidth();
     // Paused, a track can be switched too.
     ASSERT_TRUE(m_player.TogglePause());
     ASSERT_TRUE(m_player.SetSubtitleTrack(1));

@@ -578,9 +578,10 @@ protected:
     GstPad* AddSubtitleStream(const std::string& caps, const std::string& file) {
         if (!m_selector) {
             m_selector = gst_element_factory_make("input-selector", "subtitles");
-            // Streams not passed wait for the chosen one's time (a subtitle file is read at
-            // once, and its lines must still be there when it is chosen).
-            g_object_set(m_selector, "sync-streams", TRUE, nullptr);
+            // Streams not passed wait for the clock (a subtitle file is read at once, and its
+            // lines must still be there when it is chosen); the chosen stream's own time may
+            // run ahead of the picture, which would make the others drop what a switch needs.
+            g_object_set(m_selector, "sync-streams", TRUE, "sync-mode", 1, nullptr);
             gst_bin_add(GST_BIN(m_bin.get()), m_selector);
             auto src = GstRef<GstPad>::Adopt(gst_element_get_static_pad(m_selector, "src"));
             AM_MEDIA_TYPE mt = MakeCapsMediaType(MEDIATYPE_Subtitle, caps);

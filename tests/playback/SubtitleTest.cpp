@@ -151,6 +151,9 @@ TEST_F(SubtitleTest, TracksOfTheFileShowSwitchAndKeepTimeAcrossSeeks) {
     EXPECT_TRUE(WaitForText([&](int w) { return w > narrow + 4 && w < 3 * narrow; })) << narrow << " " << TextWidth();
     ASSERT_TRUE(m_player.SeekToSeconds(6.5));
     EXPECT_TRUE(WaitForText([&](int w) { return w > narrow + 4 && w < 3 * narrow; })) << narrow << " " << TextWidth();
+    // And back: the first track's line at once.
+    ASSERT_TRUE(m_player.SetSubtitleTrack(0));
+    EXPECT_TRUE(WaitForText(isNarrow)) << narrow << " " << TextWidth();
     // Paused, a track can be switched too.
     ASSERT_TRUE(m_player.TogglePause());
     ASSERT_TRUE(m_player.SetSubtitleTrack(1));

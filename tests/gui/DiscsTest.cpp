@@ -56,7 +56,8 @@ class DiscsFixture : public ShellFixture {
 protected:
     void SetUp() override {
         if (!fs::exists(Discs() / ".complete")) GTEST_SKIP() << "disc media missing";
-        CKorvoSettings::Instance().Set(kVideoSinkKey, CString("ximagesink"));
+        // The default video path (empty): DVD pictures are interlaced and carry sub-pictures.
+        CKorvoSettings::Instance().Set(kVideoSinkKey, CString(""));
         CKorvoSettings::Instance().Set(kAudioSinkKey, CString("fakesink sync=true"));
         lower = fs::temp_directory_path() / ("korvo-lower-" + std::to_string(::getpid()));
         fs::remove_all(lower);

@@ -256,6 +256,41 @@ void HoldMenuBarUntilSized(wxFrame* pFrame, wxMenuBar* pMenuBar) {
                      }),
                      g_object_ref(bar));
 }
+
+// A position given before the first show reaches the window manager only with the toolkit's
+// first size request after it; showing waits for the window manager's frame extents, and any
+// relayout meanwhile sends the size hints again without the position. The window manager then
+// places the window itself, and moving it afterwards paints it twice. So the frame's position
+// is given again just before the toolkit's show handler runs, which sends it with the hints.
+void KeepPositionUntilShown(wxFrame* pFrame) {
+    struct Watch {
+        GtkWidget* window;
+        wxFrame* pFrame;
+    };
+    auto* pWatch = new Watch{pFrame->GetHandle(), pFrame};
+    if (!pWatch->window || gtk_widget_get_mapped(pWatch->window)) {
+        delete pWatch;
+        return;
+    }
+    g_object_add_weak_pointer(G_OBJECT(pWatch->window), reinterpret_cast<gpointer*>(&pWatch->window));
+    // an emission hook runs before the class handler, which sends the first size request
+    g_signal_add_emission_hook(
+        g_signal_lookup("show", GTK_TYPE_WIDGET), 0,
+        +[](GSignalInvocationHint*, guint, const GValue* params, gpointer data) -> gboolean {
+            auto* p = static_cast<Watch*>(data);
+            if (!p->window) return FALSE;  // destroyed before it was shown
+            if (g_value_get_object(&params[0]) != p->window) return TRUE;
+            const wxPoint at = p->pFrame->GetPosition();
+            gtk_window_move(GTK_WINDOW(p->window), at.x, at.y);
+            return FALSE;
+        },
+        pWatch,
+        +[](gpointer data) {
+            auto* p = static_cast<Watch*>(data);
+            if (p->window) g_object_remove_weak_pointer(G_OBJECT(p->window), reinterpret_cast<gpointer*>(&p->window));
+            delete p;
+        });
+}
 }  // namespace
 
 wxFrame* CFrameWnd::GetFrameWx() const { return static_cast<wxFrame*>(GetWx()); }
@@ -265,6 +300,7 @@ BOOL CFrameWnd::LoadFrame(const CString& title, const std::vector<CMenuPopupDef>
     auto* pFrame =
         new wxFrame(nullptr, wxID_ANY, wxString::FromUTF8(title.ToUtf8()), wxDefaultPosition, wxSize(size.cx, size.cy));
     Attach(pFrame, true);
+    KeepPositionUntilShown(pFrame);
     if (!menus.empty()) {
         auto* pMenuBar = new wxMenuBar;
         for (const CMenuPopupDef& popup : menus) {

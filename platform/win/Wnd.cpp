@@ -2,10 +2,13 @@
 
 #include "platform/win/KeyRepeat.h"
 
+#include <gtk/gtk.h>
 #include <wx/app.h>
+#include <wx/menu.h>
 #include <wx/timer.h>
 #include <wx/window.h>
 
+#include <algorithm>
 #include <chrono>
 #include <future>
 #include <mutex>
@@ -83,9 +86,35 @@ void CWnd::Detach() {
     m_hWnd = nullptr;
 }
 
+namespace {
+std::vector<CContextMenuScope*> g_openMenus;  // user-interface thread only
+}  // namespace
+
+CContextMenuScope::CContextMenuScope(wxWindow* pOwner, wxMenu* pMenu) : m_pOwner(pOwner), m_pMenu(pMenu) {
+    g_openMenus.push_back(this);
+}
+
+CContextMenuScope::~CContextMenuScope() {
+    g_openMenus.erase(std::find(g_openMenus.begin(), g_openMenus.end(), this));
+    for (HWND hWnd : m_deferred)
+        wxTheApp->CallAfter([hWnd] {
+            if (CWnd* pWnd = CWnd::FromHandle(hWnd)) pWnd->DestroyWindow();
+        });
+}
+
 BOOL CWnd::DestroyWindow() {
     wxWindow* pWx = m_pWx;
     if (!pWx) return FALSE;
+    for (CContextMenuScope* pOpen : g_openMenus) {
+        bool holdsOwner = false;
+        for (wxWindow* p = pOpen->m_pOwner; p && !holdsOwner; p = p->GetParent()) holdsOwner = p == pWx;
+        if (!holdsOwner) continue;
+        if (std::find(pOpen->m_deferred.begin(), pOpen->m_deferred.end(), m_hWnd) == pOpen->m_deferred.end())
+            pOpen->m_deferred.push_back(m_hWnd);
+        pWx->Hide();
+        gtk_menu_popdown(GTK_MENU(pOpen->m_pMenu->m_menu));
+        return TRUE;
+    }
     OnWxDestroyed();
     const bool autoDel = m_bAutoDelete;
     Detach();

@@ -6,9 +6,11 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "platform/win/WinDefs.h"
 
+class wxMenu;
 class wxWindow;
 class wxTimer;
 class CWnd;
@@ -124,6 +126,27 @@ private:
     wxWindow* m_pWx = nullptr;
     bool m_bAutoDelete = false;
     std::map<UINT_PTR, std::unique_ptr<wxTimer>> m_timers;
+};
+
+/// A context menu runs a loop of its own until it closes. A window destroyed meanwhile (a pane
+/// replaced when playback starts or ends, the frame on a quit from the desktop) would pull the
+/// menu's owner from under that loop, which then never ends. While a scope lives, destroying
+/// the owner or a window holding it closes the menu and hides the window; the destroy itself
+/// runs once the menu has returned and its caller has unwound.
+class CContextMenuScope {
+public:
+    CContextMenuScope(wxWindow* pOwner, wxMenu* pMenu);
+    ~CContextMenuScope();
+    CContextMenuScope(const CContextMenuScope&) = delete;
+    CContextMenuScope& operator=(const CContextMenuScope&) = delete;
+    /// Whether the owner is going: a choice made must not run on it.
+    bool OwnerGoing() const { return !m_deferred.empty(); }
+
+private:
+    friend class CWnd;
+    wxWindow* m_pOwner;
+    wxMenu* m_pMenu;
+    std::vector<HWND> m_deferred;
 };
 
 /// The window of ours that has the keyboard focus, or null.

@@ -3,6 +3,9 @@
 
 #include <X11/keysym.h>
 
+#include <wx/timer.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -19,6 +22,8 @@ class SubtitleMenu : public MediaShellFixture {
 protected:
     SubtitleMenu() : MediaShellFixture("Films", {{MT_VIDF, "Subtitled", "subtitled.mkv"}}) {}
     void Play(long row) {
+        listView = dynamic_cast<CKorvoListView*>(CWnd::FromHandle(app->m_hwndListView));  // made anew after a video
+        ASSERT_NE(listView, nullptr);
         listView->PlayRow(row, FALSE);
         ASSERT_TRUE(PumpUntil([&] { return app->m_hwndVideoView && Frame()->m_player.m_nState == PS_RUNNING; }, 10000));
         PumpFor(300);
@@ -73,5 +78,35 @@ TEST_F(SubtitleMenu, RightClickOnThePictureSwitchesTracksAndOff) {
     Choose(3);
     EXPECT_EQ(player.GetSubtitleTrack(), 2);
     EXPECT_EQ(player.m_nState, PS_RUNNING) << "switching does not stop the file";
+}
+
+// The pane goes (playback stops or ends) while its menu is open: the menu closes and its loop
+// ends, so the program can still quit.
+TEST_F(SubtitleMenu, APaneThatGoesWhileItsMenuIsOpenClosesTheMenu) {
+    Play(0);
+    bool stopped = false, returned = false;
+    wxTimer stop, watchdog;
+    stop.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {  // runs inside the menu's loop
+        Frame()->StopPlayback(FALSE);
+        stopped = true;
+    });
+    watchdog.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (returned) return;
+        std::fprintf(stderr, "the context menu's loop did not end when its pane went\n");
+        std::_Exit(1);  // a failure, not a hang until the time-out
+    });
+    stop.StartOnce(600);
+    watchdog.StartOnce(6000);
+    realinput::RightClick(realinput::Centre(View()->GetWx()));
+    PumpUntil([&] { return stopped; }, 3000);
+    returned = true;
+    ASSERT_TRUE(stopped);
+    EXPECT_TRUE(PumpUntil([&] { return app->m_hwndListView != nullptr && app->m_hwndVideoView == nullptr; }, 3000));
+    PumpFor(800);
+    EXPECT_EQ(Frame()->m_player.m_nState, PS_CLOSED);
+    // the list pane works, and a new menu opens and closes as usual
+    Play(0);
+    Choose(0);
+    EXPECT_EQ(Frame()->m_player.GetSubtitleTrack(), -1);
 }
 #endif

@@ -374,8 +374,14 @@ BOOL CMainFrame::PlayFile(const CString& path) {
     m_strPlayingName = m_strMediaName;
     m_strPlayingTitle = !m_strMediaName.IsEmpty() ? m_strMediaName : TitleForPath(path, u"KORVO:  %s", u"KORVO");
     SetWindowText(m_strPlayingTitle);
-    const CString status = m_resume.AfterPlay(path, m_player);
-    m_wndStatusBar.SetPaneText(0, status.IsEmpty() ? m_strRecordingNote : status);
+    CString status = m_resume.AfterPlay(path, m_player);
+    if (status.IsEmpty()) status = m_strRecordingNote;
+    // A stream may tell its title while it opens (its events run during the wait): keep it shown.
+    if (!m_player.m_strStreamTitle.IsEmpty()) {
+        SetWindowText(m_strPlayingTitle + u" - " + m_player.m_strStreamTitle);
+        if (status.IsEmpty()) status = u"Now playing: " + m_player.m_strStreamTitle;
+    }
+    m_wndStatusBar.SetPaneText(0, status);
     m_strRecordingNote.Empty();
     FocusRightPane();
     return TRUE;

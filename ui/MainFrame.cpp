@@ -449,14 +449,18 @@ void CMainFrame::ToggleRecording() {
         PostToControlsBar(UM_BAR_RECORDING, 0, 0);
         return;
     }
-    const CString folder = GetMusicFolder();
-    CString strError;
-    if (!EnsureFolder(folder, strError)) {
+    // The toggle pops out again, and the reason shows in the status bar and a box.
+    auto refuse = [this](const CString& text) {
         PostToControlsBar(UM_BAR_RECORDING, 0, 0);
-        CString text;
-        text.Format(u"Recording could not start: the folder %s cannot be made (%s).", folder, strError);
         m_wndStatusBar.SetPaneText(0, text);
         AfxMessageBox(text);
+    };
+    const CString folder = GetMusicFolder();
+    CString strError;
+    CString text;
+    if (!EnsureFolder(folder, strError)) {
+        text.Format(u"Recording could not start: the folder %s cannot be made (%s).", folder, strError);
+        refuse(text);
         return;
     }
     const std::time_t now = std::time(nullptr);
@@ -464,11 +468,8 @@ void CMainFrame::ToggleRecording() {
     localtime_r(&now, &local);
     const CString path = NewRecordingPath(folder, RecordingStationName(), local, m_player.m_strRecordExt);
     if (!m_player.StartRecording(path, TRUE, this, strError)) {
-        PostToControlsBar(UM_BAR_RECORDING, 0, 0);
-        CString text;
         text.Format(u"Recording could not start: %s cannot be written (%s).", path, strError);
-        m_wndStatusBar.SetPaneText(0, text);
-        AfxMessageBox(text);
+        refuse(text);
         return;
     }
     PostToControlsBar(UM_BAR_RECORDING, 0, 1);

@@ -19,33 +19,19 @@ bool SameAliases(const CTopicStrAliasAr& a, const CTopicStrAliasAr& b) {
 }
 }  // namespace
 
-CContentsPrefetch::~CContentsPrefetch() { Wait(); }
-
-void CContentsPrefetch::Wait() {
-    if (m_thread.joinable()) m_thread.join();
-}
-
 void CContentsPrefetch::Start(const CString& path, const CString& startupDir) {
-    Wait();
-    m_path.Empty();
+    Reset();
     m_read.m_Topics.RemoveAll();
     if (::stat(NativePath(path).c_str(), &m_before) != 0 || !S_ISREG(m_before.st_mode)) return;
-    m_path = path;
-    try {
-        m_thread = std::thread([this, startupDir] {
-            m_Aliases.RemoveAll();
-            m_Aliases.LoadTopicAliases(startupDir);
-            m_read.Read(m_path, m_Aliases);
-        });
-    } catch (const std::system_error&) {
-        m_path.Empty();  // no thread: the document reads the file itself
-    }
+    Launch(path, [this, path, startupDir] {
+        m_Aliases.RemoveAll();
+        m_Aliases.LoadTopicAliases(startupDir);
+        m_read.Read(path, m_Aliases);
+    });
 }
 
 bool CContentsPrefetch::Take(const CString& path, const CTopicStrAliasAr& aliases, CContentsRead& read) {
-    Wait();
-    if (m_path.IsEmpty() || m_path != path) return false;
-    m_path.Empty();
+    if (!Claim(path)) return false;
     // a file changed since, or another alias table, is read again
     struct stat now {};
     const bool usable =

@@ -5,16 +5,13 @@
 
 #include <sys/stat.h>
 
-#include <thread>
-
 #include "app/ContentsRead.h"
+#include "app/ReadAhead.h"
 
-class CContentsPrefetch {
+class CContentsPrefetch : private CReadAhead {
 public:
-    CContentsPrefetch() = default;
-    ~CContentsPrefetch();
-    CContentsPrefetch(const CContentsPrefetch&) = delete;
-    CContentsPrefetch& operator=(const CContentsPrefetch&) = delete;
+    // the read fills our members: it ends before they go
+    ~CContentsPrefetch() { Wait(); }
 
     /// Starts reading the file, when it exists, with the alias table of startupDir.
     void Start(const CString& path, const CString& startupDir);
@@ -23,9 +20,6 @@ public:
     bool Take(const CString& path, const CTopicStrAliasAr& aliases, CContentsRead& read);
 
 private:
-    void Wait();
-    std::thread m_thread;
-    CString m_path;
     // the thread's own until it is joined
     CTopicStrAliasAr m_Aliases;
     CContentsRead m_read;

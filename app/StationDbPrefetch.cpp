@@ -3,29 +3,15 @@
 #include "app/KorvoApp.h"
 #include "platform/core/Paths.h"
 
-CStationDbPrefetch::~CStationDbPrefetch() { Wait(); }
-
-void CStationDbPrefetch::Wait() {
-    if (m_thread.joinable()) m_thread.join();
-}
-
 void CStationDbPrefetch::Start(const CString& path) {
-    Wait();
-    m_path.Empty();
+    Reset();
     if (!FileExists(path)) return;
-    m_path = path;
-    try {
-        m_thread = std::thread([this] { m_result = m_db.LoadFromFile(m_path, &m_error); });
-    } catch (const std::system_error&) {
-        m_path.Empty();  // no thread: the document reads the file itself
-    }
+    Launch(path, [this, path] { m_result = m_db.LoadFromFile(path, &m_error); });
 }
 
 bool CStationDbPrefetch::Take(const CString& path, CRadioBrowseDb& db, CRadioBrowseDb::LoadResult& result,
                               CString& error) {
-    Wait();
-    if (m_path.IsEmpty() || m_path != path) return false;
-    m_path.Empty();
+    if (!Claim(path)) return false;
     result = m_result;
     error = m_error;
     // what the reading left in the database, as a read straight into it would

@@ -3,16 +3,13 @@
 // the document takes the result where it would have read the file itself, and reports it the
 // same way. Only the windowed program starts one.
 
-#include <thread>
-
+#include "app/ReadAhead.h"
 #include "radio/RadioBrowseDb.h"
 
-class CStationDbPrefetch {
+class CStationDbPrefetch : private CReadAhead {
 public:
-    CStationDbPrefetch() = default;
-    ~CStationDbPrefetch();
-    CStationDbPrefetch(const CStationDbPrefetch&) = delete;
-    CStationDbPrefetch& operator=(const CStationDbPrefetch&) = delete;
+    // the read fills our members: it ends before they go
+    ~CStationDbPrefetch() { Wait(); }
 
     /// Starts reading the file, when it exists.
     void Start(const CString& path);
@@ -21,9 +18,6 @@ public:
     bool Take(const CString& path, CRadioBrowseDb& db, CRadioBrowseDb::LoadResult& result, CString& error);
 
 private:
-    void Wait();
-    std::thread m_thread;
-    CString m_path;
     // the thread's own until it is joined
     CRadioBrowseDb m_db;
     CRadioBrowseDb::LoadResult m_result = CRadioBrowseDb::loadCannotOpen;

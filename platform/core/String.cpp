@@ -407,13 +407,13 @@ long long ArgAsInt(const FormatArg* a) {
 }
 
 // What stands between '%' and the conversion letter.
-struct FormatSpec {
+struct FormatField {
     std::string flags;   // '-', '+', ' ', '#' and '0', as written
     int width = -1;      // -1: none
     int precision = -1;  // -1: none
     bool left = false;   // '-' among the flags, or a negative '*' width
 
-    // The C library's pattern for the spec with the size mark and conversion given.
+    // The C library's pattern for the field with the size mark and conversion given.
     std::string Pattern(const char* conversion) const {
         std::string p = "%" + flags;
         if (left && flags.find('-') == std::string::npos) p += '-';
@@ -434,33 +434,33 @@ int ParseDigits(const char16_t*& p) {
 
 // Flags, width, precision (either may be '*', taken from the arguments) and the size marks,
 // which are accepted and ignored: arguments carry their own width. p is left on the conversion.
-FormatSpec ParseSpec(const char16_t*& p, FormatArgs& args) {
-    FormatSpec spec;
+FormatField ParseField(const char16_t*& p, FormatArgs& args) {
+    FormatField field;
     for (; *p == u'-' || *p == u'+' || *p == u' ' || *p == u'#' || *p == u'0'; ++p) {
-        spec.flags += static_cast<char>(*p);
-        if (*p == u'-') spec.left = true;
+        field.flags += static_cast<char>(*p);
+        if (*p == u'-') field.left = true;
     }
     if (*p == u'*') {
         ++p;
         long long w = ArgAsInt(args.Next());
-        if (w < 0) spec.left = true;  // as printf: a negative width pads on the right
-        spec.width = ClampField(w < 0 ? -w : w);
+        if (w < 0) field.left = true;  // as printf: a negative width pads on the right
+        field.width = ClampField(w < 0 ? -w : w);
     } else if (*p >= u'0' && *p <= u'9') {
-        spec.width = ParseDigits(p);
+        field.width = ParseDigits(p);
     }
     if (*p == u'.') {
         ++p;
         if (*p == u'*') {
             ++p;
             long long prec = ArgAsInt(args.Next());
-            spec.precision = prec < 0 ? -1 : ClampField(prec);  // as printf: negative means none
+            field.precision = prec < 0 ? -1 : ClampField(prec);  // as printf: negative means none
         } else {
-            spec.precision = ParseDigits(p);
+            field.precision = ParseDigits(p);
         }
     }
     while (*p == u'l' || *p == u'h' || *p == u'L' || *p == u'z' || *p == u'j' || *p == u't' || *p == u'q') ++p;
     if (p[0] == u'I' && ((p[1] == u'6' && p[2] == u'4') || (p[1] == u'3' && p[2] == u'2'))) p += 3;
-    return spec;
+    return field;
 }
 
 // One value through the C library's printf, however long its text comes out.
@@ -479,21 +479,21 @@ void AppendPrintf(std::u16string& out, const std::string& pattern, T value) {
     out += Utf16FromUtf8(big);
 }
 
-// text padded to the width with blanks, on the left unless the spec says '-'.
-void AppendPadded(std::u16string& out, const FormatSpec& spec, std::u16string_view text) {
-    size_t pad = spec.width > static_cast<int>(text.size()) ? static_cast<size_t>(spec.width) - text.size() : 0;
-    if (!spec.left) out.append(pad, u' ');
+// text padded to the width with blanks, on the left unless the field says '-'.
+void AppendPadded(std::u16string& out, const FormatField& field, std::u16string_view text) {
+    size_t pad = field.width > static_cast<int>(text.size()) ? static_cast<size_t>(field.width) - text.size() : 0;
+    if (!field.left) out.append(pad, u' ');
     out += text;
-    if (spec.left) out.append(pad, u' ');
+    if (field.left) out.append(pad, u' ');
 }
 
 // %d %i
-void FormatSigned(std::u16string& out, const FormatSpec& spec, const FormatArg* a) {
-    AppendPrintf(out, spec.Pattern("lld"), ArgAsInt(a));
+void FormatSigned(std::u16string& out, const FormatField& field, const FormatArg* a) {
+    AppendPrintf(out, field.Pattern("lld"), ArgAsInt(a));
 }
 
 // %u %x %X %o: a negative 32-bit value prints as its unsigned 32-bit pattern.
-void FormatUnsigned(std::u16string& out, const FormatSpec& spec, char16_t conv, const FormatArg* a) {
+void FormatUnsigned(std::u16string& out, const FormatField& field, char16_t conv, const FormatArg* a) {
     unsigned long long v = 0;
     if (a) {
         if (auto u = std::get_if<unsigned long long>(a)) {
@@ -505,11 +505,11 @@ void FormatUnsigned(std::u16string& out, const FormatSpec& spec, char16_t conv, 
         }
     }
     const char conversion[] = {'l', 'l', static_cast<char>(conv), '\0'};
-    AppendPrintf(out, spec.Pattern(conversion), v);
+    AppendPrintf(out, field.Pattern(conversion), v);
 }
 
 // %f %F %e %E %g %G; an integer argument is converted.
-void FormatFloat(std::u16string& out, const FormatSpec& spec, char16_t conv, const FormatArg* a) {
+void FormatFloat(std::u16string& out, const FormatField& field, char16_t conv, const FormatArg* a) {
     double d = 0;
     if (a) {
         if (auto v = std::get_if<double>(a))
@@ -518,18 +518,18 @@ void FormatFloat(std::u16string& out, const FormatSpec& spec, char16_t conv, con
             d = static_cast<double>(ArgAsInt(a));
     }
     const char conversion[] = {static_cast<char>(conv), '\0'};
-    AppendPrintf(out, spec.Pattern(conversion), d);
+    AppendPrintf(out, field.Pattern(conversion), d);
 }
 
 // %c %C: one UTF-16 unit, padded to the width.
-void FormatChar(std::u16string& out, const FormatSpec& spec, const FormatArg* a) {
+void FormatChar(std::u16string& out, const FormatField& field, const FormatArg* a) {
     const char16_t ch = static_cast<char16_t>(ArgAsInt(a));
-    AppendPadded(out, spec, std::u16string_view(&ch, 1));
+    AppendPadded(out, field, std::u16string_view(&ch, 1));
 }
 
 // %s %S: text (a number is written out); precision cuts, width pads, both in UTF-16 units as
 // the class library counts.
-void FormatText(std::u16string& out, const FormatSpec& spec, const FormatArg* a) {
+void FormatText(std::u16string& out, const FormatField& field, const FormatArg* a) {
     std::u16string number;
     std::u16string_view s;
     if (a) {
@@ -540,9 +540,9 @@ void FormatText(std::u16string& out, const FormatSpec& spec, const FormatArg* a)
             s = number;
         }
     }
-    if (spec.precision >= 0 && static_cast<size_t>(spec.precision) < s.size())
-        s = s.substr(0, static_cast<size_t>(spec.precision));
-    AppendPadded(out, spec, s);
+    if (field.precision >= 0 && static_cast<size_t>(field.precision) < s.size())
+        s = s.substr(0, static_cast<size_t>(field.precision));
+    AppendPadded(out, field, s);
 }
 
 // %p
@@ -569,28 +569,28 @@ std::u16string CString::FormatV(const char16_t* fmt, const std::vector<FormatArg
             ++p;
             continue;
         }
-        const FormatSpec spec = ParseSpec(p, list);
+        const FormatField field = ParseField(p, list);
         const char16_t conv = *p;
         if (!conv) break;  // a format that ends inside a conversion prints what came before
         ++p;
         const FormatArg* a = list.Next();
         switch (conv) {
             case u'd':
-            case u'i': FormatSigned(out, spec, a); break;
+            case u'i': FormatSigned(out, field, a); break;
             case u'u':
             case u'x':
             case u'X':
-            case u'o': FormatUnsigned(out, spec, conv, a); break;
+            case u'o': FormatUnsigned(out, field, conv, a); break;
             case u'f':
             case u'F':
             case u'e':
             case u'E':
             case u'g':
-            case u'G': FormatFloat(out, spec, conv, a); break;
+            case u'G': FormatFloat(out, field, conv, a); break;
             case u'c':
-            case u'C': FormatChar(out, spec, a); break;
+            case u'C': FormatChar(out, field, a); break;
             case u's':
-            case u'S': FormatText(out, spec, a); break;
+            case u'S': FormatText(out, field, a); break;
             case u'p': FormatPointer(out, a); break;
             default:
                 // An unknown conversion is written as it stands (its argument is used up).

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <string>
 
+#include "net/CurlLibrary.h"
 #include "net/NetSettings.h"
 #include "platform/core/DebugLog.h"
 #include "platform/core/Message.h"
@@ -77,31 +78,41 @@ int CurlDebugCallback(CURL*, curl_infotype type, char* data, size_t size, void*)
 
 // What both downloads set: the URL, the body to our write callback, redirects followed within
 // http(s), the peer verified against the certificate bundle.
-void SetTransferOptions(CURL* curl, const NarrowArgs& args, CCurlinet* self) {
-    curl_easy_setopt(curl, CURLOPT_URL, args.url.c_str());
-    curl_easy_setopt(curl, CURLOPT_HEADER, 0L);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &CCurlinet::CurlWriteCallback);
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+void SetTransferOptions(const CurlLibrary& lib, CURL* curl, const NarrowArgs& args, CCurlinet* self) {
+    lib.easy_setopt(curl, CURLOPT_URL, args.url.c_str());
+    lib.easy_setopt(curl, CURLOPT_HEADER, 0L);
+    lib.easy_setopt(curl, CURLOPT_WRITEFUNCTION, &CCurlinet::CurlWriteCallback);
+    lib.easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
     // Bounded in time: a server that never answers, trickles or redirects in a loop ends the
     // transfer with libcurl's own error.
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, static_cast<long>(GetNetNumber(kSettingMaxRedirects, 10, 1000)));
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(GetNetNumber(kSettingConnectTimeout, 15, 3600)));
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(GetNetNumber(kSettingLowSpeedTime, 30, 3600)));
+    lib.easy_setopt(curl, CURLOPT_MAXREDIRS, static_cast<long>(GetNetNumber(kSettingMaxRedirects, 10, 1000)));
+    lib.easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(GetNetNumber(kSettingConnectTimeout, 15, 3600)));
+    lib.easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    lib.easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(GetNetNumber(kSettingLowSpeedTime, 30, 3600)));
     self->ErrorBuffer()[0] = '\0';
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, self->ErrorBuffer());
-    curl_easy_setopt(curl, CURLOPT_CAPATH, args.caFolder.c_str());
-    curl_easy_setopt(curl, CURLOPT_CAINFO, args.caFile.c_str());
-    curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, self);
+    lib.easy_setopt(curl, CURLOPT_ERRORBUFFER, self->ErrorBuffer());
+    lib.easy_setopt(curl, CURLOPT_CAPATH, args.caFolder.c_str());
+    lib.easy_setopt(curl, CURLOPT_CAINFO, args.caFile.c_str());
+    lib.easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+    lib.easy_setopt(curl, CURLOPT_WRITEDATA, self);
     if (IsDebugLogOn()) {
-        curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, &CurlDebugCallback);
-        curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
+        lib.easy_setopt(curl, CURLOPT_DEBUGFUNCTION, &CurlDebugCallback);
+        lib.easy_setopt(curl, CURLOPT_VERBOSE, 1L);
     } else {
-        curl_easy_setopt(curl, CURLOPT_VERBOSE, 0L);
+        lib.easy_setopt(curl, CURLOPT_VERBOSE, 0L);
     }
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, kProtocols);
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, kProtocols);
+    lib.easy_setopt(curl, CURLOPT_PROTOCOLS_STR, kProtocols);
+    lib.easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, kProtocols);
+}
+
+// A new transfer, or null with errno telling why (ELIBACC: libcurl could not be loaded).
+CURL* NewTransfer(const CurlLibrary* lib) {
+    if (!lib) {
+        errno = ELIBACC;
+        return nullptr;
+    }
+    lib->global_init(CURL_GLOBAL_ALL);
+    return lib->easy_init();
 }
 }  // namespace
 
@@ -119,26 +130,26 @@ BOOL CCurlinet::GetInternetData(const CString& strUrl, const CString& strFile, C
     }
 
     BOOL result = FALSE;
-    curl_global_init(CURL_GLOBAL_ALL);
-    CURL* curl = curl_easy_init();
+    const CurlLibrary* lib = LoadCurlLibrary();
+    CURL* curl = NewTransfer(lib);
     if (!curl) {
         CString text;
         text.Format(u"EasyInit failed with %d", errno);
         AfxMessageBox(text);
     } else {
-        SetTransferOptions(curl, args, this);
+        SetTransferOptions(*lib, curl, args, this);
         if (m_pCancelEvent) {
             // a user waiting for this download can give it up
-            curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-            curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &CCurlinet::CurlXferInfoCallback);
-            curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
+            lib->easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+            lib->easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &CCurlinet::CurlXferInfoCallback);
+            lib->easy_setopt(curl, CURLOPT_XFERINFODATA, this);
         }
-        CURLcode code = curl_easy_perform(curl);
-        curl_easy_cleanup(curl);
-        DebugLog("download %s: %s", args.url.c_str(), curl_easy_strerror(code));
+        CURLcode code = lib->easy_perform(curl);
+        lib->easy_cleanup(curl);
+        DebugLog("download %s: %s", args.url.c_str(), lib->easy_strerror(code));
         if (code != CURLE_OK) {
-            CString curlText = CString::FromUtf8(curl_easy_strerror(code));
-            CString text = FailureText(code);
+            CString curlText = CString::FromUtf8(lib->easy_strerror(code));
+            CString text = FailureText(*lib, code);
             if (curlText == CString(kResolveFailed)) text += u"\nAre you connected to the internet?";
             if (code == CURLE_ABORTED_BY_CALLBACK && m_pCancelEvent) text = u"Download canceled by user.";
             if (pstrError) *pstrError = text;
@@ -146,7 +157,7 @@ BOOL CCurlinet::GetInternetData(const CString& strUrl, const CString& strFile, C
             result = TRUE;
         }
     }
-    curl_global_cleanup();
+    if (lib) lib->global_cleanup();
     CloseQuietly(m_file);
     return result;
 }
@@ -181,27 +192,27 @@ BOOL CCurlinet::GetInternetDataUnicodeThread(const CString& strUrl, const CStrin
     PostStatus(u"Connecting to Radio Browser server.");
 
     BOOL result = FALSE;
-    curl_global_init(CURL_GLOBAL_ALL);
-    CURL* curl = curl_easy_init();
+    const CurlLibrary* lib = LoadCurlLibrary();
+    CURL* curl = NewTransfer(lib);
     if (!curl) {
         CString text;
         text.Format(u"Connection failed with %d", errno);
         PostStatus(text);
     } else {
-        SetTransferOptions(curl, args, this);
-        curl_easy_setopt(curl, CURLOPT_USERAGENT, args.userAgent.c_str());
-        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &CCurlinet::CurlXferInfoCallback);
-        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
-        CURLcode code = curl_easy_perform(curl);
-        curl_easy_cleanup(curl);
-        DebugLog("download %s: %s", args.url.c_str(), curl_easy_strerror(code));
+        SetTransferOptions(*lib, curl, args, this);
+        lib->easy_setopt(curl, CURLOPT_USERAGENT, args.userAgent.c_str());
+        lib->easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+        lib->easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &CCurlinet::CurlXferInfoCallback);
+        lib->easy_setopt(curl, CURLOPT_XFERINFODATA, this);
+        CURLcode code = lib->easy_perform(curl);
+        lib->easy_cleanup(curl);
+        DebugLog("download %s: %s", args.url.c_str(), lib->easy_strerror(code));
         if (code == CURLE_OK) {
             PostStatus(u"Download complete.");
             result = TRUE;
         } else {
-            CString curlText = CString::FromUtf8(curl_easy_strerror(code));
-            CString text = FailureText(code);
+            CString curlText = CString::FromUtf8(lib->easy_strerror(code));
+            CString text = FailureText(*lib, code);
             if (curlText == CString(kResolveFailed))
                 text += u"\r\nAre you connected to the internet?";
             else if (curlText == CString(kAborted))
@@ -210,13 +221,13 @@ BOOL CCurlinet::GetInternetDataUnicodeThread(const CString& strUrl, const CStrin
             PostStatus(text);
         }
     }
-    curl_global_cleanup();
+    if (lib) lib->global_cleanup();
     CloseQuietly(m_file);
     return result;
 }
 
-CString CCurlinet::FailureText(CURLcode code) const {
-    CString text = u"Download Failed: Error " + CString::FromUtf8(curl_easy_strerror(code));
+CString CCurlinet::FailureText(const CurlLibrary& lib, CURLcode code) const {
+    CString text = u"Download Failed: Error " + CString::FromUtf8(lib.easy_strerror(code));
     if ((code == CURLE_OPERATION_TIMEDOUT || code == CURLE_TOO_MANY_REDIRECTS) && m_errorBuffer[0])
         text += u" (" + CString::FromUtf8(m_errorBuffer) + u")";
     return text;

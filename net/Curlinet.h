@@ -10,6 +10,8 @@
 #include "platform/core/Sync.h"
 #include "platform/core/Types.h"
 
+struct CurlLibrary;
+
 class CCurlinet {
 public:
     CCurlinet() = default;
@@ -55,7 +57,7 @@ public:
 
 private:
     // "Download Failed: Error " and libcurl's text, with the cause for time-outs and redirects.
-    CString FailureText(CURLcode code) const;
+    CString FailureText(const CurlLibrary& lib, CURLcode code) const;
     // A text for the user from a callback: a box on the calling thread, a status on a worker.
     void Tell(const CString& strText);
 

@@ -9,6 +9,7 @@
 #include "app/ContentsPrefetch.h"
 #include "app/StationDbPrefetch.h"
 #include "platform/core/Paths.h"
+#include "platform/win/FontSetUp.h"
 #include "ui/KorvoGuiApp.h"
 
 namespace {
@@ -25,8 +26,9 @@ wxIMPLEMENT_APP_NO_MAIN(CWxApp);
 int main(int argc, char** argv) {
     // Video is embedded into an X11 window; on a Wayland desktop the program runs on XWayland.
     setenv("GDK_BACKEND", "x11", 0);
-    // The Contents and the station database (needed only by the radio dialogs) are read while
-    // the toolkit starts and the windows are made.
+    // The font configuration, the Contents and the station database (needed only by the radio
+    // dialogs) are read while the toolkit starts and the windows are made.
+    StartFontSetUp();
     StartContentsPrefetch();
     StartStationDbPrefetch();
     return wxEntry(argc, argv);

@@ -334,8 +334,8 @@ GdkFilterReturn OnExposure(GdkXEvent* xevent, GdkEvent*, gpointer data) {
         gdk_window_get_height(gdkWindow) <= 2)
         return GDK_FILTER_CONTINUE;
     gdk_window_remove_filter(gdkWindow, &OnExposure, data);
-    // runs once the toolkit has added the exposure to the window's area to paint
-    g_idle_add_full(G_PRIORITY_DEFAULT, &PaintNow, g_object_ref(window), g_object_unref);
+    // after the events already in (this exposure, the configure event with the real size)
+    g_idle_add_full(G_PRIORITY_HIGH_IDLE, &PaintNow, g_object_ref(window), g_object_unref);
     return GDK_FILTER_CONTINUE;
 }
 

@@ -105,6 +105,20 @@ void SetTransferOptions(const CurlLibrary& lib, CURL* curl, const NarrowArgs& ar
     lib.easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, kProtocols);
 }
 
+// Runs the transfer and ends it; with progress, the transfer-info callback sees it and can
+// give it up.
+CURLcode RunTransfer(const CurlLibrary& lib, CURL* curl, const NarrowArgs& args, CCurlinet* self, bool bProgress) {
+    if (bProgress) {
+        lib.easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+        lib.easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &CCurlinet::CurlXferInfoCallback);
+        lib.easy_setopt(curl, CURLOPT_XFERINFODATA, self);
+    }
+    CURLcode code = lib.easy_perform(curl);
+    lib.easy_cleanup(curl);
+    DebugLog("download %s: %s", args.url.c_str(), lib.easy_strerror(code));
+    return code;
+}
+
 // A new transfer, or null with errno telling why (ELIBACC: libcurl could not be loaded).
 CURL* NewTransfer(const CurlLibrary* lib) {
     if (!lib) {
@@ -138,15 +152,8 @@ BOOL CCurlinet::GetInternetData(const CString& strUrl, const CString& strFile, C
         AfxMessageBox(text);
     } else {
         SetTransferOptions(*lib, curl, args, this);
-        if (m_pCancelEvent) {
-            // a user waiting for this download can give it up
-            lib->easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-            lib->easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &CCurlinet::CurlXferInfoCallback);
-            lib->easy_setopt(curl, CURLOPT_XFERINFODATA, this);
-        }
-        CURLcode code = lib->easy_perform(curl);
-        lib->easy_cleanup(curl);
-        DebugLog("download %s: %s", args.url.c_str(), lib->easy_strerror(code));
+        // a user waiting for this download can give it up
+        CURLcode code = RunTransfer(*lib, curl, args, this, m_pCancelEvent != nullptr);
         if (code != CURLE_OK) {
             CString curlText = CString::FromUtf8(lib->easy_strerror(code));
             CString text = FailureText(*lib, code);
@@ -201,12 +208,7 @@ BOOL CCurlinet::GetInternetDataUnicodeThread(const CString& strUrl, const CStrin
     } else {
         SetTransferOptions(*lib, curl, args, this);
         lib->easy_setopt(curl, CURLOPT_USERAGENT, args.userAgent.c_str());
-        lib->easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-        lib->easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &CCurlinet::CurlXferInfoCallback);
-        lib->easy_setopt(curl, CURLOPT_XFERINFODATA, this);
-        CURLcode code = lib->easy_perform(curl);
-        lib->easy_cleanup(curl);
-        DebugLog("download %s: %s", args.url.c_str(), lib->easy_strerror(code));
+        CURLcode code = RunTransfer(*lib, curl, args, this, true);
         if (code == CURLE_OK) {
             PostStatus(u"Download complete.");
             result = TRUE;

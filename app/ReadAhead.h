@@ -3,6 +3,9 @@
 // reads and the hand-over. The reads themselves (what they fill, when a result still counts)
 // are the subclasses'.
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <functional>
 #include <system_error>
 #include <thread>
@@ -26,7 +29,12 @@ protected:
     void Launch(const CString& path, std::function<void()> read) {
         m_path = path;
         try {
-            m_thread = std::thread(std::move(read));
+            m_thread = std::thread([read = std::move(read)] {
+                // behind the user-interface thread, which makes the windows meanwhile: where
+                // cores are few, the windows come first and the read takes what is left
+                setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
+                read();
+            });
         } catch (const std::system_error&) { m_path.Empty(); }
     }
     /// Waits for the read; true when it read this path. Either way the read is done with.

@@ -2,7 +2,6 @@
 
 #include <X11/Xlib.h>
 #include <gdk/gdk.h>
-#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 #include <wx/timer.h>
 

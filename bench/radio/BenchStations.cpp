@@ -1,5 +1,5 @@
 // Station database benchmark: a station list scanned and indexed, checked, written, read and
-// searched; pugixml parsing the same file and a full-scan query in SQLite are the anchors. The
+// searched; pugixml parsing the same file and an indexed query in SQLite are the anchors. The
 // list is generated in the service's shape (STATIONS of them, 50,000 by default, every attribute
 // the service sends), or a real list the service sent (plain or gzip-compressed XML), such as
 // the snapshot in data/. The build and the pugixml parse take turns, five rounds.
@@ -287,11 +287,14 @@ int main(int argc, char** argv) {
         sqlite3_reset(ins);
     }
     sqlite3_finalize(ins);
-    sqlite3_exec(sq, "COMMIT;", nullptr, nullptr, nullptr);
+    // Set up as its users would: the country code indexed and compared whole (every code in the
+    // list has two letters, so that finds what the substring test finds), the tags by LIKE,
+    // which ignores ASCII case as the search does.
+    sqlite3_exec(sq, "COMMIT; CREATE INDEX stations_cc ON stations(countrycode); ANALYZE;", nullptr, nullptr, nullptr);
     sqlite3_stmt* q = nullptr;
     sqlite3_prepare_v2(sq,
-                       "SELECT name, url, votes, clicks FROM stations WHERE instr(upper(countrycode), 'DE') > 0 AND "
-                       "instr(upper(tags), 'JAZZ') > 0 AND votes >= 10",
+                       "SELECT name, url, votes, clicks FROM stations WHERE countrycode = 'DE' AND "
+                       "tags LIKE '%jazz%' AND votes >= 10",
                        -1, &q, nullptr);
     std::vector<double> sqlTimes;
     int sqlRows = 0;

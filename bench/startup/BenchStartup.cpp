@@ -8,7 +8,8 @@
 // usage: bench_startup [-v] [-n RUNS] [-q QUIET_MS] [-t TIMEOUT_S] LABEL=COMMAND...
 //   -v prints the time, area and box of every drawing (to see what a program draws late)
 //   COMMAND runs through /bin/sh; the runs take turns (A B C A B C ...). Each ratio is taken
-//   pair by pair against the last command, and the median is printed.
+//   pair by pair against the last command, or against the one named after "~" in the label
+//   (LABEL~ANCHOR=COMMAND), and the median is printed.
 
 #include <X11/Xlib.h>
 #include <X11/extensions/Xdamage.h>
@@ -32,7 +33,7 @@ using Clock = std::chrono::steady_clock;
 double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
 
 struct Program {
-    std::string label, command;
+    std::string label, command, anchor;
     std::vector<double> first, painted;
 };
 
@@ -126,7 +127,12 @@ int main(int argc, char** argv) {
             int v = std::atoi(argv[++i]);
             (a == "-n" ? runs : a == "-q" ? quietMs : timeoutS) = v;
         } else if (a.find('=') != std::string::npos && a[0] != '-') {
-            programs.push_back({a.substr(0, a.find('=')), a.substr(a.find('=') + 1), {}, {}});
+            std::string label = a.substr(0, a.find('=')), anchor;
+            if (label.find('~') != std::string::npos) {
+                anchor = label.substr(label.find('~') + 1);
+                label.resize(label.find('~'));
+            }
+            programs.push_back({label, a.substr(a.find('=') + 1), anchor, {}, {}});
         } else {
             std::fprintf(stderr, "usage: bench_startup [-v] [-n RUNS] [-q QUIET_MS] [-t TIMEOUT_S] LABEL=COMMAND...\n");
             return 2;
@@ -196,14 +202,15 @@ int main(int argc, char** argv) {
         }
     }
     std::printf("%d runs each, in turns; quiet time %d ms; medians\n", runs, quietMs);
-    std::printf("%-24s %12s %12s %14s\n", "program", "first paint", "painted", "painted ratio");
-    const Program& anchor = programs.back();
+    std::printf("%-28s %12s %12s %14s\n", "program", "first paint", "painted", "painted ratio");
     for (const Program& p : programs) {
+        const Program* anchor = &programs.back();
+        for (const Program& q : programs)
+            if (q.label == p.anchor) anchor = &q;
         std::vector<double> ratios;
-        for (size_t i = 0; i < p.painted.size(); ++i) ratios.push_back(p.painted[i] / anchor.painted[i]);
-        std::printf("%-24s %9.0f ms %9.0f ms %14.2f\n", p.label.c_str(), Median(p.first), Median(p.painted),
-                    Median(ratios));
+        for (size_t i = 0; i < p.painted.size(); ++i) ratios.push_back(p.painted[i] / anchor->painted[i]);
+        std::printf("%-28s %9.0f ms %9.0f ms %8.2f (against %s)\n", p.label.c_str(), Median(p.first),
+                    Median(p.painted), Median(ratios), anchor->label.c_str());
     }
-    std::printf("(ratio: pair by pair against %s)\n", anchor.label.c_str());
     return 0;
 }

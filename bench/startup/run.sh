@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Start-up benchmark: exec to a painted main window for Korvo with the default data (the
 # shipped station database and starter library) and with a library of 100,000 items, against
-# VLC reaching its window, in turns on an X server of its own (Xvfb with openbox).
+# VLC reaching its window, empty and with the same 100,000 items as a playlist (exported by
+# korvo-tool, loaded without starting to play), in turns on an X server of its own (Xvfb with
+# openbox).
 #
 # usage: bench/startup/run.sh [BUILD_DIR] [RUNS]
 #   BUILD_DIR  an optimised build (default build-rel):
@@ -21,7 +23,7 @@ fi
 for need in xvfb-run openbox vlc; do
     command -v "$need" >/dev/null || { echo "run.sh needs $need" >&2; exit 1; }
 done
-for exe in korvo bench_startup bench_library_gen; do
+for exe in korvo korvo-tool bench_startup bench_library_gen; do
     [ -x "$build/bin/$exe" ] || { echo "build $exe in $build first" >&2; exit 1; }
 done
 # Everything runs on a display of its own, with a window manager.
@@ -36,6 +38,8 @@ trap 'if [ -n "$wm" ]; then kill $wm 2>/dev/null || true; fi; rm -rf "$work"' EX
 # run (the warm-up round) has written what a second start finds.
 mkdir -p "$work/default/data" "$work/big/data/Korvo" "$work/vlc"
 "$build/bin/bench_library_gen" 100000 "$work/big/data/Korvo/KorvoContents.dat" "$work/big.sqlite" >/dev/null
+"$build/bin/korvo-tool" export --m3u "$work/big/data/Korvo/KorvoContents.dat" "$work/big.m3u" >/dev/null
+[ "$(grep -c '^http' "$work/big.m3u")" = 100000 ] || { echo "the playlist does not hold the 100,000 items" >&2; exit 1; }
 
 openbox >/dev/null 2>&1 &
 wm=$!
@@ -47,11 +51,13 @@ if [ "$(id -u)" = 0 ]; then
     cp "${XAUTHORITY:?}" "$work/vlc/Xauthority"
     chown -R nobody:nogroup "$work/vlc"
     chmod 711 "$work"
+    chmod 644 "$work/big.m3u"
     vlc=(setpriv --reuid=nobody --regid=nogroup --clear-groups "${vlc[@]}" XAUTHORITY="$work/vlc/Xauthority")
 fi
 
 cd "$build/bin"  # Korvo finds its default files in the folder it starts in
 "$build/bin/bench_startup" ${KORVO_BENCH_VERBOSE:+-v} -n "$runs" \
-    "korvo (default data)=env HOME=$work/default XDG_DATA_HOME=$work/default/data XDG_CONFIG_HOME=$work/default $build/bin/korvo" \
-    "korvo (100,000 items)=env HOME=$work/big XDG_DATA_HOME=$work/big/data XDG_CONFIG_HOME=$work/big $build/bin/korvo" \
-    "vlc=${vlc[*]} vlc --no-qt-privacy-ask --no-qt-error-dialogs"
+    "korvo (default data)~vlc=env HOME=$work/default XDG_DATA_HOME=$work/default/data XDG_CONFIG_HOME=$work/default $build/bin/korvo" \
+    "korvo (100,000 items)~vlc (100,000-item playlist)=env HOME=$work/big XDG_DATA_HOME=$work/big/data XDG_CONFIG_HOME=$work/big $build/bin/korvo" \
+    "vlc=${vlc[*]} vlc --no-qt-privacy-ask --no-qt-error-dialogs" \
+    "vlc (100,000-item playlist)=${vlc[*]} vlc --no-qt-privacy-ask --no-qt-error-dialogs --no-playlist-autostart $work/big.m3u"

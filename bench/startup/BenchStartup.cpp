@@ -209,8 +209,8 @@ int main(int argc, char** argv) {
             if (q.label == p.anchor) anchor = &q;
         std::vector<double> ratios;
         for (size_t i = 0; i < p.painted.size(); ++i) ratios.push_back(p.painted[i] / anchor->painted[i]);
-        std::printf("%-28s %9.0f ms %9.0f ms %8.2f (against %s)\n", p.label.c_str(), Median(p.first),
-                    Median(p.painted), Median(ratios), anchor->label.c_str());
+        std::printf("%-28s %9.0f ms %9.0f ms %8.2f (against %s)\n", p.label.c_str(), Median(p.first), Median(p.painted),
+                    Median(ratios), anchor->label.c_str());
     }
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "app/ContentsRead.h"
 
+#include <algorithm>
+
 #include "platform/core/Archive.h"
 
 namespace {
@@ -12,14 +14,45 @@ constexpr ULONGLONG kMinString = 1;
 constexpr int kMaxDepth = 1000;
 // The Contents file is read in large blocks: a library of many items is megabytes.
 constexpr int kContentsBuffer = 1 << 18;
+// Room made ahead for a list at most: a count a damaged file makes up may still fit its length.
+constexpr int kMaxReserve = 1 << 16;
+// A damaged stretch reads as records of zeros or noise. One odd record may be the user's own
+// (an imported text can make a topic without a name); this many in a row are damage.
+constexpr int kInvalidRun = 3;
 
-void ReadTopicList(CArchive& ar, const CTopicStrAliasAr& aliases, CTopicArray& list, int nDepth);
+// Every topic and item is checked as it is read; a run of invalid ones ends the read.
+class CRecordCheck {
+public:
+    void Topic(CArchive& ar, const CTopic& topic) {
+        Count(ar, !topic.m_Path.IsEmpty() && !topic.GetName().IsEmpty() && IsKnownType(topic.m_nType));
+    }
+    void Item(CArchive& ar, const CMediaItem& item) {
+        const bool needsLocation = item.m_nType != MT_NONE;
+        Count(ar,
+              IsKnownType(item.m_nType) && !item.m_strName.IsEmpty() && (!needsLocation || !item.m_strUrl.IsEmpty()));
+    }
+
+private:
+    static bool IsKnownType(int nType) { return nType >= MT_NONE && nType <= MT_AUDF; }
+    void Count(CArchive& ar, bool bValid) {
+        m_nRun = bValid ? 0 : m_nRun + 1;
+        if (m_nRun >= kInvalidRun) AfxThrowArchiveException(CArchiveException::badSchema, ar.GetFile()->GetFilePath());
+    }
+    int m_nRun = 0;
+};
+
+template <typename Vec>
+void ReserveFor(Vec& v, int n) {
+    if (n > 0) v.reserve(static_cast<size_t>(std::min(n, kMaxReserve)));
+}
+
+void ReadTopicList(CArchive& ar, const CTopicStrAliasAr& aliases, CTopicArray& list, int nDepth, CRecordCheck& check);
 
 // Every element is built in place in its reserved array: the only allocations are the strings.
-void ReadTopic(CArchive& ar, const CTopicStrAliasAr& aliases, CTopic& topic, int nDepth) {
+void ReadTopic(CArchive& ar, const CTopicStrAliasAr& aliases, CTopic& topic, int nDepth, CRecordCheck& check) {
     int steps = ReadArchiveCount(ar, kMinStep);
     auto& path = topic.m_Path.vec();
-    if (steps > 0) path.reserve(static_cast<size_t>(steps));
+    ReserveFor(path, steps);
     for (int i = 0; i < steps; ++i) {
         CNodeItem& step = path.emplace_back();
         ar >> step.m_strName;
@@ -27,30 +60,33 @@ void ReadTopic(CArchive& ar, const CTopicStrAliasAr& aliases, CTopic& topic, int
         ar >> step.m_nIndex;
     }
     ar >> topic.m_nType;
+    check.Topic(ar, topic);
     int items = ReadArchiveCount(ar, kMinItem);
     auto& media = topic.m_Media.vec();
-    if (items > 0) media.reserve(static_cast<size_t>(items));
+    ReserveFor(media, items);
     for (int i = 0; i < items; ++i) {
         CMediaItem& item = media.emplace_back();
         ar >> item.m_nType >> item.m_strName >> item.m_strUrl;
         int names = ReadArchiveCount(ar, kMinString);
         auto& topicNames = item.m_TopicNames.vec();
-        if (names > 0) topicNames.reserve(static_cast<size_t>(names));
+        ReserveFor(topicNames, names);
         for (int k = 0; k < names; ++k) {
             CString& name = topicNames.emplace_back();
             ar >> name;
             aliases.ReplaceAliasWithTopic(name);
         }
         ar >> item.m_bFavorite;
+        check.Item(ar, item);
     }
-    ReadTopicList(ar, aliases, topic.m_Children, nDepth + 1);
+    ReadTopicList(ar, aliases, topic.m_Children, nDepth + 1, check);
 }
 
-void ReadTopicList(CArchive& ar, const CTopicStrAliasAr& aliases, CTopicArray& list, int nDepth) {
+void ReadTopicList(CArchive& ar, const CTopicStrAliasAr& aliases, CTopicArray& list, int nDepth, CRecordCheck& check) {
     int n = ReadArchiveCount(ar, kMinTopic);
     if (n > 0 && nDepth >= kMaxDepth)
         AfxThrowArchiveException(CArchiveException::badSchema, ar.GetFile()->GetFilePath());
-    for (int i = 0; i < n; ++i) ReadTopic(ar, aliases, list.vec().emplace_back(), nDepth);
+    ReserveFor(list.vec(), n);
+    for (int i = 0; i < n; ++i) ReadTopic(ar, aliases, list.vec().emplace_back(), nDepth, check);
 }
 }  // namespace
 
@@ -74,7 +110,8 @@ void CContentsRead::Read(const CString& path, const CTopicStrAliasAr& aliases) {
             m_result = badVersion;
             return;
         }
-        ReadTopicList(ar, aliases, m_Topics, 0);
+        CRecordCheck check;
+        ReadTopicList(ar, aliases, m_Topics, 0, check);
         ar.Close();
         file.Close();
         m_result = readOk;

@@ -219,6 +219,10 @@ BOOL CKorvoDoc::ReadUserFile(const CString& path) {
             ReportUnreadable(path, u"The settings file could not be read: " + why);
         return FALSE;
     }
+    // Read whole before anything is taken: a damaged file leaves the settings as they were.
+    LOGFONTW right = m_RightPaneFont, left = m_LeftPaneFont;
+    CLavSetup lav = m_lavSetup;
+    CString video = m_strVideoFolder, contents = m_strContentsFolder;
     try {
         if (file.GetLength() == 0) return FALSE;
         CArchive ar(&file, CArchive::load);
@@ -229,13 +233,16 @@ BOOL CKorvoDoc::ReadUserFile(const CString& path) {
                 ReportUnreadable(path, u"The settings file was written by a newer version; the defaults are used.");
             return FALSE;
         }
-        ReadFont(ar, m_RightPaneFont);
-        ReadFont(ar, m_LeftPaneFont);
-        m_lavSetup.Read(ar);
+        // no writer has used a version below 1: noise, or zeros where the file was lost
+        if (version < 1) AfxThrowArchiveException(CArchiveException::badSchema, path);
+        ReadFont(ar, right);
+        ReadFont(ar, left);
+        lav.Read(ar);
         if (version == 2) {
-            CString video = ar.ReadArchiveString();
-            m_strVideoFolder = video;
-            m_strContentsFolder = ar.ReadArchiveString();
+            ar >> video;
+            ar >> contents;
+            // nothing follows the last field of the layout we write (older ones are let be)
+            if (ar.BytesLeft() != 0) AfxThrowArchiveException(CArchiveException::badSchema, path);
         }
     } catch (CException& e) {
         file.Abort();
@@ -244,5 +251,10 @@ BOOL CKorvoDoc::ReadUserFile(const CString& path) {
         if (IsDataFile(path)) ReportUnreadable(path, u"The settings file could not be read: " + why);
         return FALSE;
     }
+    m_RightPaneFont = right;
+    m_LeftPaneFont = left;
+    m_lavSetup = lav;
+    m_strVideoFolder = video;
+    m_strContentsFolder = contents;
     return TRUE;
 }

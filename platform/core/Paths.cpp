@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -50,37 +51,73 @@ bool CreateDirectoryTree(const CString& path) {
     return DirectoryExists(path);
 }
 
+namespace {
+// Where the next bytes the file holds begin at or after pos: holes of a sparse file are
+// skipped without reading them (a 1 GiB hole takes seconds to read as zeros). pos itself
+// where the file system cannot tell.
+off_t NextData(int fd, off_t pos, off_t size) {
+    off_t data = ::lseek(fd, pos, SEEK_DATA);
+    if (data >= 0) return data;
+    return errno == ENXIO ? size : pos;
+}
+
+bool WriteAll(int fd, const char* buf, size_t n, off_t at) {
+    size_t off = 0;
+    while (off < n) {
+        ssize_t w = ::pwrite(fd, buf + off, n - off, at + static_cast<off_t>(off));
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return false;
+        off += static_cast<size_t>(w);
+    }
+    return true;
+}
+
+// Reads up to n bytes at `at`; the count read, -1 on an error.
+ssize_t ReadAt(int fd, char* buf, size_t n, off_t at) {
+    while (true) {
+        ssize_t r = ::pread(fd, buf, n, at);
+        if (r < 0 && errno == EINTR) continue;
+        return r;
+    }
+}
+
+constexpr size_t kCopyBlock = 65536;
+
+bool IsZero(const char* buf, size_t n) {
+    for (size_t i = 0; i < n; ++i)
+        if (buf[i]) return false;
+    return true;
+}
+}  // namespace
+
 bool CopyFileTo(const CString& source, const CString& target, bool failIfExists) {
     int in = ::open(NativePath(source).c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) return false;
+    struct stat st;
+    if (::fstat(in, &st) != 0) {
+        ::close(in);
+        return false;
+    }
     std::string tgt = NativePath(target);
     int out = ::open(tgt.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (failIfExists ? O_EXCL : O_TRUNC), 0644);
     if (out < 0) {
         ::close(in);
         return false;
     }
-    char buf[65536];
+    // The holes of a sparse file stay holes; so do blocks of zeros.
+    static thread_local char buf[kCopyBlock];
+    const off_t size = S_ISREG(st.st_mode) ? st.st_size : 0;
     bool ok = true;
-    while (true) {
-        ssize_t n = ::read(in, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            ok = false;
-            break;
-        }
-        if (n == 0) break;
-        ssize_t off = 0;
-        while (off < n) {
-            ssize_t w = ::write(out, buf + off, static_cast<size_t>(n - off));
-            if (w < 0 && errno == EINTR) continue;
-            if (w <= 0) {
-                ok = false;
-                break;
-            }
-            off += w;
-        }
-        if (!ok) break;
+    off_t pos = S_ISREG(st.st_mode) ? NextData(in, 0, size) : 0;
+    while (ok) {
+        ssize_t n = ReadAt(in, buf, kCopyBlock, pos);
+        if (n < 0) ok = false;
+        if (n <= 0) break;
+        if (!IsZero(buf, static_cast<size_t>(n))) ok = WriteAll(out, buf, static_cast<size_t>(n), pos);
+        pos += n;
+        if (S_ISREG(st.st_mode) && pos < size) pos = NextData(in, pos, size);
     }
+    if (ok && ::ftruncate(out, pos) != 0) ok = false;
     ::close(in);
     if (::close(out) != 0) ok = false;
     if (!ok) ::unlink(tgt.c_str());  // never leave a half copy behind
@@ -91,14 +128,20 @@ namespace {
 bool SameBytes(const std::string& a, const std::string& b) {
     int fa = ::open(a.c_str(), O_RDONLY | O_CLOEXEC);
     int fb = ::open(b.c_str(), O_RDONLY | O_CLOEXEC);
-    bool same = fa >= 0 && fb >= 0;
-    char ba[65536], bb[65536];
-    while (same) {
-        ssize_t na = ::read(fa, ba, sizeof ba);
-        ssize_t nb = ::read(fb, bb, sizeof bb);
-        // regular files deliver full blocks until their end
-        if (na < 0 || na != nb || std::memcmp(ba, bb, static_cast<size_t>(na)) != 0) same = false;
-        if (na <= 0) break;
+    struct stat sa {
+    }, sb{};
+    bool same = fa >= 0 && fb >= 0 && ::fstat(fa, &sa) == 0 && ::fstat(fb, &sb) == 0 && sa.st_size == sb.st_size;
+    static thread_local char ba[kCopyBlock], bb[kCopyBlock];
+    const off_t size = sa.st_size;
+    off_t pos = 0;
+    while (same && pos < size) {
+        // where both files have a hole both read as zeros
+        pos = std::min(NextData(fa, pos, size), NextData(fb, pos, size));
+        if (pos >= size) break;
+        ssize_t na = ReadAt(fa, ba, kCopyBlock, pos);
+        ssize_t nb = ReadAt(fb, bb, kCopyBlock, pos);
+        if (na <= 0 || na != nb || std::memcmp(ba, bb, static_cast<size_t>(na)) != 0) same = false;
+        pos += na;
     }
     if (fa >= 0) ::close(fa);
     if (fb >= 0) ::close(fb);

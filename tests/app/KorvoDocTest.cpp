@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -16,6 +18,7 @@
 #include "app/KorvoDoc.h"
 #include "app/StationDbPrefetch.h"
 #include "platform/core/MessageBox.h"
+#include "platform/core/Paths.h"
 #include "tests/support/MediaItems.h"
 #include "tests/support/TestSupport.h"
 
@@ -270,6 +273,88 @@ TEST(ContentsFile, ReadRefreshesWithFavouritesShown) {
     EXPECT_EQ(doc.m_FavoritePaths[1].GetPathText().ToUtf8(), "Films\\Music");
 }
 
+namespace {
+// The Contents file that ships beside the program, as a real library to damage.
+std::string DefaultContents() {
+    return korvo_test::ReadFile(fs::path(GetModuleFolder().ToUtf8()) / "KorvoContents.dat");
+}
+
+// Writes head, then leaves the file sparse up to size bytes.
+void WriteSparse(const fs::path& p, const std::string& head, uintmax_t size) {
+    korvo_test::WriteFile(p, head);
+    fs::resize_file(p, size);
+}
+
+std::string RandomBytes(size_t n, unsigned seed) {
+    std::string s(n, '\0');
+    unsigned x = seed;
+    for (char& c : s) {
+        x = x * 1103515245u + 12345u;
+        c = static_cast<char>(x >> 16);
+    }
+    return s;
+}
+
+constexpr uintmax_t kGiB = uintmax_t{1} << 30;
+}  // namespace
+
+TEST(ContentsFile, DamagedStretchesAreRefusedWhatFollowsTheLastTopicIsNot) {
+    const std::string real = DefaultContents();
+    ASSERT_GT(real.size(), 1000u);
+    const size_t half = real.size() / 2;
+    struct Case {
+        const char* what;
+        std::string head;
+        uintmax_t sparseSize;  // 0: the head is the whole file
+        bool readable;
+    };
+    // one topic without a name is not damage: an imported text can make one
+    const std::string lone = I32(1) + I32(2) + I32(1) + Str16(u"") + I32(0) + I32(1) + I32(0) + I32(0) + I32(1) +
+                             Str16(u"B") + I32(1) + I32(1) + I32(1) + I32(1) + Str16(u"Jazz FM") +
+                             Str16(u"http://jazz") + I32(0) + I32(0) + I32(0);
+    const Case cases[] = {
+        {"second half zeroed", real.substr(0, half) + std::string(real.size() - half, '\0'), 0, false},
+        {"1 GiB sparse after a valid first 64 bytes", real.substr(0, 64), kGiB, false},
+        {"cut in half", real.substr(0, half), 0, false},
+        {"random bytes after the version", I32(1) + RandomBytes(4000, 7), 0, false},
+        {"a run of nameless items",
+         I32(1) + I32(1) + I32(1) + Str16(u"A") + I32(0) + I32(1) + I32(3) + std::string(3 * 14, '\0') + I32(0), 0,
+         false},
+        {"items of an unknown type",
+         I32(1) + I32(1) + I32(1) + Str16(u"A") + I32(0) + I32(1) + I32(3) +
+             [] {
+                 std::string items;
+                 for (int i = 0; i < 3; ++i) items += I32(9) + Str16(u"n") + Str16(u"http://u") + I32(0) + I32(0);
+                 return items;
+             }() +
+             I32(0),
+         0, false},
+        {"1 GiB of zeros after the last topic", real, kGiB, true},
+        {"one nameless topic among valid ones", lone, 0, true},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.sparseSize)
+            WriteSparse(dir.path / "c.dat", c.head, c.sparseSize);
+        else
+            dir.Write("c.dat", c.head);
+        CKorvoDoc doc;
+        Fill(doc);
+        const CTopicArray before = doc.m_Contents.m_Topics;
+        CMessageBoxRecorder rec;
+        EXPECT_EQ(doc.ReadContentsFile(dir.Str("c.dat")), c.readable ? TRUE : FALSE);
+        if (c.readable) {
+            EXPECT_TRUE(rec.Boxes().empty());
+            EXPECT_FALSE(doc.m_Contents.m_Topics.IsEmpty());
+            continue;
+        }
+        ExpectSameTopics(doc.m_Contents.m_Topics, before);
+        ASSERT_EQ(rec.Boxes().size(), 1u);
+        EXPECT_EQ(rec.Boxes()[0].strText.Left(37).ToUtf8(), "The Contents file could not be read: ");
+    }
+}
+
 TEST(UserFile, FontValuesOutOfRangeFallBackAndTheRestIsKept) {
     struct Case {
         const char* what;
@@ -377,14 +462,14 @@ TEST(UserFile, LayoutVersionsAndShortFiles) {
     dir.Write("empty.dat", "");
     EXPECT_FALSE(v3.ReadUserFile(dir.Str("empty.dat")));
     EXPECT_FALSE(v3.ReadUserFile(dir.Str("missing.dat")));
-    // Truncated inside the left font: the right font stays read, the left one untouched.
+    // Truncated inside the left font, or in the last folder: nothing is taken from the file.
     dir.Write("short.dat", bytes.substr(0, 4 + 92 + 50));
     EXPECT_FALSE(v3.ReadUserFile(dir.Str("short.dat")));
-    EXPECT_EQ(GetFaceName(v3.m_RightPaneFont).ToUtf8(), "Right");
+    EXPECT_EQ(GetFaceName(v3.m_RightPaneFont), GetFaceName(DefaultPaneFont()));
     EXPECT_EQ(GetFaceName(v3.m_LeftPaneFont), GetFaceName(DefaultPaneFont()));
     dir.Write("short2.dat", bytes.substr(0, bytes.size() - 3));
     EXPECT_FALSE(v3.ReadUserFile(dir.Str("short2.dat")));
-    EXPECT_EQ(v3.m_strVideoFolder.ToUtf8(), "/v");
+    EXPECT_TRUE(v3.m_strVideoFolder.IsEmpty());
     EXPECT_TRUE(rec.Boxes().empty());
     EXPECT_FALSE(v3.WriteUserFile(dir.Str("no/such/u.dat")));
     EXPECT_TRUE(rec.Boxes().empty());
@@ -683,27 +768,62 @@ public:
 };
 }  // namespace
 
+namespace {
+// A file as a case wrote it: its bytes, or for a sparse one its head and length (a 1 GiB file
+// is not read back whole).
+bool HoldsCase(const fs::path& p, const std::string& bytes, uintmax_t sparseSize) {
+    if (!sparseSize) return korvo_test::ReadFile(p) == bytes;
+    std::error_code ec;
+    if (fs::file_size(p, ec) != sparseSize) return false;
+    std::ifstream in(p, std::ios::binary);
+    std::string head(bytes.size(), '\0');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    return in && head == bytes;
+}
+}  // namespace
+
 TEST(Document, UnreadableDataFilesAreKeptBeforeAnythingWritesOverThem) {
     struct Case {
         std::string file, bytes, lead, caption;
+        uintmax_t sparseSize = 0;  // the bytes are the head of a sparse file this long
     };
     const std::string settingsLead = "The settings file could not be read: ";
+    const std::string real = DefaultContents();
+    std::string user;
+    {
+        TempDir dir;
+        CKorvoDoc doc;
+        ASSERT_TRUE(doc.WriteUserFile(dir.Str("u.dat")));
+        user = dir.Read("u.dat");
+    }
+    const std::string damaged = "The Contents file could not be read: Unexpected file format in ";
     const Case cases[] = {
         {"KorvoContents.dat", "cut", "The Contents file could not be read: ", "Korvo"},
         {"KorvoContents.dat", "", "The Contents file could not be read: it is empty.\n\n", "Korvo"},
         {"KorvoContents.dat", "\x93\x11\xfe\x07random bytes", "User data file could not be read.\n\n",
          "Korvo Application"},
+        {"KorvoContents.dat", real.substr(0, real.size() / 2) + std::string(real.size() - real.size() / 2, '\0'),
+         damaged, "Korvo"},
+        {"KorvoContents.dat", real.substr(0, 64), damaged, "Korvo", kGiB},
         {"KorvoUser.dat", I32(2) + "short", settingsLead, "Korvo"},
         {"KorvoUser.dat", I32(3), "The settings file was written by a newer version; the defaults are used.\n\n",
          "Korvo"},
+        {"KorvoUser.dat", I32(-1) + user.substr(4), settingsLead, "Korvo"},
+        {"KorvoUser.dat", I32(-7) + RandomBytes(400, 3), settingsLead, "Korvo"},
+        {"KorvoUser.dat", std::string(user.size(), '\0'), settingsLead, "Korvo"},
+        {"KorvoUser.dat", user.substr(0, 64), settingsLead, "Korvo", kGiB},
+        {"KorvoUser.dat", user, settingsLead, "Korvo", kGiB},
         {"RadioBrowse.dat", I32(1) + I32(5), "Unexpected file format in ", "Korvo"},
         {"RadioBrowse.dat", I32(2), "RB data wrong schema.\n\n", "Korvo Application"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.file + " " + c.lead);
+        SCOPED_TRACE(c.file + " " + c.lead + " " + std::to_string(c.bytes.size()) + " " + std::to_string(c.sparseSize));
         StartFixture start;
         const std::string bytes = c.bytes == "cut" ? start.goodContents.substr(0, 40) : c.bytes;
-        start.dir.Write("xdg/Korvo/" + c.file, bytes);
+        if (c.sparseSize)
+            WriteSparse(start.dir.path / "xdg/Korvo" / c.file, bytes, c.sparseSize);
+        else
+            start.dir.Write("xdg/Korvo/" + c.file, bytes);
         // leftovers of killed writers go at start; files of other names stay
         start.dir.Write("xdg/Korvo/KorvoContents.dat.tmp-Ab12Cd", "stale");
         start.dir.Write("xdg/Korvo/notes.txt", "mine");
@@ -732,20 +852,29 @@ TEST(Document, UnreadableDataFilesAreKeptBeforeAnythingWritesOverThem) {
                       std::string::npos)
                 << text;
             EXPECT_EQ(keptName.size(), c.file.size() + std::string(".unreadable-YYYYMMDD-HHMMSS").size());
-            EXPECT_EQ(korvo_test::ReadFile(kept[0]), bytes);
+            EXPECT_TRUE(HoldsCase(kept[0], bytes, c.sparseSize));
             EXPECT_FALSE(fs::exists(start.dir.path / "xdg/Korvo/KorvoContents.dat.tmp-Ab12Cd"));
             EXPECT_EQ(start.dir.Read("xdg/Korvo/notes.txt"), "mine");
             if (c.file == "RadioBrowse.dat") { EXPECT_EQ(doc.m_rbDb.m_stations.GetSize(), 0); }
+            if (c.file == "KorvoUser.dat") {
+                EXPECT_EQ(GetFaceName(doc.m_RightPaneFont), GetFaceName(DefaultPaneFont()));
+                EXPECT_TRUE(doc.m_lavSetup.m_bWma2);
+            }
             // the damaged file itself is left for the next start until the user saves
-            EXPECT_EQ(start.dir.Read("xdg/Korvo/" + c.file), bytes);
+            EXPECT_TRUE(HoldsCase(start.dir.path / "xdg/Korvo" / c.file, bytes, c.sparseSize));
         }
         CKorvoApp app;
         CMessageBoxRecorder rec;
         CKorvoDoc doc;
         ASSERT_TRUE(doc.OnNewDocument());
         EXPECT_TRUE(c.file == "RadioBrowse.dat" ? doc.SaveRadioBrowseData() : doc.OnSaveContents());
-        EXPECT_NE(start.dir.Read("xdg/Korvo/" + c.file), bytes);
-        EXPECT_EQ(start.Kept(c.file).size(), 1u);
+        EXPECT_FALSE(HoldsCase(start.dir.path / "xdg/Korvo" / c.file, bytes, c.sparseSize));
+        ASSERT_EQ(start.Kept(c.file).size(), 1u);
+        EXPECT_TRUE(HoldsCase(start.Kept(c.file)[0], bytes, c.sparseSize));
+        struct stat st {};
+        if (c.sparseSize && ::stat(start.Kept(c.file)[0].c_str(), &st) == 0) {
+            EXPECT_LT(st.st_blocks, 2048) << "a sparse file is kept sparse";
+        }
     }
 }
 

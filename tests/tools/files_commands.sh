@@ -61,6 +61,18 @@ expect 1 "" "Import from nothing.txt failed." "$TOOL" import --mrf nothing.txt b
 printf '\001\000\000\000\001\000\000\000\001\000\000\000\377\376\377\020ab' >broken.dat
 "$TOOL" tree broken.dat >out.txt 2>err.txt && fail "broken file accepted"
 grep -q "^The Contents file could not be read" err.txt || fail "broken file message: $(cat err.txt)"
+# a damaged real library: its second half zeroed, or its head in a 1 GiB sparse file
+BIN=$(cd "$(dirname "$TOOL")" && pwd)
+size=$(wc -c <"$BIN/KorvoContents.dat")
+head -c $((size / 2)) "$BIN/KorvoContents.dat" >zeroed.dat
+head -c $((size - size / 2)) /dev/zero >>zeroed.dat
+head -c 64 "$BIN/KorvoContents.dat" >sparse.dat
+truncate -s 1G sparse.dat
+for f in zeroed.dat sparse.dat; do
+    expect 1 "" "The Contents file could not be read: Unexpected file format in $f.
+The Contents were left as they were." "$TOOL" tree $f
+done
+rm -f sparse.dat
 : >empty.dat
 expect 1 "" "Export to x.txt failed." "$TOOL" export --mrf empty.dat x.txt
 expect 1 "" "usage: korvo-tool export (--dat|--mrf|--m3u) [--unicode] [--aliases] [--exclude-disc] IN.dat OUT" \

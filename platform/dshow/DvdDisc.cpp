@@ -5,8 +5,10 @@
 #include <dvdread/ifo_read.h>
 #include <dvdread/nav_read.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <numeric>
+#include <sstream>
 
 namespace {
 void QuietDvdnav(void*, dvdnav_logger_level_t, const char*, va_list) {}
@@ -14,7 +16,8 @@ void QuietDvdread(void*, dvd_logger_level_t, const char*, va_list) {}
 
 }  // namespace
 
-bool ReadDiscInfo(const std::string& folder, DiscInfo& info) {
+bool ReadDiscInfoHere(const std::string& folder, DiscInfo& info) {
+    info = DiscInfo{};
     dvdnav_t* nav = nullptr;
     dvdnav_logger_cb logger{&QuietDvdnav};
     if (dvdnav_open2(&nav, nullptr, &logger, folder.c_str()) != DVDNAV_STATUS_OK || !nav) return false;
@@ -67,6 +70,47 @@ bool ReadDiscInfo(const std::string& folder, DiscInfo& info) {
     }
     DVDClose(dvd);
     return true;
+}
+
+std::string FormatDiscInfo(const DiscInfo& info) {
+    std::ostringstream out;
+    out << "titles=" << info.titleSeconds.size() << "\n";
+    for (std::size_t i = 0; i < info.titleSeconds.size(); ++i)
+        out << "title=" << info.titleSeconds[i] << " " << info.chapters[i] << "\n";
+    out << "audio=" << (info.hasAudio ? 1 : 0) << "\nfirst-play=" << (info.hasFirstPlay ? 1 : 0)
+        << "\npicture=" << info.width << " " << info.height << " " << info.parN << " " << info.parD << "\nend\n";
+    return out.str();
+}
+
+bool ParseDiscInfo(const std::string& text, DiscInfo& info) {
+    info = DiscInfo{};
+    std::istringstream in(text);
+    std::string line;
+    unsigned long titles = 0;
+    bool ended = false;
+    while (std::getline(in, line)) {
+        unsigned long a = 0, b = 0;
+        int w = 0, h = 0, n = 0, d = 0;
+        if (std::sscanf(line.c_str(), "titles=%lu", &a) == 1 && a <= 99) {
+            titles = a;
+        } else if (std::sscanf(line.c_str(), "title=%lu %lu", &a, &b) == 2 && info.titleSeconds.size() < titles) {
+            info.titleSeconds.push_back(static_cast<ULONG>(a));
+            info.chapters.push_back(static_cast<ULONG>(b));
+        } else if (std::sscanf(line.c_str(), "audio=%lu", &a) == 1) {
+            info.hasAudio = a != 0;
+        } else if (std::sscanf(line.c_str(), "first-play=%lu", &a) == 1) {
+            info.hasFirstPlay = a != 0;
+        } else if (std::sscanf(line.c_str(), "picture=%d %d %d %d", &w, &h, &n, &d) == 4 && w > 0 && w <= 720 &&
+                   h > 0 && h <= 576 && n > 0 && d > 0) {
+            info.width = w;
+            info.height = h;
+            info.parN = n;
+            info.parD = d;
+        } else if (line == "end") {
+            ended = true;
+        }
+    }
+    return ended && titles > 0 && info.titleSeconds.size() == titles;
 }
 
 int MenuButtonsOfNavPack(const std::uint8_t* pci) {

@@ -17,7 +17,18 @@ struct DiscInfo {
 };
 
 /// Titles, chapters and lengths (from the disc's navigation), picture shape, audio and the
-/// first-play chain (from its information files). False when the folder holds no DVD.
+/// first-play chain (from its information files). False when the folder holds no DVD. The
+/// files are read by a short-lived helper process (korvo-dvd-probe): the DVD libraries do not
+/// survive every damaged disc, and a helper that dies answers "no DVD" instead of taking the
+/// program with it.
 bool ReadDiscInfo(const std::string& folder, DiscInfo& info);
+/// What the helper runs: reads the folder in this process.
+bool ReadDiscInfoHere(const std::string& folder, DiscInfo& info);
+/// The helper's answer on its standard output, and back.
+std::string FormatDiscInfo(const DiscInfo& info);
+bool ParseDiscInfo(const std::string& text, DiscInfo& info);
+/// The helper's file: beside the program when built, among the filter folders when installed.
+std::string DvdProbePath();
+
 /// The buttons of the menu a navigation pack's PCI (2048 - 0x2D bytes) describes; 0 for none.
 int MenuButtonsOfNavPack(const std::uint8_t* pci);

@@ -194,6 +194,20 @@ TEST_F(DvdPlaybackTest, MenuButtonsFollowTheMouse) {
     EXPECT_TRUE(RunUntil([&] { return m_player.m_nDvdDomain == 4 && m_player.m_nDvdTitle == 2; }, 5000));
 }
 
+/// A VIDEO_TS folder of damaged information files: the file's bytes up to its second
+/// "DVDVIDEO-VTS" magic are VIDEO_TS.IFO, the rest VTS_01_0.IFO (as the fuzz target splits them).
+CString DamagedDvd(const std::string& name) {
+    std::ifstream in(std::string(KORVO_TEST_DAMAGED_DVD) + "/" + name, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    std::size_t split = bytes.find("DVDVIDEO-VTS", 1);
+    if (split == std::string::npos) split = bytes.size();
+    const std::string folder = ::testing::TempDir() + "korvo-damaged-" + name + "/VIDEO_TS";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "/VIDEO_TS.IFO", std::ios::binary) << bytes.substr(0, split);
+    std::ofstream(folder + "/VTS_01_0.IFO", std::ios::binary) << bytes.substr(split);
+    return CString::FromUtf8(folder + "/");
+}
+
 TEST_F(DvdPlaybackTest, FailuresShowTheirStep) {
     const std::string empty = ::testing::TempDir() + "korvo-no-dvd";
     std::filesystem::create_directories(empty);
@@ -204,6 +218,9 @@ TEST_F(DvdPlaybackTest, FailuresShowTheirStep) {
     } cases[] = {
         {CString::FromUtf8(empty), [] {}, u"ERROR - SetDVDDirectory failed - IID_IDvdControl2"},
         {u"/nonexistent/VIDEO_TS/", [] {}, u"ERROR - SetDVDDirectory failed - IID_IDvdControl2"},
+        // Files that crash the DVD libraries: the helper reading them dies, this process goes on.
+        {DamagedDvd("double-free-first-play.ifos"), [] {}, u"ERROR - SetDVDDirectory failed - IID_IDvdControl2"},
+        {DamagedDvd("double-free-title-table.ifos"), [] {}, u"ERROR - SetDVDDirectory failed - IID_IDvdControl2"},
         {CString::FromUtf8(DiscPath("SILENT/VIDEO_TS/")), [] {},
          u"ERROR - Could not get both Audio and Video DVD streams."},
         {DvdFolder(), [&] { m_frame.m_bRefuse = TRUE; }, u"ERROR - SetVideoWindow function failed."},

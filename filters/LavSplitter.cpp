@@ -114,6 +114,12 @@ public:
         m_probe.changed.notify_all();
         return S_OK;
     }
+    HRESULT GetProbeError(char* buffer, ULONG cb) override {
+        if (!buffer || cb == 0) return E_POINTER;
+        std::lock_guard<std::mutex> lock(m_probe.mutex);
+        g_strlcpy(buffer, m_probe.error.c_str(), cb);
+        return m_probe.error.empty() ? S_FALSE : S_OK;
+    }
 
     // IKorvoRecorder: the source's bytes as received, from its first output.
     HRESULT GetRecordingType(char* buffer, ULONG cb) override { return m_tap.GetRecordingType(buffer, cb); }
@@ -248,6 +254,7 @@ protected:
         guint announcedStreams = 0;
         bool announced = false;
         bool failed = false;
+        std::string error;  // the first error's text, or why the opening gave up
         bool cancelled = false;
         bool probing = false;
         bool hold = false;  // keep the outputs for playing, else drop what they give
@@ -361,6 +368,7 @@ protected:
                 DebugLog("opening failed in %s: %s (%s)", GST_MESSAGE_SRC_NAME(m), err ? err->message : "",
                          debug ? debug.get() : "");
                 std::lock_guard<std::mutex> lock(st.mutex);
+                if (!st.failed && err && err->message) st.error = err->message;
                 st.failed = true;
                 self->Touch(st);
                 break;
@@ -477,6 +485,14 @@ protected:
                          static_cast<long long>((g_get_monotonic_time() - started) / 1000));
             else
                 DebugLog("opening %s: %s", uri.c_str(), m_probe.cancelled ? "cancelled" : "no streams in time");
+            if (m_probe.cancelled)
+                m_probe.error.clear();
+            else if (!ok && m_probe.error.empty())
+                m_probe.error =
+                    ret == GST_STATE_CHANGE_FAILURE ? "the source did not start"
+                    : m_probe.pads.empty()
+                        ? "no stream arrived within " + std::to_string(m_probeTimeoutMs / 1000) + " s"
+                        : "the streams' types were not known within " + std::to_string(m_probeTimeoutMs / 1000) + " s";
             m_probe.probing = false;
             if (ok) {
                 for (auto& [pad, id] : m_probe.pads) {

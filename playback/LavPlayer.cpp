@@ -32,6 +32,23 @@ HRESULT QueryInto(IUnknown* p, REFIID iid, T** pp) {
     return p->QueryInterface(iid, reinterpret_cast<void**>(pp));
 }
 
+/// "What failed: why": a box text with the cause a lower layer gave.
+CString WithCause(CString strText, const CString& strCause) {
+    if (strCause.IsEmpty()) return strText;
+    if (strText.Right(1) == u".") strText = strText.Left(strText.GetLength() - 1);
+    return strText + u": " + strCause;
+}
+
+/// A text the graph hands out, taken over.
+CString TakeOleText(OLECHAR* p) {
+    CString text;
+    if (p) {
+        text = CString(p);
+        CoTaskMemFree(p);
+    }
+    return text;
+}
+
 }  // namespace
 
 CLavPlayer::CLavPlayer() {
@@ -70,6 +87,8 @@ long CLavPlayer::VolumeFromPercent(int nPercent) {
 }
 
 BOOL CLavPlayer::FailPlayback(const CString& strText) {
+    if (m_strFailure.IsEmpty()) m_strFailure = WithCause(strText, m_strCause);
+    m_strCause.Empty();
     CleanPlayback();
     MessageBox(m_hwndOwner, strText, u"Korvo", MB_OK);
     return FALSE;
@@ -110,6 +129,8 @@ HRESULT CLavPlayer::LoadBounded(IFileSourceFilter* pSource, LPCOLESTR pszPath) {
     RunWhileWaiting([&](CEvent*) { hr = pSource->Load(pszPath, nullptr); }, [this] { CancelOpen(); }, strText);
     m_bOpening = FALSE;
     if (pProbe) {
+        char why[512] = {};
+        if (FAILED(hr) && pProbe->GetProbeError(why, sizeof why) == S_OK) m_strCause = CString::FromUtf8(why);
         std::lock_guard<std::mutex> lock(m_openMutex);
         m_pOpening = nullptr;
         pProbe->Release();
@@ -179,10 +200,14 @@ BOOL CLavPlayer::PlayFileLav(const CString& strPath, CPlayerFrame* pFrame) {
         if (FAILED(m_pBasicAudio->put_Volume(VolumeFromPercent(50))))
             return FailPlayback(u"ERROR - put_Volume failed.");
     }
-    return StartGraph();
+    return StartGraph(pFrame);
 }
 
 BOOL CLavPlayer::CreateGraph() {
+    // A new graph: what the last one said is history.
+    m_strFailure.Empty();
+    m_strCause.Empty();
+    m_bErrorTold = FALSE;
     if (FAILED(CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder,
                                 reinterpret_cast<void**>(&m_pGraph))))
         return FailPlayback(u"ERROR - Could not create the Filter Graph Manager.");
@@ -216,6 +241,12 @@ BOOL CLavPlayer::LoadSource(IBaseFilter* pFilter, const CString& strPath, const 
     }
     if (FAILED(hr)) {
         pSource->Release();
+        if (hr == HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND)) m_strCause = u"No such file";
+        // The box keeps its words; the line below says what it was: a stream is no file.
+        if (m_bUrl) {
+            m_strFailure.Format(u"Could not open the stream %s", strPath);
+            m_strFailure = WithCause(m_strFailure, m_strCause.IsEmpty() ? CString(u"no answer") : m_strCause);
+        }
         CString strText;
         strText.Format(u"File Source Error - could not open %s.", strPath);
         return FailPlayback(strText);
@@ -394,7 +425,7 @@ BOOL CLavPlayer::SetSubtitleTrack(int nTrack) {
     return TRUE;
 }
 
-BOOL CLavPlayer::StartGraph() {
+BOOL CLavPlayer::StartGraph(CPlayerFrame* pFrame) {
     if (FAILED(QueryInto(m_pGraph, IID_IMediaControl, &m_pControl)))
         return FailPlayback(u"ERROR - IMediaControl not supported.");
     if (FAILED(QueryInto(m_pGraph, IID_IMediaEventEx, &m_pEvent)))
@@ -413,7 +444,48 @@ BOOL CLavPlayer::StartGraph() {
     m_nState = PS_RUNNING;
     UpdateDuration();
     LearnRecordingType();
+    // An output that did not open leaves the other one playing; the user hears of it once.
+    IKorvoGraphStatus* pStatus = nullptr;
+    if (pFrame && SUCCEEDED(QueryInto(m_pGraph, IID_IKorvoGraphStatus, &pStatus))) {
+        for (BOOL bVideo : {TRUE, FALSE}) {
+            OLECHAR* why = nullptr;
+            const bool bMissing = pStatus->GetMissingOutput(bVideo, &why) == S_OK;
+            const CString strWhy = TakeOleText(why);
+            if (bMissing && ((bVideo && m_pLavVideo) || (!bVideo && m_pBasicAudio)))
+                pFrame->OnPlaybackProblem(WithCause(bVideo ? u"No picture" : u"No sound output", strWhy), FALSE);
+        }
+        pStatus->Release();
+    }
     return TRUE;
+}
+
+CString CLavPlayer::GraphErrorText() const {
+    IKorvoGraphStatus* pStatus = nullptr;
+    if (!m_pGraph || FAILED(QueryInto(m_pGraph, IID_IKorvoGraphStatus, &pStatus))) return CString();
+    OLECHAR* text = nullptr;
+    pStatus->GetErrorText(&text);
+    pStatus->Release();
+    return TakeOleText(text);
+}
+
+void CLavPlayer::OnGraphError(CPlayerFrame* pFrame) {
+    if (m_bErrorTold || m_nState == PS_CLOSED) return;
+    m_bErrorTold = TRUE;
+    const CString strError = GraphErrorText();
+    if (!m_bUrl) {
+        // A file's element may fail and the rest play on: told, not stopped.
+        if (pFrame) pFrame->OnPlaybackProblem(WithCause(u"Playback error", strError), FALSE);
+        return;
+    }
+    // A stream's source gives up only when the connection is gone for good (it reconnects
+    // where it can): what would follow is an end of stream, which is no end of the media.
+    const CString strText = WithCause(u"Connection lost", strError.IsEmpty() ? CString(u"no data") : strError);
+    m_strFailure = strText;
+    m_strRecordEnded = strText;
+    if (pFrame)
+        pFrame->OnPlaybackProblem(strText, TRUE);
+    else
+        CleanPlayback();
 }
 
 BOOL CLavPlayer::CleanPlayback() {
@@ -634,6 +706,10 @@ BOOL CLavPlayer::HandleGraphEvents(CPlayerFrame* pFrame) {
         if (evCode == EC_COMPLETE || evCode == EC_USERABORT) {
             if (pFrame) pFrame->StopPlayback(TRUE);
             break;
+        }
+        if (evCode == EC_ERRORABORT) {
+            OnGraphError(pFrame);
+            if (m_nState == PS_CLOSED) break;
         }
         if (evCode == EC_KORVO_STREAM_TITLE) TakeStreamTitle(pFrame);
         if (evCode == EC_KORVO_BUFFERING && pFrame) pFrame->OnBuffering(static_cast<int>(param1));

@@ -31,6 +31,9 @@ public:
     BOOL PlayDvdLav(const CString& strFolder, CPlayerFrame* pFrame);
     /// CleanPlayback, then a box with the text; FALSE.
     BOOL FailPlayback(const CString& strText);
+    /// What the last failed opening showed in its box, with the cause where one is known: the
+    /// line for the status bar and the command line.
+    const CString& GetFailureText() const { return m_strFailure; }
 
     /// Stops and releases the graph; FALSE when a step reported a failure (all is released).
     BOOL CleanPlayback();
@@ -190,8 +193,17 @@ private:
     /// The splitter's subtitle pin into the video decoder's, and the first track chosen (the
     /// file's own first, else the file beside); playback goes on without them when this fails.
     void ConnectSubtitles();
-    /// Event and seeking interfaces, then the graph runs.
-    BOOL StartGraph();
+    /// Event and seeking interfaces, then the graph runs; an output that could not open is
+    /// told to the frame.
+    BOOL StartGraph(CPlayerFrame* pFrame);
+    /// The graph's first error in its own words; empty when none.
+    CString GraphErrorText() const;
+    /// An error while playing: a network stream has lost its connection and ends (told with
+    /// the cause, a recording says why it stopped); a file's error is told once and it plays on.
+    void OnGraphError(CPlayerFrame* pFrame);
+    CString m_strFailure;  // the last failure's box text with its cause
+    CString m_strCause;    // why the step that fails next failed, when a lower layer said
+    BOOL m_bErrorTold = FALSE;
     HRESULT LoadBounded(IFileSourceFilter* pSource, LPCOLESTR pszPath);
     IAMStreamSelect* m_pSubtitleSelect = nullptr;  // the splitter's, while its subtitles are drawn
     IKorvoSubtitleOverlay* m_pSubtitleOverlay = nullptr;
@@ -207,6 +219,7 @@ private:
     void LearnRecordingType();
     /// Ends the recording; nError is the errno of a write failure (0: an ordinary stop).
     void EndRecording(int nError);
+    CString m_strRecordEnded;                // why the stream ended under the recording (told when it stops)
     CPlayerFrame* m_pRecordFrame = nullptr;  // told when the recording ends
 
     /// Reads a changed stream title from the graph and tells the frame.

@@ -56,7 +56,7 @@ BOOL CLavPlayer::PlayCdLav(const CString& strPath, CPlayerFrame* pFrame, int nVo
         return FailPlayback(u"ERROR - PlayCdLav - put_Volume failed.");
     m_nVolume = nVolume;
 
-    if (!StartGraph()) return FALSE;
+    if (!StartGraph(pFrame)) return FALSE;
     m_bCdGraph = TRUE;
     return TRUE;
 }

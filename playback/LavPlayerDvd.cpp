@@ -108,7 +108,7 @@ BOOL CLavPlayer::PlayDvdLav(const CString& strFolder, CPlayerFrame* pFrame) {
 
     // A DVD has no duration to read: its time comes from the navigator's events.
     m_bDvdGraph = TRUE;
-    return StartGraph();
+    return StartGraph(pFrame);
 }
 
 BOOL CLavPlayer::HandleDvdEvent(LONG evCode, LONG_PTR param1, LONG_PTR param2) {

@@ -73,7 +73,11 @@ void CLavPlayer::EndRecording(int nError) {
     if (nError == 0) nError = nWriteError;
     const CString strFile = m_strRecordFile;
     CPlayerFrame* pFrame = m_pRecordFrame;
+    const CString strEnded = m_strRecordEnded;
     m_strRecordFile.Empty();
+    m_strRecordEnded.Empty();
     m_pRecordFrame = nullptr;
-    if (pFrame) pFrame->OnRecordingStopped(strFile, nBytes, nError ? CString::FromUtf8(g_strerror(nError)) : CString());
+    if (pFrame)
+        pFrame->OnRecordingStopped(strFile, nBytes, nError ? CString::FromUtf8(g_strerror(nError)) : CString(),
+                                   strEnded);
 }

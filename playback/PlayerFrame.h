@@ -16,10 +16,20 @@ public:
     /// A network stream fills its buffer (percent; 100 when it plays on).
     virtual void OnBuffering(int nPercent) { (void)nPercent; }
     /// A recording ended, its file complete and closed (no file when nBytes is 0); strError
-    /// says why writing failed (empty after an ordinary stop).
-    virtual void OnRecordingStopped(const CString& strFile, LONGLONG nBytes, const CString& strError) {
+    /// says why writing failed, strEnded why the stream ended under it (both empty after an
+    /// ordinary stop).
+    virtual void OnRecordingStopped(const CString& strFile, LONGLONG nBytes, const CString& strError,
+                                    const CString& strEnded) {
         (void)strFile;
         (void)nBytes;
         (void)strError;
+        (void)strEnded;
+    }
+    /// Something the user should read on the status line, with its cause ("Connection lost:
+    /// ...", "No sound output: ..."). bEnded: playback cannot go on, the frame stops it (not
+    /// an end of the media); otherwise playback goes on without what failed.
+    virtual void OnPlaybackProblem(const CString& strText, BOOL bEnded) {
+        (void)strText;
+        if (bEnded) StopPlayback(FALSE);
     }
 };

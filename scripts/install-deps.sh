@@ -10,7 +10,7 @@ PACKAGES=(
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev libgstreamer-plugins-bad1.0-dev
   gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-base-apps
   gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly gstreamer1.0-libav
-  gstreamer1.0-x gstreamer1.0-gl
+  gstreamer1.0-x gstreamer1.0-gl gstreamer1.0-alsa
   libcurl4-openssl-dev ca-certificates openssl
   iso-codes python3
   xvfb xauth x11-utils imagemagick libxtst-dev libxfixes-dev openbox xdotool

@@ -51,17 +51,30 @@ public:
         std::printf("now-playing=%s\n", strTitle.ToUtf8().c_str());
         std::fflush(stdout);
     }
-    void OnRecordingStopped(const CString& strFile, LONGLONG nBytes, const CString& strError) override {
+    void OnRecordingStopped(const CString& strFile, LONGLONG nBytes, const CString& strError,
+                            const CString& strEnded) override {
         if (strError.IsEmpty()) {
             std::printf("recorded=%s bytes=%lld\n", strFile.ToUtf8().c_str(), static_cast<long long>(nBytes));
+            if (!strEnded.IsEmpty()) std::printf("recording-ended=%s\n", strEnded.ToUtf8().c_str());
         } else {
             m_strRecordError = strError.ToUtf8();
             std::printf("recording-failed=%s\n", m_strRecordError.c_str());
         }
         std::fflush(stdout);
     }
+    void OnPlaybackProblem(const CString& strText, BOOL bEnded) override {
+        if (bEnded) {
+            m_strLost = strText.ToUtf8();
+            StopPlayback(FALSE);
+            return;
+        }
+        // Playback goes on without the output: said once, on its own line.
+        std::fflush(stdout);
+        std::fprintf(stderr, "%s\n", strText.ToUtf8().c_str());
+    }
     bool m_bComplete = false;
     bool m_bStopped = false;
+    std::string m_strLost;  // why playback could not go on
     std::string m_strRecordError;
 
 private:
@@ -149,6 +162,8 @@ int Play(const std::vector<std::string>& args) {
                                            : player.PlayFileLav(CString(target.c_str()), &frame);
     ULONG lastTitle = 0, lastChapter = 0, lastDomain = 0;
     if (!bStarted) {
+        // The box's text, with the cause where one is known.
+        if (!player.GetFailureText().IsEmpty()) failure = player.GetFailureText().ToUtf8();
         result = ToolFail(failure.empty() ? "play: playback failed" : failure);
     } else {
         std::printf("video=%d audio=%d duration=%lld\n", player.m_pLavVideo ? 1 : 0, player.m_pLavAudio ? 1 : 0,
@@ -202,6 +217,7 @@ int Play(const std::vector<std::string>& args) {
         }
         player.CleanPlayback();
         if (frame.m_bComplete) std::printf("complete\n");
+        if (failure.empty() && !frame.m_strLost.empty()) failure = frame.m_strLost;
         if (failure.empty() && !frame.m_strRecordError.empty())
             failure = "play: recording failed: " + frame.m_strRecordError;
         if (!failure.empty()) result = ToolFail(failure);

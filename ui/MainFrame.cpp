@@ -347,6 +347,7 @@ BOOL CMainFrame::PlayFile(const CString& path) {
     // Requests posted while a stream opens run during its wait; that opening goes on alone.
     if (m_player.IsOpening()) return FALSE;
     m_strRecordingNote.Empty();
+    m_strOutputNote.Empty();
     m_resume.BeforePlay(path, m_player);
     const bool bNetwork = path.Find(u"://") >= 0;
     if (bNetwork) {
@@ -359,8 +360,8 @@ BOOL CMainFrame::PlayFile(const CString& path) {
         StopProgressTimer();
         if (m_player.OpenWasCancelled())
             m_wndStatusBar.SetPaneText(0, u"Opening cancelled.");
-        else if (bNetwork)
-            m_wndStatusBar.SetPaneText(0, CString());
+        else
+            m_wndStatusBar.SetPaneText(0, m_player.GetFailureText());
         SetWindowText(u"KORVO");
         m_strMediaPath.Empty();
         m_strMediaName.Empty();
@@ -376,6 +377,7 @@ BOOL CMainFrame::PlayFile(const CString& path) {
     SetWindowText(m_strPlayingTitle);
     CString status = m_resume.AfterPlay(path, m_player);
     if (status.IsEmpty()) status = m_strRecordingNote;
+    if (!m_strOutputNote.IsEmpty()) status = m_strOutputNote;
     // A stream may tell its title while it opens (its events run during the wait): keep it shown.
     if (!m_player.m_strStreamTitle.IsEmpty()) {
         SetWindowText(m_strPlayingTitle + u" - " + m_player.m_strStreamTitle);
@@ -476,12 +478,26 @@ void CMainFrame::ToggleRecording() {
     m_wndStatusBar.SetPaneText(0, u"Recording started: " + path.Mid(path.ReverseFind(u'/') + 1));
 }
 
-void CMainFrame::OnRecordingStopped(const CString& strFile, LONGLONG nBytes, const CString& strError) {
+void CMainFrame::OnPlaybackProblem(const CString& strText, BOOL bEnded) {
+    if (bEnded) {
+        const BOOL bRecording = m_player.IsRecording();
+        StopPlayback(FALSE);
+        if (bRecording) return;  // the recording's note says why it stopped
+    } else {
+        m_strOutputNote = strText;  // PlayFile shows it when the media has started
+    }
+    m_wndStatusBar.SetPaneText(0, strText);
+}
+
+void CMainFrame::OnRecordingStopped(const CString& strFile, LONGLONG nBytes, const CString& strError,
+                                    const CString& strEnded) {
     PostToControlsBar(UM_BAR_RECORDING, 0, 0);
     const CString name = strFile.Mid(strFile.ReverseFind(u'/') + 1);
     CString text;
     if (strError.IsEmpty() && nBytes == 0)
         text = u"Recording stopped: nothing was received, no file was made";
+    else if (strError.IsEmpty() && !strEnded.IsEmpty())
+        text = u"Recording stopped: " + name + u" (" + strEnded + u")";
     else if (strError.IsEmpty())
         text = u"Recording stopped: " + name;
     else

@@ -50,7 +50,9 @@ public:
     void OnStreamTitle(const CString& strTitle) override;
     void OnBuffering(int nPercent) override;
     /// A recording ended: the status bar says so, a failure in a box as well; the toggle pops out.
-    void OnRecordingStopped(const CString& strFile, LONGLONG nBytes, const CString& strError) override;
+    void OnRecordingStopped(const CString& strFile, LONGLONG nBytes, const CString& strError,
+                            const CString& strEnded) override;
+    void OnPlaybackProblem(const CString& strText, BOOL bEnded) override;
     /// Starts recording the stream that plays into the music folder, or ends the recording.
     void ToggleRecording();
     void SetMediaPath(const CString& path) { m_strMediaPath = path; }
@@ -139,6 +141,7 @@ private:
     /// The status text of a recording that ended during a stop or a change of media, shown once
     /// the stop has cleared the status bar.
     CString m_strRecordingNote;
+    CString m_strOutputNote;  // an output that did not open while the media started (told once)
 
     bool m_bFullScreen = false;
     // The layout full screen came from.

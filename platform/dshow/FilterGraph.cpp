@@ -86,7 +86,7 @@ private:
 
 class CFilterGraph
     : public CRefCounted<IGraphBuilder, IMediaControl, IMediaEventEx, IMediaSeeking, IVideoWindow, IBasicVideo,
-                         IBasicAudio, IKorvoStreamTitle, IMediaEventSink, IKorvoVideoGeometry> {
+                         IBasicAudio, IKorvoStreamTitle, IMediaEventSink, IKorvoVideoGeometry, IKorvoGraphStatus> {
 public:
     CFilterGraph() {
         KorvoGstInit();
@@ -120,6 +120,8 @@ public:
             *ppv = static_cast<IMediaEventSink*>(this);
         else if (riid == IID_IKorvoVideoGeometry)
             *ppv = static_cast<IKorvoVideoGeometry*>(this);
+        else if (riid == IID_IKorvoGraphStatus)
+            *ppv = static_cast<IKorvoGraphStatus*>(this);
         else {
             *ppv = nullptr;
             return E_NOINTERFACE;
@@ -233,6 +235,22 @@ public:
         GErrorPtr err;
         GstElement* bin = gst_parse_bin_from_description(desc.c_str(), TRUE, Out(err));
         if (!bin) return VFW_E_CANNOT_RENDER;
+        // A device that cannot open (no display, a missing or busy sound card) would fail the
+        // whole graph: that stream plays into nothing instead and the graph says why.
+        std::string why;
+        if (!OpensOutput(bin, why)) {
+            DebugLog("%s output not opened (%s): %s", video ? "video" : "audio", sink.c_str(), why.c_str());
+            gst_object_unref(gst_object_ref_sink(bin));
+            const std::string nothing =
+                video ? "queue ! fakesink sync=true"
+                      : "queue ! audioconvert ! audioresample ! volume name=" + std::string(kVolumeName) +
+                            " ! fakesink sync=true";
+            bin = gst_parse_bin_from_description(nothing.c_str(), TRUE, Out(err));
+            if (!bin) return VFW_E_CANNOT_RENDER;
+            std::lock_guard<std::mutex> lock(m_mutex);
+            (video ? m_missingVideo : m_missingAudio) =
+                OleOfUtf8(why.empty() ? "the device did not open" : why.c_str());
+        }
         gst_element_set_name(bin, video ? "video-renderer" : "audio-renderer");
         gst_bin_add(Pipeline(), bin);
         auto sinkPad = GstRef<GstPad>::Adopt(gst_element_get_static_pad(bin, "sink"));
@@ -279,6 +297,8 @@ public:
         m_target = GST_STATE_READY;
         m_buffering = false;
         GstStateChangeReturn r = gst_element_set_state(m_pipeline.get(), GST_STATE_READY);
+        // An element that failed (its device went away) may refuse READY; NULL always works.
+        if (r == GST_STATE_CHANGE_FAILURE) r = gst_element_set_state(m_pipeline.get(), GST_STATE_NULL);
         if (r == GST_STATE_CHANGE_FAILURE) return E_FAIL;
         for (auto& f : m_filters) f.filter->Stop();
         gst_element_get_state(m_pipeline.get(), nullptr, nullptr, 5 * GST_SECOND);
@@ -565,7 +585,45 @@ public:
         return TRUE;
     }
 
+    // ---- IKorvoGraphStatus ----
+    HRESULT GetErrorText(OLECHAR** ppText) override {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return CopyText(m_errorText, ppText);
+    }
+    HRESULT GetMissingOutput(BOOL bVideo, OLECHAR** ppText) override {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return CopyText(bVideo ? m_missingVideo : m_missingAudio, ppText);
+    }
+
 private:
+    static HRESULT CopyText(const std::u16string& text, OLECHAR** ppText) {
+        if (!ppText) return E_POINTER;
+        auto* p = static_cast<OLECHAR*>(CoTaskMemAlloc((text.size() + 1) * sizeof(OLECHAR)));
+        if (!p) return E_OUTOFMEMORY;
+        std::copy(text.begin(), text.end(), p);
+        p[text.size()] = 0;
+        *ppText = p;
+        return text.empty() ? S_FALSE : S_OK;
+    }
+
+    /// Whether the renderer's devices open (READY), tried on its own before it joins the
+    /// pipeline, so its failure stays out of the graph's bus; false with GStreamer's text.
+    static bool OpensOutput(GstElement* bin, std::string& why) {
+        auto bus = GstRef<GstBus>::Adopt(gst_bus_new());
+        gst_element_set_bus(bin, bus.get());
+        const bool ok = gst_element_set_state(bin, GST_STATE_READY) != GST_STATE_CHANGE_FAILURE;
+        if (!ok) {
+            if (auto m = GstRef<GstMessage>::Adopt(gst_bus_pop_filtered(bus.get(), GST_MESSAGE_ERROR))) {
+                GErrorPtr err;
+                gst_message_parse_error(m.get(), Out(err), nullptr);
+                if (err && err->message) why = err->message;
+            }
+        }
+        gst_element_set_state(bin, GST_STATE_NULL);
+        gst_element_set_bus(bin, nullptr);
+        return ok;
+    }
+
     /// The picture's size in its own pixels: what the renderer receives, else what it was told.
     bool PictureSize(gint& w, gint& h) {
         GstCaps* caps = nullptr;
@@ -754,7 +812,16 @@ private:
         GraphEvent e{};
         switch (GST_MESSAGE_TYPE(m)) {
             case GST_MESSAGE_EOS: e = {EC_COMPLETE, S_OK, 0}; break;
-            case GST_MESSAGE_ERROR: e = {EC_ERRORABORT, E_FAIL, 0}; break;
+            case GST_MESSAGE_ERROR: {
+                // The first error is the cause; those after it mostly say the streaming stopped.
+                GErrorPtr err;
+                gst_message_parse_error(m, Out(err), nullptr);
+                std::lock_guard<std::mutex> lock(m_mutex);
+                if (m_errorText.empty() && err && err->message && g_utf8_validate(err->message, -1, nullptr))
+                    m_errorText = OleOfUtf8(err->message);
+                e = {EC_ERRORABORT, E_FAIL, 0};
+                break;
+            }
             case GST_MESSAGE_BUFFERING: {
                 gint percent = 100;
                 gst_message_parse_buffering(m, &percent);
@@ -886,9 +953,12 @@ private:
     bool m_filled = false;  // the stream's buffer was full once
     int m_bufferPercent = -1;
 
-    std::mutex m_mutex;  // guards the event queue, the stream title, the notify target and the overlay
+    std::mutex m_mutex;  // guards the event queue, the texts below, the notify target and the overlay
     std::deque<GraphEvent> m_events;
     std::u16string m_streamTitle;
+    std::u16string m_errorText;
+    std::u16string m_missingVideo;  // why the picture plays into nothing; empty when it shows
+    std::u16string m_missingAudio;
     HWND m_notify = nullptr;
     UINT m_notifyMsg = 0;
     LONG_PTR m_notifyData = 0;

@@ -32,6 +32,20 @@ protected:
     ~IKorvoStreamTitle() = default;
 };
 
+constexpr IID IID_IKorvoGraphStatus = {0x6B6F7276, 0x0007, 0x4753, {0x54, 0x53, 0x74, 0x61, 0x74, 0x75, 0x73, 0x31}};
+/// What went wrong in the graph, in GStreamer's words. Texts are NUL-terminated and allocated
+/// with CoTaskMemAlloc; S_FALSE and an empty text when there is nothing to tell.
+struct IKorvoGraphStatus : IUnknown {
+    /// The first error an element of the graph reported (an EC_ERRORABORT's text).
+    virtual HRESULT GetErrorText(OLECHAR** ppText) = 0;
+    /// Why a renderer could not open its device (bVideo: the picture's, else the sound's); the
+    /// graph then plays that stream into nothing, so the other one and the clock go on.
+    virtual HRESULT GetMissingOutput(BOOL bVideo, OLECHAR** ppText) = 0;
+
+protected:
+    ~IKorvoGraphStatus() = default;
+};
+
 /// Creates a graph manager; what CoCreateInstance(CLSID_FilterGraph) calls.
 HRESULT CreateFilterGraph(REFIID riid, void** ppv);
 

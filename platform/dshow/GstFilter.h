@@ -91,6 +91,9 @@ struct IKorvoGstProbe : IUnknown {
     virtual HRESULT SetProbeTimeout(ULONG ms) = 0;
     /// Ends an opening under way, or the next one (any thread): it fails at once.
     virtual HRESULT CancelProbe() = 0;
+    /// Why the last opening failed, in GStreamer's words where it said (NUL-terminated UTF-8);
+    /// S_FALSE and an empty text when it did not fail or was cancelled.
+    virtual HRESULT GetProbeError(char* buffer, ULONG cb) = 0;
 
 protected:
     ~IKorvoGstProbe() = default;

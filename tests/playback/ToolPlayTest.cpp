@@ -18,14 +18,17 @@ struct ToolRun {
     std::string output;
 };
 
-ToolRun RunTool(const std::string& args) {
+constexpr const char* kFakeSinks = "video_sink=fakesink sync=true\naudio_sink=fakesink sync=true\n";
+
+/// The tool in a folder of its own with the settings given; env is put before the command
+/// (e.g. "env -u DISPLAY").
+ToolRun RunTool(const std::string& args, const std::string& settings = kFakeSinks, const std::string& env = "") {
     char tmpl[] = "/tmp/korvo-tool-play-XXXXXX";
     ToolRun run;
     if (!mkdtemp(tmpl)) return run;
-    std::ofstream(std::string(tmpl) + "/korvo.conf")
-        << "video_sink=fakesink sync=true\naudio_sink=fakesink sync=true\n";
-    std::string cmd = std::string("cd ") + tmpl +
-                      " && ASAN_OPTIONS=fast_unwind_on_malloc=0 timeout 30 " KORVO_TEST_OUT_DIR "/korvo-tool play " +
+    std::ofstream(std::string(tmpl) + "/korvo.conf") << settings;
+    std::string cmd = std::string("cd ") + tmpl + " && " + env +
+                      " ASAN_OPTIONS=fast_unwind_on_malloc=0 timeout 60 " KORVO_TEST_OUT_DIR "/korvo-tool play " +
                       args + " 2>&1";
     if (FILE* p = popen(cmd.c_str(), "r")) {
         char buf[256];
@@ -84,6 +87,42 @@ TEST(ToolPlay, FailurePrintsTheBoxText) {
     EXPECT_EQ(run.output, "ERROR - Media type not supported.\n");
     run = RunTool("--seek x " + MediaPath("a.mp3"));
     EXPECT_NE(run.status, 0);
+}
+
+TEST(ToolPlay, AFailureSaysItsCauseOnOneLine) {
+    CMediaServer server;
+    ASSERT_TRUE(server.Running());
+    struct Case {
+        std::string target, line;
+    };
+    const Case cases[] = {
+        {MediaPath("garbage.bin"),
+         "File Source Error - could not open " + MediaPath("garbage.bin") + ": Could not determine type of stream.\n"},
+        {MediaPath("none.mp3"), "File Source Error - could not open " + MediaPath("none.mp3") + ": No such file\n"},
+        // a stream is not called a file
+        {server.Url("none.mp3"), "Could not open the stream " + server.Url("none.mp3") + ": Not Found\n"},
+    };
+    for (const Case& c : cases) {
+        ToolRun run = RunTool("'" + c.target + "'");
+        EXPECT_NE(run.status, 0) << c.target;
+        EXPECT_EQ(run.output, c.line);
+    }
+}
+
+TEST(ToolPlay, AnOutputThatCannotOpenIsLeftOutAndSaidOnce) {
+    // A sound card that is not there: the picture plays, and the clock with it.
+    ToolRun run = RunTool(MediaPath("av.mp4"), "video_sink=fakesink sync=true\naudio_sink=alsasink device=hw:97,0\n");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output.rfind("No sound output: Could not open audio device for playback.\nvideo=1 audio=1 ", 0), 0u)
+        << run.output;
+    EXPECT_NE(run.output.find("seconds=3\n"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.substr(run.output.size() - 9), "complete\n") << run.output;
+    // No display, the default picture output: the sound of the video plays.
+    run = RunTool(MediaPath("av.mp4"), "audio_sink=fakesink sync=true\n", "env -u DISPLAY");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output.rfind("No picture: Could not initialise X output\nvideo=1 audio=1 ", 0), 0u) << run.output;
+    EXPECT_EQ(run.output.substr(run.output.size() - 9), "complete\n") << run.output;
+    EXPECT_EQ(run.output.find("ERROR"), std::string::npos) << run.output;
 }
 
 std::string ReadFile(const std::string& path) {
@@ -164,6 +203,21 @@ TEST_F(ToolRecord, TheEndOfTheStreamEndsTheRecording) {
     ExpectStretchOfStream(ReadFile(file));
 }
 
+TEST_F(ToolRecord, AStreamThatStallsIsAConnectionLostNotAnEnd) {
+    // The server stops sending after two seconds and holds the connection open.
+    const std::string file = dir + "/Stalls.mp3";
+    ToolRun run = RunTool("--record " + file + " " + Icy("stall=2"));
+    EXPECT_NE(run.status, 0) << run.output;
+    EXPECT_EQ(run.output.find("complete"), std::string::npos) << run.output;
+    const std::size_t ended = run.output.find("\nrecording-ended=Connection lost: ");
+    ASSERT_NE(ended, std::string::npos) << run.output;
+    EXPECT_GT(run.output.find("\nrecorded=" + file + " bytes="), run.output.find("\nrecording=")) << run.output;
+    const std::size_t last = run.output.rfind("Connection lost: ");
+    EXPECT_GT(last, ended) << run.output;
+    EXPECT_EQ(run.output.find('\n', last), run.output.size() - 1) << "one line, ended: " << run.output;
+    ExpectStretchOfStream(ReadFile(file));
+}
+
 TEST_F(ToolRecord, FailuresSaySoAndAWriteFailureLetsPlaybackGoOn) {
     // a full disk: the recording stops, the titles go on
     ToolRun full = RunTool("--record /dev/full --seconds 4 " + Icy("titles=One|Two&period=1"));
@@ -212,7 +266,5 @@ TEST(ToolPlayDiscs, ADvdFolderReportsItsPlacesAndACdItsTracks) {
 
     ToolRun missing = RunTool("--track 9 " + discs + "/cd.cue");
     EXPECT_NE(missing.status, 0);
-    EXPECT_NE(missing.output.find("File Source Error - could not open " + discs + "/cd.cue/Track09.cda."),
-              std::string::npos)
-        << missing.output;
+    EXPECT_EQ(missing.output, "File Source Error - could not open " + discs + "/cd.cue/Track09.cda: No such file\n");
 }

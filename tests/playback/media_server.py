@@ -5,7 +5,8 @@ Prints the chosen port on the first line of stdout. /live/NAME sends the file NA
 over without a length, paced, like an internet radio stream. /icy/NAME does the same in real
 time at ?rate=BYTES-PER-SECOND (default 8000) with ICY metadata when the client asks for it:
 StreamTitle cycles through ?titles=A|B|C (UTF-8), one every ?period=SECONDS (default 2);
-?blocks=N ends the stream after N seconds.
+?blocks=N ends the stream after N seconds; ?stall=N stops sending after N seconds and keeps
+the connection open without a word, as a server that hangs.
 """
 import http.server
 import os
@@ -137,6 +138,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         titles = query.get("titles", ["Test Title"])[0].split("|")
         metaint = rate  # one metadata block a second
         last = int(query.get("blocks", ["0"])[0])
+        stall = int(query.get("stall", ["0"])[0])
         want_meta = self.headers.get("Icy-MetaData", "") == "1"
         self.send_response(200)
         self.send_header("Content-Type", "audio/mpeg")
@@ -154,6 +156,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
         blocks = 0
         try:
             while not last or blocks < last:
+                if stall and blocks >= stall:
+                    time.sleep(120)
+                    break
                 chunk = b""
                 while len(chunk) < metaint:
                     take = data[pos:pos + metaint - len(chunk)]

@@ -14,7 +14,7 @@ PACKAGES=(
   libcurl4-openssl-dev ca-certificates openssl
   iso-codes python3
   xvfb xauth x11-utils imagemagick libxtst-dev libxfixes-dev openbox xdotool
-  dbus-daemon libglib2.0-bin wmctrl appstream desktop-file-utils libgdk-pixbuf2.0-bin librsvg2-common
+  dbus-daemon libglib2.0-bin wmctrl appstream desktop-file-utils libgdk-pixbuf2.0-bin librsvg2-common librsvg2-bin
   dvdauthor ffmpeg
   libcdio-dev libdvdnav-dev libdvdread-dev libswscale-dev
   libpugixml-dev libsqlite3-dev zlib1g-dev

@@ -1,8 +1,8 @@
 #include "ui/DesktopLink.h"
 
-#include <wx/bmpbndl.h>
 #include <wx/frame.h>
 #include <wx/iconbndl.h>
+#include <wx/image.h>
 #include <wx/listctrl.h>
 
 #include <cmath>
@@ -15,17 +15,28 @@
 #include "ui/KorvoListView.h"
 #include "ui/MainFrame.h"
 
+namespace {
+// The sizes the build draws into res/hicolor (ui/CMakeLists.txt).
+constexpr int kIconSizes[] = {16, 24, 32, 48, 64, 128, 256};
+}  // namespace
+
 CDesktopLink::CDesktopLink(CMainFrame& frame) : m_frame(frame), m_mpris(*this) {
     CKorvoSettings::SetDefault(kNowPlayingNotifyKey, CString("1"));
-    // The window's icon for task bars and window lists: the application icon in the usual sizes.
-    const CString svg = PathJoin(PathJoin(GetShippedFilesFolder(), u"res"), CString(kDesktopAppId) + u".svg");
+    // The window's icon for task bars and window lists: the icon theme's sizes the build drew
+    // from the application's SVG, as the desktop shows them.
     wxFrame* pWx = m_frame.GetFrameWx();
-    if (pWx && FileExists(svg)) {
-        const wxBitmapBundle bundle = wxBitmapBundle::FromSVGFile(wxString::FromUTF8(svg.ToUtf8()), wxSize(128, 128));
-        wxIconBundle icons;
-        for (int n : {16, 24, 32, 48, 64, 128}) icons.AddIcon(bundle.GetIcon(wxSize(n, n)));
-        if (bundle.IsOk()) pWx->SetIcons(icons);
+    if (!pWx) return;
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+    const CString theme = GetIconThemeFolder();
+    wxIconBundle icons;
+    for (int n : kIconSizes) {
+        CString size;
+        size.Format(u"%dx%d", n, n);
+        const CString png = PathJoin(PathJoin(PathJoin(theme, size), u"apps"), CString(kDesktopAppId) + u".png");
+        wxIcon icon;
+        if (FileExists(png) && icon.LoadFile(wxString::FromUTF8(png.ToUtf8()), wxBITMAP_TYPE_PNG)) icons.AddIcon(icon);
     }
+    if (!icons.IsEmpty()) pWx->SetIcons(icons);
 }
 
 CDesktopLink::~CDesktopLink() = default;

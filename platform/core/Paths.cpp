@@ -232,6 +232,11 @@ bool IsInstalledProgram() {
 
 CString GetShippedFilesFolder() { return IsInstalledProgram() ? BesideModule(KORVO_REL_DATADIR) : GetModuleFolder(); }
 
+CString GetIconThemeFolder() {
+    return IsInstalledProgram() ? BesideModule(KORVO_REL_ICONDIR)
+                                : PathJoin(PathJoin(GetModuleFolder(), u"res"), u"hicolor");
+}
+
 CString GetFilterBaseFolder(const CString& startupDir) {
     return IsInstalledProgram() ? BesideModule(KORVO_REL_LIBDIR) : startupDir;
 }

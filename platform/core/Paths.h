@@ -30,6 +30,9 @@ bool IsInstalledProgram();
 /// The files that ship with the program (default data, templates, help): beside the
 /// executable in a build, <prefix>/share/korvo when installed.
 CString GetShippedFilesFolder();
+/// The hicolor icon theme folder holding the program's icons (SIZExSIZE/apps/ID.png): the
+/// desktop's own in <prefix>/share/icons when installed, res/hicolor beside a built program.
+CString GetIconThemeFolder();
 /// The folder holding the filter folders: the start-up folder, or <prefix>/lib/korvo when
 /// the program is installed.
 CString GetFilterBaseFolder(const CString& startupDir);

@@ -29,6 +29,11 @@ for f in bin/korvo bin/korvo-tool lib/korvo/LAV/LAVSplitter_1.ax lib/korvo/LAV/L
     [ -e "$P/$f" ] || fail "not installed: $f"
 done
 [ -x "$P/bin/korvo" ] || fail "bin/korvo is not executable"
+# The icon theme's fixed sizes, each drawn at its own size.
+for n in 16 24 32 48 64 128 256; do
+    png=$P/share/icons/hicolor/${n}x$n/apps/$ID.png
+    [ "$(identify -format '%wx%h %m' "$png" 2>&1)" = "${n}x$n PNG" ] || fail "icon ${n}x$n: $(identify "$png" 2>&1)"
+done
 # Nothing of the build comes along: no tests, no benchmarks.
 [ -z "$(ls "$P/bin" | grep -v '^korvo$' | grep -v '^korvo-tool$')" ] || fail "extra programs: $(ls "$P/bin")"
 

@@ -63,7 +63,10 @@ wait_for 600 status_is Stopped || {
 [ "$(prop "" DesktopEntry)" = "(<'org.example.korvo.Korvo'>,)" ] || fail "DesktopEntry: $(prop "" DesktopEntry)"
 wait_for 50 title_is KORVO || fail "window title at start: $(title)"
 WID=$(main_window)
-xprop -id "$WID" _NET_WM_ICON | grep -q "Icon (128 x 128)" || fail "the window has no icon"
+# The window's icon: the icon theme's sizes as drawn by the build (GTK leaves out the 256 one,
+# to keep the property within what an X request may carry).
+xprop -id "$WID" _NET_WM_ICON >"$WORK/icon.txt"
+for n in 16 24 32 48 64 128; do grep -q "Icon ($n x $n)" "$WORK/icon.txt" || fail "the window has no ${n}x$n icon"; done
 
 # Changes come as PropertiesChanged signals.
 gdbus monitor --session --dest $DEST --object-path /org/mpris/MediaPlayer2 >"$WORK/signals.log" 2>&1 &

@@ -1,10 +1,21 @@
 #include "ui/KorvoGuiApp.h"
 
+#include <wx/frame.h>
 #include "app/KorvoDoc.h"
+
+#include "desktop/AppInstance.h"
 #include "platform/core/MessageBox.h"
 #include "platform/dshow/ComBase.h"
 #include "ui/KorvoSplitterView.h"
 #include "ui/MainFrame.h"
+
+namespace {
+CString PlayTarget(const std::string& uri) {
+    const std::string target = CAppInstance::UriTarget(uri);
+    if (target.empty()) return CString::FromUtf8(uri);  // PlayFile says why it cannot play it
+    return CString::FromUtf8(target);
+}
+}  // namespace
 
 CKorvoGuiApp::CKorvoGuiApp() = default;
 CKorvoGuiApp::~CKorvoGuiApp() = default;
@@ -24,10 +35,28 @@ BOOL CKorvoGuiApp::InitInstance() {
     if (auto* pMain = dynamic_cast<CMainFrame*>(pFrame)) pMain->RestorePlacement();
     pFrame->ShowWindow(SW_SHOWNORMAL);
     pFrame->UpdateWindow();
+    if (auto* pMain = dynamic_cast<CMainFrame*>(pFrame)) {
+        // Later starts of the program come here: the window comes forward and plays what they
+        // were given, once the loop runs (so never inside the start-up of this one).
+        HWND hwndMain = pFrame->m_hWnd;
+        CAppInstance::Instance().SetHandler([hwndMain](const std::string& uri, const std::string& startupId) {
+            auto* pMainNow = dynamic_cast<CMainFrame*>(CWnd::FromHandle(hwndMain));
+            if (!pMainNow) return;
+            pMainNow->Present(startupId);
+            if (!uri.empty()) pMainNow->PlayFromOutside(PlayTarget(uri));
+        });
+        if (!m_strStartUri.empty())
+            if (wxFrame* pWx = pMain->GetFrameWx())
+                pWx->CallAfter([hwndMain, target = PlayTarget(m_strStartUri)] {
+                    if (auto* pMainNow = dynamic_cast<CMainFrame*>(CWnd::FromHandle(hwndMain)))
+                        pMainNow->PlayFromOutside(target);
+                });
+    }
     return TRUE;
 }
 
 int CKorvoGuiApp::ExitInstance() {
+    CAppInstance::Instance().SetHandler(nullptr);
     if (m_pDocTemplate)
         if (auto* pMain = dynamic_cast<CMainFrame*>(m_pDocTemplate->GetFrame())) pMain->SavePlacement();
     if (m_pDocTemplate) m_pDocTemplate->CloseAll();

@@ -3,6 +3,7 @@
 // creates the document, the main window and its panes.
 
 #include <memory>
+#include <string>
 
 #include "app/KorvoApp.h"
 #include "platform/win/WinApp.h"
@@ -15,6 +16,8 @@ public:
     BOOL InitInstance() override;
     int ExitInstance() override;
     CSingleDocTemplate* GetDocTemplate() const { return m_pDocTemplate.get(); }
+    /// What the command line gave to play (a URI), empty for none.
+    std::string m_strStartUri;
 
 private:
     std::unique_ptr<CSingleDocTemplate> m_pDocTemplate;

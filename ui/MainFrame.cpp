@@ -276,19 +276,48 @@ void CMainFrame::OnOpenUrl() {
     COpenUrlDlg dialog(this);
     dialog.m_strUrl = COpenUrlDlg::kSampleUrl;
     if (dialog.DoModal() != IDOK || dialog.m_strUrl.IsEmpty()) return;
-    CString lower = dialog.m_strUrl;
-    lower.MakeLower();
-    if (lower.Find(u"http://") < 0 && lower.Find(u"https://") < 0 && lower.Find(u"rtsp://") < 0 &&
-        lower.Find(u"rtspt://") < 0)
-        AfxMessageBox(u"Invalid URL - no http://, https://, rtsp:// or rtspt://.");
-    else if (lower.Find(u".pls") >= 0)
-        AfxMessageBox(u"Use Tools-Import for a .pls file.");
-    else if (lower.Find(u".m3u") >= 0 && lower.Find(u".m3u8") < 0)
-        AfxMessageBox(u"Use Tools-Import for a .m3u file.");
-    else {
+    if (const CString refusal = UrlRefusal(dialog.m_strUrl, true); !refusal.IsEmpty()) {
+        AfxMessageBox(refusal);
+    } else {
         m_strMediaName.Empty();
         PlayFile(dialog.m_strUrl);
     }
+}
+
+CString CMainFrame::UrlRefusal(const CString& target, bool bUrl) {
+    CString lower = target;
+    lower.MakeLower();
+    if (bUrl && lower.Find(u"http://") < 0 && lower.Find(u"https://") < 0 && lower.Find(u"rtsp://") < 0 &&
+        lower.Find(u"rtspt://") < 0)
+        return u"Invalid URL - no http://, https://, rtsp:// or rtspt://.";
+    if (lower.Find(u".pls") >= 0) return u"Use Tools-Import for a .pls file.";
+    if (lower.Find(u".m3u") >= 0 && lower.Find(u".m3u8") < 0) return u"Use Tools-Import for a .m3u file.";
+    return CString();
+}
+
+void CMainFrame::PlayFromOutside(const CString& target) {
+    if (!GetKorvoDoc() || target.IsEmpty()) return;
+    const bool bUrl = target.Find(u"://") >= 0;
+    if (const CString refusal = UrlRefusal(target, bUrl); !refusal.IsEmpty()) {
+        AfxMessageBox(refusal);
+        return;
+    }
+    // the title names what plays, not an item of the list
+    m_strMediaPath.Empty();
+    m_strMediaName.Empty();
+    if (!bUrl && DirectoryExists(target)) {
+        // A DVD's folder, or the folder that holds its VIDEO_TS.
+        for (const CString& folder : {target, PathJoin(target, u"VIDEO_TS")})
+            if (FileExists(PathJoin(folder, u"VIDEO_TS.IFO"))) {
+                PlayDvd(PathJoin(folder, CString()));
+                return;
+            }
+        CString text;
+        text.Format(u"%s is a folder without a DVD.", target);
+        AfxMessageBox(text);
+        return;
+    }
+    OpenMediaPath(target);
 }
 
 // ---- playback

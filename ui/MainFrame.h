@@ -36,6 +36,11 @@ public:
     /// A path picked in Open Media File: a DVD's VIDEO_TS file plays its folder, a ".cda"
     /// path that track alone, anything else as a file.
     void OpenMediaPath(const CString& path);
+    /// What a command line or a later start hands over: a local path (a DVD folder plays the
+    /// DVD) or a URL, refused as Open Media URL refuses it.
+    void PlayFromOutside(const CString& target);
+    /// Open Media URL's refusal of a target (bUrl: the scheme is checked too), empty when it plays.
+    static CString UrlRefusal(const CString& target, bool bUrl);
     BOOL PlayDvd(const CString& folder);
     /// Every file of the disc root, in listing order, as the CD playlist.
     BOOL PlayCdFolder(const CString& root);

@@ -11,6 +11,7 @@
 #include <wx/statusbr.h>
 #include <wx/xrc/xmlres.h>
 
+#include <cstdlib>
 #include <map>
 
 #include "platform/win/Dialog.h"
@@ -351,6 +352,20 @@ void PaintFirstExposureAtOnce(wxFrame* pFrame) {
 }  // namespace
 
 wxFrame* CFrameWnd::GetFrameWx() const { return static_cast<wxFrame*>(GetWx()); }
+
+void CFrameWnd::Present(const std::string& startupId) {
+    wxFrame* pWx = GetFrameWx();
+    if (!pWx) return;
+    if (pWx->IsIconized()) pWx->Iconize(false);
+    GtkWindow* window = GTK_WINDOW(pWx->GetHandle());
+    // A launcher's id ends in "_TIME<the user's click>": the window manager lets a window
+    // come forward for a click newer than the user's last action elsewhere.
+    guint32 time = GDK_CURRENT_TIME;
+    if (const size_t at = startupId.rfind("_TIME"); at != std::string::npos)
+        time = static_cast<guint32>(std::strtoul(startupId.c_str() + at + 5, nullptr, 10));
+    if (!startupId.empty()) gtk_window_set_startup_id(window, startupId.c_str());
+    gtk_window_present_with_time(window, time);
+}
 
 BOOL CFrameWnd::LoadFrame(const CString& title, const std::vector<CMenuPopupDef>& menus, CCreateContext* pContext,
                           CSize size) {

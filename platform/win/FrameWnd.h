@@ -2,6 +2,7 @@
 // Frame windows with a menu bar, accelerators, a status bar, dockable control bars and
 // command routing (frame, active view, document, application, then the other views).
 
+#include <string>
 #include <vector>
 
 #include "platform/win/View.h"
@@ -166,6 +167,10 @@ public:
         return LoadFrame(CString(), {}, pContext);
     }
     wxFrame* GetFrameWx() const;
+    /// Brings the window to the front on its desktop, restored when minimised; with the
+    /// launcher's startup id the window counts as what that launch opened (its time and its
+    /// end of the startup notification).
+    void Present(const std::string& startupId);
 
     CWndView* GetActiveView() const;
     void SetActiveView(CWndView* pView, BOOL bNotify = TRUE);

@@ -20,11 +20,11 @@ namespace {
 // The folder the user started us in, before the program moves to its own: a relative path on
 // the command line means a file there.
 const std::string g_strLaunchFolder = GetCurrentDirectoryString().ToUtf8();
-// An installed program starts in the folder of its shipped files, as a build starts in its own
-// folder: that is where the default files and the settings file are looked for.
-[[maybe_unused]] const bool g_bInProgramFolder =
-    !IsInstalledProgram() || chdir(GetShippedFilesFolder().ToUtf8().c_str()) == 0;
-// Constructed before main, so the start-up folder is the folder the program was started in.
+// The program works in the folder of its shipped files wherever it was started from: beside the
+// executable in a build, <prefix>/share/korvo when installed. The default files and the
+// settings file are looked for there, never in whatever folder a shell happened to be in.
+[[maybe_unused]] const bool g_bInProgramFolder = chdir(GetShippedFilesFolder().ToUtf8().c_str()) == 0;
+// Constructed after that, so the start-up folder is the program folder.
 CKorvoGuiApp theApp;
 
 int BadUsage(const std::string& message) {

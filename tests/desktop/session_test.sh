@@ -42,8 +42,10 @@ ICY="http://127.0.0.1:$PORT/icy/icy.mp3?titles=First%20Song|Second%20Song|Third%
 pids+=($!)
 wait_for 50 grep -q ready "$WORK/notify.log" || fail "no notification server"
 
-# The program folder: the build's templates and filters, fake sinks, two favourites.
+# The program folder, where the program itself lies (it works in its own folder wherever it
+# is started from): the build's templates and filters, fake sinks, two favourites.
 cd "$WORK/prog" || exit 1
+cp "$BIN/korvo" korvo
 for f in res LAV AsyncCd help Curl_Local; do ln -s "$BIN/$f" "$f"; done
 cp "$BIN/RadioBrowse.dat" "$BIN/results.txt" "$BIN/KorvoUser.dat" .
 printf 'video_sink=fakesink sync=true\naudio_sink=fakesink sync=true\n' >korvo.conf
@@ -51,7 +53,9 @@ printf '0\nAUDU\n6\nRadio\n7\nyes\n10\nTest Radio\n11\n%s\n\n0\nVIDF\n6\nFilms\n
     "$ICY" "$MEDIA/av.mp4" >items.txt
 "$BIN/korvo-tool" import --mrf items.txt none.dat KorvoContents.dat >/dev/null || fail "import of the test items"
 
-KORVO_DEBUG=1 XDG_DATA_HOME="$WORK/xdg" XDG_CONFIG_HOME="$WORK/config" NO_AT_BRIDGE=1 "$BIN/korvo" >"$WORK/korvo.log" 2>&1 &
+# started from another folder: the defaults still come from the program's own
+(cd "$WORK" && KORVO_DEBUG=1 XDG_DATA_HOME="$WORK/xdg" XDG_CONFIG_HOME="$WORK/config" NO_AT_BRIDGE=1 \
+    exec "$WORK/prog/korvo") >"$WORK/korvo.log" 2>&1 &
 KORVO=$!
 pids+=($KORVO)
 # (a loaded machine may take a while to start a GUI program)
@@ -139,7 +143,8 @@ call org.mpris.MediaPlayer2.Quit >/dev/null || fail "Quit call"
 wait_for 100 eval '! kill -0 $KORVO' || fail "the program did not quit"
 echo now_playing_notify=0 >>korvo.conf
 sent=$(grep -c '^notify' "$WORK/notify.log")
-KORVO_DEBUG=1 XDG_DATA_HOME="$WORK/xdg" XDG_CONFIG_HOME="$WORK/config" NO_AT_BRIDGE=1 "$BIN/korvo" >"$WORK/korvo2.log" 2>&1 &
+(cd / && KORVO_DEBUG=1 XDG_DATA_HOME="$WORK/xdg" XDG_CONFIG_HOME="$WORK/config" NO_AT_BRIDGE=1 \
+    exec "$WORK/prog/korvo") >"$WORK/korvo2.log" 2>&1 &
 KORVO=$!
 pids+=($KORVO)
 wait_for 600 status_is Stopped || fail "no player on the bus the second time"

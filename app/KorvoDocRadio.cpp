@@ -97,7 +97,6 @@ void CKorvoDoc::StartRbUpdate(HWND hDlgWnd) {
     m_rbThreadParam.pResultsPath = &m_strRbResultsPath;
     m_rbThreadParam.pStationsUrl = &m_strRbStationsUrl;
     m_rbThreadParam.pWorkDb = &m_rbWorkDb;
-    m_rbWorkDb.m_bDownloadFailed = FALSE;
     CWinThread* thread =
         AfxBeginThread(RbUpdateThreadProc, &m_rbThreadParam, THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED);
     if (!thread) return;
@@ -149,10 +148,8 @@ void CKorvoDoc::OnRbUpdateFailed() {
     SendMessage(m_hRbUpdateDlg, UM_PROGRESS_POS, 0, 0);
     SendStatus(m_hRbUpdateDlg, u"Radio Database Update failed.");
     PostMessage(m_hRbUpdateDlg, UM_UPDATE_FINISHED, 0, 0);
-    // A mirror that failed the download may be gone: the next update discovers again.
-    if (m_rbWorkDb.m_bDownloadFailed) m_strRbServerUrl.Empty();
+    // The server stays chosen: a retry in the same dialog asks it again.
     m_rbWorkDb.ClearAll();
-    m_rbWorkDb.m_bDownloadFailed = FALSE;
     m_rbThreadParam = RB_THREAD_PARAM();
     m_rbCancelEvent.ResetEvent();
     m_strRbResultsPath.Empty();

@@ -28,7 +28,8 @@ const CurlLibrary* Load() {
               Resolve(handle, "curl_easy_setopt", lib.easy_setopt) &&
               Resolve(handle, "curl_easy_perform", lib.easy_perform) &&
               Resolve(handle, "curl_easy_cleanup", lib.easy_cleanup) &&
-              Resolve(handle, "curl_easy_strerror", lib.easy_strerror);
+              Resolve(handle, "curl_easy_strerror", lib.easy_strerror) &&
+              Resolve(handle, "curl_easy_getinfo", lib.easy_getinfo);
     // Never unloaded: the TLS libraries under it keep process-wide state.
     return ok ? &lib : nullptr;
 }

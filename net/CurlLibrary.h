@@ -14,6 +14,7 @@ struct CurlLibrary {
     CURLcode (*easy_perform)(CURL* curl);
     void (*easy_cleanup)(CURL* curl);
     const char* (*easy_strerror)(CURLcode code);
+    CURLcode (*easy_getinfo)(CURL* curl, CURLINFO info, ...);
 };
 
 /// The loaded library (loaded once, on the first call, from any thread), or null when it

@@ -94,6 +94,8 @@ void SetTransferOptions(const CurlLibrary& lib, CURL* curl, const NarrowArgs& ar
     lib.easy_setopt(curl, CURLOPT_CAPATH, args.caFolder.c_str());
     lib.easy_setopt(curl, CURLOPT_CAINFO, args.caFile.c_str());
     lib.easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+    // An error page is no content: the transfer fails with the status instead of storing it.
+    lib.easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
     lib.easy_setopt(curl, CURLOPT_WRITEDATA, self);
     if (IsDebugLogOn()) {
         lib.easy_setopt(curl, CURLOPT_DEBUGFUNCTION, &CurlDebugCallback);
@@ -114,6 +116,10 @@ CURLcode RunTransfer(const CurlLibrary& lib, CURL* curl, const NarrowArgs& args,
         lib.easy_setopt(curl, CURLOPT_XFERINFODATA, self);
     }
     CURLcode code = lib.easy_perform(curl);
+    long status = 0;
+    if (code == CURLE_HTTP_RETURNED_ERROR && lib.easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status) != CURLE_OK)
+        status = 0;
+    self->SetHttpStatus(status);
     lib.easy_cleanup(curl);
     DebugLog("download %s: %s", args.url.c_str(), lib.easy_strerror(code));
     return code;
@@ -131,6 +137,7 @@ CURL* NewTransfer(const CurlLibrary* lib) {
 }  // namespace
 
 BOOL CCurlinet::GetInternetData(const CString& strUrl, const CString& strFile, CString* pstrError, DWORD nMaxBytes) {
+    m_bTooLong = FALSE;
     m_nBytesWritten = 0;
     m_nMaxBytes = 0;
     if (nMaxBytes != 0) m_nMaxBytes = nMaxBytes;
@@ -179,6 +186,7 @@ BOOL CCurlinet::GetInternetDataUnicodeThread(const CString& strUrl, const CStrin
     m_hNotifyWnd = hNotifyWnd;
     m_pCancelEvent = pCancelEvent;
     m_nLastProgress = -1;
+    m_bTooLong = FALSE;
     m_nBytesWritten = 0;
     m_nMaxBytes = static_cast<DWORD>(GetNetNumber(kSettingStationListMaxBytes, 536870912, 0xFFFFFFFFll));
 
@@ -229,6 +237,11 @@ BOOL CCurlinet::GetInternetDataUnicodeThread(const CString& strUrl, const CStrin
 }
 
 CString CCurlinet::FailureText(const CurlLibrary& lib, CURLcode code) const {
+    if (code == CURLE_HTTP_RETURNED_ERROR && m_nHttpStatus > 0) {
+        CString text;
+        text.Format(u"Download Failed: Error HTTP error %ld", m_nHttpStatus);
+        return text;
+    }
     CString text = u"Download Failed: Error " + CString::FromUtf8(lib.easy_strerror(code));
     if ((code == CURLE_OPERATION_TIMEDOUT || code == CURLE_TOO_MANY_REDIRECTS) && m_errorBuffer[0])
         text += u" (" + CString::FromUtf8(m_errorBuffer) + u")";
@@ -258,7 +271,8 @@ size_t CCurlinet::OnWriteData(const char* data, size_t size, size_t count) {
         unsigned long long sum = static_cast<unsigned long long>(m_nBytesWritten) + n;
         m_nBytesWritten = sum > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<DWORD>(sum);
         if (sum > m_nMaxBytes) {
-            Tell(u"Cancelling download - maximum file size exceeded.");
+            m_bTooLong = TRUE;
+            if (!m_bTooLongAnswered) Tell(u"Cancelling download - maximum file size exceeded.");
             return 0;
         }
     }

@@ -21,6 +21,8 @@ public:
 
     /// Blocking download of strUrl into strFile (created or truncated). nMaxBytes 0 = no
     /// limit. On a transfer failure *pstrError gets a readable text; other failures leave it.
+    /// An answer with an HTTP error status (400 and above) is such a failure, its text
+    /// "Download Failed: Error HTTP error " and the status; its body is not stored.
     BOOL GetInternetData(const CString& strUrl, const CString& strFile, CString* pstrError, DWORD nMaxBytes = 0);
 
     /// The same download for a worker thread: statuses and whole-MiB progress go to
@@ -52,11 +54,19 @@ public:
     /// No message boxes from the callbacks (a download whose outcome nobody looks at).
     void SetQuiet(BOOL bQuiet) { m_bQuiet = bQuiet; }
 
+    /// The caller answers a body over the byte limit itself (IsTooLong), without the box.
+    void SetTooLongAnswered(BOOL bAnswered) { m_bTooLongAnswered = bAnswered; }
+    /// The last download was given up because its body went over the byte limit.
+    BOOL IsTooLong() const { return m_bTooLong; }
+
     /// libcurl's detailed text of the last failure (CURLOPT_ERRORBUFFER).
     char* ErrorBuffer() { return m_errorBuffer; }
+    /// The HTTP status of a transfer refused for it (400 and above); 0 otherwise.
+    void SetHttpStatus(long nStatus) { m_nHttpStatus = nStatus; }
 
 private:
-    // "Download Failed: Error " and libcurl's text, with the cause for time-outs and redirects.
+    // "Download Failed: Error " and libcurl's text (the status for an HTTP error), with the
+    // cause for time-outs and redirects.
     CString FailureText(const CurlLibrary& lib, CURLcode code) const;
     // A text for the user from a callback: a box on the calling thread, a status on a worker.
     void Tell(const CString& strText);
@@ -73,4 +83,7 @@ private:
     DWORD m_nMaxBytes = 0;
     char m_errorBuffer[CURL_ERROR_SIZE] = {};
     BOOL m_bQuiet = FALSE;
+    BOOL m_bTooLongAnswered = FALSE;
+    BOOL m_bTooLong = FALSE;
+    long m_nHttpStatus = 0;
 };

@@ -16,6 +16,15 @@ const ULONGLONG kMaxVersionFileBytes = 20;
 const DWORD kMaxStatsBytes = 1 << 20;
 
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+// digit "." digit "." digit "." digit: anything else in a release number is not one, even
+// where the comparison would not look.
+bool IsReleaseNumber(const CString& s) {
+    if (s.GetLength() != kNumberLength) return false;
+    for (int i = 0; i < kNumberLength; ++i)
+        if (i % 2 == 0 ? !IsDigit(s[i]) : s[i] != u'.') return false;
+    return true;
+}
 }  // namespace
 
 VersionFileResult ReadVersionFile(const CString& scratch, const CString& strVersion, CString& strText) {
@@ -43,7 +52,7 @@ VersionFileResult ReadVersionFile(const CString& scratch, const CString& strVers
         }
         remote = line.Right(kNumberLength);
         const CString& local = strVersion;
-        if (local.GetLength() != kNumberLength) {
+        if (local.GetLength() != kNumberLength || !IsReleaseNumber(remote)) {
             failed = true;
             continue;
         }
@@ -75,17 +84,23 @@ BOOL RunUpdateCheck(const CString& strVersion, const CString& strDataFolder, CSt
     nType = MB_OK;
 
     CString error;
-    BOOL downloaded = FALSE;
+    BOOL downloaded = FALSE, tooLong = FALSE;
     RunWhileWaiting(
         [&](CEvent* pCancel) {
             CCurlinet curl;
             curl.SetCancelEvent(pCancel);
-            // Refused while it arrives once it cannot be a version file: one byte over the size
-            // still gets the "too long" answer below.
+            // Refused while it arrives once it cannot be a version file, with the file's own
+            // "too long" answer.
+            curl.SetTooLongAnswered(TRUE);
             downloaded = curl.GetInternetData(server + u"/korvo/SourceCode/version.dat", scratch, &error,
-                                              static_cast<DWORD>(kMaxVersionFileBytes + 1));
+                                              static_cast<DWORD>(kMaxVersionFileBytes));
+            tooLong = curl.IsTooLong();
         },
         {}, u"Checking for updates ...");
+    if (tooLong) {
+        strMessage.Format(u"Check for updates - file %s is too long.\n", scratch);
+        return FALSE;
+    }
     if (!downloaded) {
         strMessage.Format(u"Unable to check for updates. %s", error);
         return FALSE;

@@ -197,7 +197,6 @@ bool EndsWithClosedRoot(const CString& strPath) {
 
 int CRadioBrowseDb::BuildStationArrayThread(const CString& strUrl, const CString& strResultsPath, CString* pstrError) {
     m_nLastProgress = -1;
-    m_bDownloadFailed = FALSE;
     PostStatus(u"Getting Radio Browser station data from RB server.\r\nPlease wait.");
     PostMessage(m_hNotifyWnd, UM_PROGRESS_RANGE, 0, 40);
     {
@@ -205,7 +204,6 @@ int CRadioBrowseDb::BuildStationArrayThread(const CString& strUrl, const CString
         CString err;
         if (!curl.GetInternetDataUnicodeThread(strUrl, strResultsPath, &err, m_hOwnerWnd, m_hNotifyWnd,
                                                m_pCancelEvent)) {
-            m_bDownloadFailed = TRUE;
             if (pstrError)
                 pstrError->Format(u"CRadioBrowseDb::BuildStationArrayThread - GetInternetDataThread failed: %s\n", err);
             return 0;
@@ -213,7 +211,6 @@ int CRadioBrowseDb::BuildStationArrayThread(const CString& strUrl, const CString
     }
     if (!EndsWithClosedRoot(strResultsPath)) {
         // A connection closed early without a length looks like success to the transfer.
-        m_bDownloadFailed = TRUE;
         const CString cut =
             u"Download Failed: the station list ends before its last element: the transfer was cut off.";
         PostStatus(cut);

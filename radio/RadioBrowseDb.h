@@ -149,8 +149,6 @@ public:
     CString m_strScratch2;
     /// The longest stored value (name, URL, tags...) a station list may have; a longer one refuses the list.
     size_t m_nMaxStationValue = CStationScanner::kMaxValue;
-    /// Set by BuildStationArrayThread when the download failed or was cancelled: the mirror may be bad.
-    BOOL m_bDownloadFailed = FALSE;
 
 private:
     int BuildCodeList(const char16_t* fileName, bool bCountries);

@@ -17,16 +17,22 @@ int CRadioBrowseDb::GetServers(const CString& strResultsPath, CString* pstrError
     RegisterNetDefaults();
     CString url = CKorvoSettings::Instance().Get(kSettingRbEntryUrl) + u"/json/servers";
     CString err;
-    BOOL downloaded = FALSE;
+    BOOL downloaded = FALSE, tooLong = FALSE;
     RunWhileWaiting(
         [&](CEvent* pCancel) {
             CCurlinet curl;
             curl.SetCancelEvent(pCancel);
-            // Refused while it arrives once it is over the size the list may have (one byte over
-            // still gets the list's own "too long" answer).
-            downloaded = curl.GetInternetData(url, strResultsPath, &err, kMaxServerListBytes + 1);
+            // Refused while it arrives once it is over the size the list may have, with the
+            // list's own "too long" answer.
+            curl.SetTooLongAnswered(TRUE);
+            downloaded = curl.GetInternetData(url, strResultsPath, &err, kMaxServerListBytes);
+            tooLong = curl.IsTooLong();
         },
         {}, u"Looking for a Radio Browser server ...");
+    if (tooLong) {
+        pstrError->Format(u"CRadioBrowseDb GetServers - file %s is too long.\n", strResultsPath);
+        return 0;
+    }
     if (!downloaded) {
         if (err.Find(u"Are you connected to the internet") >= 0)
             *pstrError = u"Radio Browser server not available - are you connected to the internet?";

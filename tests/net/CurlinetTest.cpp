@@ -61,25 +61,41 @@ TEST_F(CurlinetTest, ByteLimitIsExactOverHttpAndHttps) {
     }
 }
 
-TEST_F(CurlinetTest, HttpErrorBodyIsStoredAndRedirectsAreFollowed) {
+TEST_F(CurlinetTest, HttpErrorPagesFailWithTheirStatusAndRedirectsAreFollowed) {
     struct Case {
         std::string path;
-        std::string body;
+        bool ok;
+        std::string body;  // the file when ok, else the error text
     };
     const Case cases[] = {
-        {"/status/404", "status 404 body"},
-        {"/status/500", "status 500 body"},
-        {"/redirect?to=/bytes/5000", Pattern(5000)},
-        {"/redirect?to=/redirect%3Fto%3D/status/403", "status 403 body"},
+        {"/status/404", false, "Download Failed: Error HTTP error 404"},
+        {"/status/500", false, "Download Failed: Error HTTP error 500"},
+        {"/no/such/file", false, "Download Failed: Error HTTP error 404"},
+        {"/redirect?to=/bytes/5000", true, Pattern(5000)},
+        {"/redirect?to=/redirect%3Fto%3D/status/403", false, "Download Failed: Error HTTP error 403"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
-        WriteFile(m_dir / "results.txt", "old content that must go");
+        {
+            WriteFile(m_dir / "results.txt", "old content that must go");
+            CMessageBoxRecorder boxes;
+            CString error;
+            CCurlinet curl;
+            EXPECT_EQ(curl.GetInternetData(U(Http().Url(c.path)), Out(), &error), c.ok ? TRUE : FALSE);
+            EXPECT_EQ(OutText(), c.ok ? c.body : "");  // an error page is not stored
+            EXPECT_EQ(error.ToUtf8(), c.ok ? "" : c.body);
+            EXPECT_TRUE(boxes.Texts().empty());
+        }
+        if (c.ok) continue;
+        // The worker's download says the same, as its last status.
+        PostRecorder posts;
+        CEvent cancel;
         CString error;
         CCurlinet curl;
-        EXPECT_TRUE(curl.GetInternetData(U(Http().Url(c.path)), Out(), &error));
-        EXPECT_EQ(OutText(), c.body);
-        EXPECT_TRUE(error.IsEmpty());
+        EXPECT_FALSE(curl.GetInternetDataUnicodeThread(U(Http().Url(c.path)), Out(), &error, Wnd(), Wnd(), &cancel));
+        EXPECT_EQ(error.ToUtf8(), c.body);
+        ASSERT_FALSE(posts.Statuses().empty());
+        EXPECT_EQ(posts.Statuses().back(), c.body);
     }
 }
 

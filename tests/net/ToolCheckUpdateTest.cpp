@@ -31,7 +31,7 @@ TEST_F(ToolCheckUpdateTest, PrintsTheAnswerOrTheFailure) {
     std::string out, err;
     ASSERT_EQ(Run("download_server=" + Https().Url("") + "\nweb_address=https://korvo.test/\n", out, err), 0) << err;
     EXPECT_EQ(out, "A newer version, 9.9.9.9, is available at: https://korvo.test/\n");
-    EXPECT_EQ(ReadFile(m_dir / "xdg/Korvo/results.txt"), "not found");
+    EXPECT_EQ(ReadFile(m_dir / "xdg/Korvo/results.txt"), "");  // the missing statistics file: nothing stored
 
     WriteFile(m_root / "korvo/SourceCode/version.dat", "Korvo=x.9.9.9\r\n");
     ASSERT_EQ(Run("download_server=" + Https().Url("") + "\n", out, err), 1);

@@ -51,22 +51,33 @@ TEST_F(UpdateCheckTest, AnswersForEachVersionFile) {
         {"12 characters", "Korv=0.9.0.1", "0.9.0.0", failed, MB_OK, FALSE},
         {"14 characters", "Korvo==0.9.0.1", "0.9.0.0", failed, MB_OK, FALSE},
         {"letter in a digit position", "Korvo=0.9.a.1", "0.9.0.0", failed, MB_OK, FALSE},
-        {"letter after the decision still fails", "Korvo=0.9.1.x", "0.9.0.0",
-         std::string("A newer version, 0.9.1.x, is available at: ") + kWeb, MB_ICONINFORMATION, TRUE},
+        // A number is digits and dots throughout, also where the comparison has decided.
+        {"letter after the decision", "Korvo=0.9.1.x", "0.9.0.0", failed, MB_OK, FALSE},
+        {"markup", "Korvo 9<b>!!!", "0.9.0.0", failed, MB_OK, FALSE},
+        {"control characters in the dot positions",
+         "Korvo=1\x1b"
+         "0\x1b"
+         "0\x1b"
+         "0",
+         "0.9.0.0", failed, MB_OK, FALSE},
+        {"blanks for dots", "Korvo=1 0 0 0", "0.9.0.0", failed, MB_OK, FALSE},
         {"malformed second line", "Korvo=0.9.0.1\nbad\n", "0.9.0.0", failed, MB_OK, FALSE},
         {"local version too long", "Korvo=0.9.0.1", "10.0.0.0", failed, MB_OK, FALSE},
         {"21 bytes", "Korvo=0.9.0.1\r\n123456", "0.9.0.0", tooLong, MB_OK, FALSE},
+        {"4 KiB", std::string(4096, 'x'), "0.9.0.0", tooLong, MB_OK, FALSE},
         {"20 bytes", "Korvo=0.9.0.0\r\n12345", "0.9.0.0", failed, MB_OK, FALSE},
         {"empty answer", "", "0.9.0.0", failed, MB_OK, FALSE},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ServeVersion(c.file);
+        CMessageBoxRecorder boxes;
         CString message;
         UINT type = 0xFFFF;
         EXPECT_EQ(RunUpdateCheck(CString::FromUtf8(c.local), Data(), message, type), c.ok);
         EXPECT_EQ(message.ToUtf8(), c.text);
         EXPECT_EQ(type, c.type);
+        EXPECT_TRUE(boxes.Texts().empty());  // the answer is the one box, nothing before it
     }
 }
 
@@ -95,7 +106,7 @@ TEST_F(UpdateCheckTest, ShowsOneBoxAndFetchesTheStatisticsFileAfterReadingTheVer
         CMessageBoxRecorder boxes;
         EXPECT_TRUE(CheckForUpdates(u"0.9.0.0", Data()));
         EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"You have the latest version."});
-        EXPECT_EQ(ReadFile(Scratch()), "not found");
+        EXPECT_EQ(ReadFile(Scratch()), "");  // the error page is not stored
     }
 }
 
@@ -108,14 +119,17 @@ TEST_F(UpdateCheckTest, DownloadFailures) {
         {"https://downloads.invalid",
          "Unable to check for updates. Download Failed: Error Couldn't resolve host name\nAre you connected to the "
          "internet?"},
-        // The server's "not found" page is no version file.
-        {nullptr, "Check for updates failed"},
+        // An error page is no version file: the status says what went wrong.
+        {"/status/404", "Unable to check for updates. Download Failed: Error HTTP error 404"},
+        {"/status/500", "Unable to check for updates. Download Failed: Error HTTP error 500"},
+        {"", "Unable to check for updates. Download Failed: Error HTTP error 404"},  // nothing served
     };
     for (const Case& c : cases) {
-        if (c.server)
+        SCOPED_TRACE(c.server);
+        if (c.server[0] != '/' && c.server[0] != '\0')
             CKorvoSettings::Instance().Set(kSettingDownloadServer, CString::FromUtf8(c.server));
         else
-            CKorvoSettings::Instance().Set(kSettingDownloadServer, CString::FromUtf8(Https().Url("")));
+            CKorvoSettings::Instance().Set(kSettingDownloadServer, CString::FromUtf8(Https().Url(c.server)));
         CMessageBoxRecorder boxes;
         EXPECT_FALSE(CheckForUpdates(u"0.9.0.0", Data()));
         EXPECT_EQ(boxes.Texts(), std::vector<std::string>{c.text});

@@ -5,7 +5,7 @@ Prints the port on the first line of stdout. Exits when stdin closes (the test i
 after --lifetime seconds, whichever comes first.
 
   /bytes/N          N bytes of a fixed pattern (byte i is (i * 7 + 3) % 251)
-  /status/CODE      that status with the body "status CODE body"
+  /status/CODE[/..] that status with the body "status CODE body"
   /redirect?to=P    302 to P
   /slow             an endless trickle of the pattern, 16 KiB every 20 ms
   /silent           reads the request and never answers
@@ -50,7 +50,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         parts = url.path.strip("/").split("/")
         if len(parts) == 2 and parts[0] == "bytes" and parts[1].isdigit():
             self.send_body(200, pattern(0, int(parts[1])))
-        elif len(parts) == 2 and parts[0] == "status" and parts[1].isdigit():
+        elif len(parts) >= 2 and parts[0] == "status" and parts[1].isdigit():
             self.send_body(int(parts[1]), b"status %s body" % parts[1].encode())
         elif parts == ["redirect"]:
             target = urllib.parse.parse_qs(url.query).get("to", ["/"])[0]

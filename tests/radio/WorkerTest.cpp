@@ -179,7 +179,6 @@ TEST_F(WorkerTest, DownloadFailures) {
         }
         CRadioBrowseDb work;
         EXPECT_FALSE(RunWorker(work, "https://127.0.0.1:" + std::to_string(port) + "/xml/stations", cancel));
-        EXPECT_TRUE(work.m_bDownloadFailed);
         std::vector<std::string> st = rec.Statuses();
         ASSERT_GE(st.size(), 3u);
         EXPECT_EQ(st[st.size() - 2].rfind("Download Failed: Error ", 0), 0u) << st[st.size() - 2];
@@ -187,12 +186,11 @@ TEST_F(WorkerTest, DownloadFailures) {
         EXPECT_EQ(rec.Count(kMain, UM_STATIONS_FAILED), 1);
     }
     {
-        // An error page is stored and scanned: no stations in it.
+        // An error page is no station list: its status is said, the page is not scanned.
         CRadioBrowseDb work;
         EXPECT_FALSE(RunWorker(work, Https().Url("/xml/missing"), cancel));
-        EXPECT_FALSE(work.m_bDownloadFailed);
         std::vector<std::string> st = rec.Statuses();
-        EXPECT_EQ(st[st.size() - 2], "CRadioBrowseDb::LoadDb - got no stations.\n");
+        EXPECT_EQ(st[st.size() - 2], "Download Failed: Error HTTP error 404");
         EXPECT_EQ(st.back(), "Building Stations failed.");
     }
     {
@@ -348,7 +346,7 @@ TEST_F(DocTest, SuccessfulUpdateReplacesAndSavesTheLiveDatabase) {
     EXPECT_TRUE(boxes.Boxes().empty());
 }
 
-TEST_F(DocTest, FailedUpdateLeavesTheLiveDatabaseAndForgetsABadMirror) {
+TEST_F(DocTest, FailedUpdateLeavesTheLiveDatabaseAndKeepsTheServer) {
     CStation kept;
     kept.m_strName = u"kept";
     m_doc->m_rbDb.m_stations.Add(kept);
@@ -373,7 +371,20 @@ TEST_F(DocTest, FailedUpdateLeavesTheLiveDatabaseAndForgetsABadMirror) {
         };
         m_doc->StartRbUpdate(kDlg);
         EXPECT_EQ(Finish(rec), static_cast<UINT>(UM_STATIONS_FAILED));
-        EXPECT_TRUE(m_doc->m_strRbServerUrl.IsEmpty());  // a failed download: discover again next time
+    }
+    {
+        // The chosen server stays after a cancelled download: a second start asks it again.
+        Recorder rec;
+        const CString slow = m_doc->m_strRbServerUrl;
+        EXPECT_FALSE(slow.IsEmpty());
+        rec.onStatus = [&](const std::string& s) {
+            if (s == "Downloading Radio Browser data.\r\nPlease wait.") m_doc->CancelRbUpdate();
+        };
+        m_doc->StartRbUpdate(kDlg);
+        EXPECT_EQ(Finish(rec), static_cast<UINT>(UM_STATIONS_FAILED));
+        EXPECT_EQ(m_doc->m_strRbServerUrl, slow);
+        const std::vector<std::string> st = rec.Statuses();
+        EXPECT_NE(std::find(st.begin(), st.end(), "Download canceled by user."), st.end());
     }
     EXPECT_EQ(m_doc->m_rbDb.m_stations.GetSize(), 1);
     EXPECT_EQ(ReadFile(m_data / "RadioBrowse.dat"), "old");
@@ -406,12 +417,20 @@ TEST_F(DocTest, ServerChoiceAndTheDiscoveryMessages) {
     EXPECT_TRUE(m_doc->ChooseRbServer());  // chosen once: the entry server is not asked again
 
     m_doc->m_strRbServerUrl.Empty();
-    EXPECT_FALSE(m_doc->ChooseRbServer());  // the 404 page names no mirror
+    EXPECT_FALSE(m_doc->ChooseRbServer());  // a 404 page is no server list
+    // Over 2048 bytes: refused while it arrives, with the list's own answer alone.
+    WriteFile(m_root / "json" / "servers", std::string(2049, ' '));
+    EXPECT_FALSE(m_doc->ChooseRbServer());
+    WriteFile(m_root / "json" / "servers", std::string(100000, ' '));
+    EXPECT_FALSE(m_doc->ChooseRbServer());
+    const std::string tooLong =
+        "CRadioBrowseDb GetServers - file " + (m_data / "results.txt").string() + " is too long.\n";
     CKorvoSettings::Instance().Set(kSettingRbEntryUrl, u"https://no-such-host.invalid");
     EXPECT_FALSE(m_doc->ChooseRbServer());
     EXPECT_EQ(boxes.Texts(),
-              (std::vector<std::string>{"ERROR CRadioBrowseDb GetServers - no server urls gotten.\n",
-                                        "Radio Browser server not available - are you connected to the internet?"}));
+              (std::vector<std::string>{
+                  "Could not connect to Radio Browser server: Download Failed: Error HTTP error 404", tooLong, tooLong,
+                  "Radio Browser server not available - are you connected to the internet?"}));
     EXPECT_TRUE(m_doc->m_strRbServerUrl.IsEmpty());
 }
 

@@ -22,7 +22,9 @@ namespace {
 // Serves fixed bodies by path, one request per connection; every wait is bounded.
 class TinyHttpServer {
 public:
-    explicit TinyHttpServer(std::map<std::string, std::string> bodies) : m_bodies(std::move(bodies)) {
+    /// statuses: the status line of a path whose answer is not "200 OK" (its body still sent).
+    explicit TinyHttpServer(std::map<std::string, std::string> bodies, std::map<std::string, std::string> statuses = {})
+        : m_bodies(std::move(bodies)), m_statuses(std::move(statuses)) {
         m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in addr{};
         addr.sin_family = AF_INET;
@@ -68,8 +70,11 @@ private:
         std::string path = a == std::string::npos ? "" : request.substr(a + 1, b - a - 1);
         auto it = m_bodies.find(path);
         std::string body = it == m_bodies.end() ? "not found" : it->second;
-        std::string head = std::string("HTTP/1.1 ") + (it == m_bodies.end() ? "404 Not Found" : "200 OK") +
-                           "\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n";
+        auto status = m_statuses.find(path);
+        std::string line =
+            status != m_statuses.end() ? status->second : (it == m_bodies.end() ? "404 Not Found" : "200 OK");
+        std::string head = std::string("HTTP/1.1 ") + line + "\r\nContent-Length: " + std::to_string(body.size()) +
+                           "\r\nConnection: close\r\n\r\n";
         std::string all = head + body;
         for (size_t done = 0; done < all.size();) {
             ssize_t n = ::send(c, all.data() + done, all.size() - done, MSG_NOSIGNAL);
@@ -79,6 +84,7 @@ private:
     }
 
     std::map<std::string, std::string> m_bodies;
+    std::map<std::string, std::string> m_statuses;
     int m_fd = -1;
     int m_port = 0;
     std::atomic<bool> m_stop{false};
@@ -130,4 +136,41 @@ TEST(PlaylistDownload, ReadsFromUrlWithinTheByteLimit) {
     EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"Cancelling download - maximum file size exceeded."});
     EXPECT_EQ(message.Left(44), u"CKorvoDoc ReadM3u - GetInternetData failed: ");
     EXPECT_EQ(tree.m_Topics[0].m_Media.GetSize(), 2);
+}
+
+TEST(PlaylistDownload, AnErrorPageIsNoPlaylist) {
+    TempDir dir;
+    // Error pages whose bodies would read as playlists.
+    TinyHttpServer server(
+        {{"/gone.m3u", "http://error.example/page\r\n"},
+         {"/gone.pls", "[playlist]\r\nFile1=http://error.example/page\r\n"},
+         {"/broken.m3u", "http://error.example/page\r\n"}},
+        {{"/gone.m3u", "404 Not Found"}, {"/gone.pls", "404 Not Found"}, {"/broken.m3u", "500 Internal Server Error"}});
+    ASSERT_NE(server.Port(), 0);
+    CString folder = CString::FromUtf8(dir.path.string());
+    CExtensionArray extensions;
+    extensions.LoadDefaults();
+    struct Case {
+        const char* path;
+        BOOL pls;
+        const char* message;
+    } cases[] = {
+        {"/gone.m3u", FALSE, "CKorvoDoc ReadM3u - GetInternetData failed: Download Failed: Error HTTP error 404\n"},
+        {"/gone.pls", TRUE, "CKorvoDoc ReadPls - GetInternetData failed: Download Failed: Error HTTP error 404\n"},
+        {"/broken.m3u", FALSE, "CKorvoDoc ReadM3u - GetInternetData failed: Download Failed: Error HTTP error 500\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        CContentsTree tree;
+        CMessageBoxRecorder boxes;
+        int count = -1;
+        CString message;
+        const CString url = CString::FromUtf8(server.Url(c.path));
+        EXPECT_FALSE(c.pls ? ReadPls(tree, extensions, folder, kCurlinet, url, u"Web", &count, message)
+                           : ReadM3u(tree, extensions, folder, kCurlinet, url, u"Web", &count, message));
+        EXPECT_EQ(message.ToUtf8(), c.message);
+        EXPECT_EQ(count, 0);
+        EXPECT_EQ(tree.m_Topics.GetSize(), 0);
+        EXPECT_TRUE(boxes.Texts().empty());
+    }
 }

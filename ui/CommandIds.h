@@ -20,6 +20,7 @@ constexpr UINT ID_SETUP_FONT_LEFT_PANE = 32783;
 constexpr UINT ID_SETUP_FONT_RIGHT_PANE = 32784;
 constexpr UINT ID_SETUP_FOLDER_LOCATIONS = 32791;
 constexpr UINT ID_SETUP_LAV = 32782;
+constexpr UINT ID_SETUP_CHECK_FOR_UPDATES = 32790;
 // View: the video alone on the whole screen
 constexpr UINT ID_VIEW_FULL_SCREEN = 32906;
 // The video view's context menu: subtitles off, or a track (the first kMaxSubtitleMenuTracks).
@@ -38,7 +39,6 @@ constexpr UINT ID_CDDVD_DVD_NAVIGATION = 32785;
 constexpr UINT ID_CDDVD_PLAY_CD = 32795;
 // Help (ID_APP_ABOUT is the window layer's)
 constexpr UINT ID_HELP_KORVO = 32786;
-constexpr UINT ID_HELP_CHECK_FOR_UPDATES = 32790;
 /// Routed to a handler that does nothing; on no menu.
 constexpr UINT ID_NOTHING = 32773;
 

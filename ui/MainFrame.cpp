@@ -123,6 +123,8 @@ const CCommandTable<CMainFrame>& CMainFrame::Commands() {
         {ID_SETUP_FOLDER_LOCATIONS, u"Folder Locations...", u"",
          [](F& f) { korvocmd::FolderLocations(f.GetKorvoDoc(), &f); }},
         {ID_SETUP_LAV, u"LAV Setup...", u"", [](F& f) { korvocmd::LavSetup(f.GetKorvoDoc(), &f); }},
+        {ID_SETUP_CHECK_FOR_UPDATES, u"Check For Updates", u"",
+         [](F& f) { korvocmd::CheckForUpdates(f.GetKorvoDoc()); }},
         {ID_POPUP, u"&CD-DVD"},
         // The disc commands have no handlers yet, so they show disabled.
         {ID_CDDVD_PLAY_DVD, u"Play DVD", u"", [](F& f) { f.OnPlayDvdCommand(); },
@@ -133,8 +135,6 @@ const CCommandTable<CMainFrame>& CMainFrame::Commands() {
          [](F& f, CCmdUI& ui) { f.OnUpdatePlayCd(ui); }},
         {ID_POPUP, u"&Help"},
         {ID_HELP_KORVO, u"Korvo Help", u"", [](F&) { korvocmd::Help(); }},
-        {ID_HELP_CHECK_FOR_UPDATES, u"Check For Updates", u"",
-         [](F& f) { korvocmd::CheckForUpdates(f.GetKorvoDoc()); }},
         {ID_APP_ABOUT, u"&About Korvo...", u"", [](F& f) { korvocmd::About(&f); }},
     };
     return table;

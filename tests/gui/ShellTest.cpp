@@ -122,6 +122,12 @@ TEST_F(ShellFixture, StartShowsTheLibraryWithTitleMenusAndBars) {
         {59393, "&Status Bar"},
     };
     for (const auto& [id, text] : menu) EXPECT_EQ(frame->GetMenuText(id).ToUtf8(), text) << id;
+    // Check For Updates is in the Setup menu
+    std::string setupMenuOfUpdates;
+    for (const CMenuPopupDef& popup : frame->MenuBar())
+        for (const CMenuItemDef& item : popup.items)
+            if (item.nID == 32790) setupMenuOfUpdates = popup.strText.ToUtf8();
+    EXPECT_EQ(setupMenuOfUpdates, "Setup");
     // the status bar starts hidden and the View menu shows it
     ASSERT_NE(frame->m_pStatusBar, nullptr);
     EXPECT_FALSE(frame->m_pStatusBar->GetWx()->IsShown());

@@ -29,7 +29,7 @@ void ExportTopic(CKorvoDoc* pDoc, CNodeArray path, CWnd* pParent = nullptr);
 /// The list's import of a playlist item (.pls or .m3u).
 void ImportPlaylistItem(CKorvoDoc* pDoc, CNodeArray path, CMediaItem item, CWnd* pParent = nullptr);
 
-/// Setup: the two fonts, Folder Locations, LAV Setup. Help: Check For Updates, About, Korvo Help.
+/// Setup: the two fonts, Folder Locations, LAV Setup, Check For Updates. Help: About, Korvo Help.
 void FontLeftPane(CKorvoDoc* pDoc, CWnd* pParent = nullptr);
 void FontRightPane(CKorvoDoc* pDoc, CWnd* pParent = nullptr);
 void FolderLocations(CKorvoDoc* pDoc, CWnd* pParent = nullptr);

@@ -173,6 +173,45 @@ TEST_F(RadioDialogs, TheCloseBoxDuringTheDownloadOnlyCancels) {
     EXPECT_TRUE(m_doc->m_rbDb.m_stations.IsEmpty());
 }
 
+TEST_F(RadioDialogs, ARetryInTheSameDialogAsksTheServerAgain) {
+    // The first press finds no station list (404), the second finds it.
+    const std::string server = Https().Url("");
+    m_doc->m_strRbServerUrl = radiotest::W(server);
+    std::string firstLog, log;
+    int presses = 0;
+    OnNextDialog(
+        [&](CDialog* d) {
+            Click(d, 1056);
+            ++presses;
+            PollDialog([&](CDialog* dd) {
+                if (!Enabled(dd, 1056)) return false;
+                if (presses == 1) {
+                    firstLog = Text(dd, 1061);
+                    radiotest::WriteFile(m_root / "xml" / "stations", radiotest::PlausibleList());
+                    Click(dd, 1056);
+                    ++presses;
+                    return false;
+                }
+                log = Text(dd, 1061);
+                Click(dd, 1);
+                return true;
+            });
+        },
+        true);
+    korvocmd::UpdateRadioDatabase(m_doc.get());
+    EXPECT_TRUE(
+        InOrder(Lines(firstLog), {"Connecting to Radio Browser server.", "Download Failed: Error HTTP error 404",
+                                  "Building Stations failed.", "Radio Database Update failed."}))
+        << firstLog;
+    const std::vector<std::string> lines = Lines(log);
+    EXPECT_TRUE(InOrder(lines, {"Radio Database Update failed.", "Connecting to Radio Browser server.",
+                                "Download complete.", "Radio Station Database update successfull."}))
+        << log;
+    EXPECT_EQ(log.find("bad/illegal"), std::string::npos) << log;
+    EXPECT_EQ(m_doc->m_strRbServerUrl.ToUtf8(), server);
+    EXPECT_EQ(m_doc->m_rbDb.m_stations.GetSize(), 20000);
+}
+
 TEST_F(RadioDialogs, WithoutAMainWindowCancelRestoresTheButtonsAndEscNeverCloses) {
     m_app->m_hMainWnd = nullptr;
     m_doc->m_strRbServerUrl = u"https://127.0.0.1:1";

@@ -50,15 +50,18 @@ public:
 
     // M3U: an "#EXTINF:" line of any duration names the next location line; other "#" lines
     // and blank lines keep it waiting; a location that is not http(s) is skipped with it.
+    // Playlists written by hand indent their "#" lines with blanks or tabs.
     void M3uLine(const CString& line, const CString& lower) {
-        if (lower.Left(8) == u"#extinf:") {
+        CString head = lower;
+        head.TrimLeft(u" \t");
+        if (head.Left(8) == u"#extinf:") {
             int comma = line.Find(u',');
             m_pendingTitle = comma >= 0 ? line.Mid(comma + 1) : CString();
             return;
         }
-        CString trimmed = line;
+        CString trimmed = head;
         trimmed.Trim();
-        if (trimmed.IsEmpty() || line.Left(1) == u"#") return;
+        if (trimmed.IsEmpty() || head.Left(1) == u"#") return;
         if (lower.Left(4) == u"http") {
             m_locations.Add(line);
             m_titles.Add(m_pendingTitle);

@@ -90,6 +90,12 @@ TEST(Playlist, RealWorldPlaylistsImport) {
          "\xEF\xBB\xBFhttp://first.example/s\n#EXTINF:-1 no comma\nhttp://second/\n#EXTINF:-1,Sch\xF6n\n"
          "http://third/\n",
          {"AUDU|Unknown|http://first.example/s", "AUDU|Unknown|http://second/", "AUDU|Sch\xC3\xB6n|http://third/"}},
+        {"M3U with information lines indented by blanks and tabs",
+         FALSE,
+         "#EXTM3U\n\t#EXTINF:-1,Tabbed\n\t#EXTVLCOPT:network-caching=1000\nhttp://tab.example/s\n"
+         "   #EXTINF:-1, Blanks\nhttp://blank.example/s\n \t #EXTINF:-1,Both\r\nhttp://both.example/s\r\n",
+         {"AUDU|Tabbed|http://tab.example/s", "AUDU| Blanks|http://blank.example/s",
+          "AUDU|Both|http://both.example/s"}},
         {"M3U with only local files", FALSE, "#EXTM3U\n#EXTINF:-1,a\nC:\\a.mp3\n", {}},
         {"empty file", FALSE, "", {}},
     };

@@ -64,7 +64,7 @@ CString RecordingFileName(const CString& strStation, const std::tm& time, const 
     char stamp[80];
     std::snprintf(stamp, sizeof stamp, " %04d-%02d-%02d %02d-%02d-%02d", time.tm_year + 1900, time.tm_mon + 1,
                   time.tm_mday, time.tm_hour, time.tm_min, time.tm_sec);
-    return CString::FromUtf8(SafeName(strStation.ToUtf8()) + stamp + "." + strExt.ToUtf8());
+    return CString::FromUtf8(SafeName(PlainName(strStation).ToUtf8()) + stamp + "." + strExt.ToUtf8());
 }
 
 CString NewRecordingPath(const CString& strFolder, const CString& strStation, const std::tm& time,

@@ -15,7 +15,7 @@ CString GetMusicFolder();
 /// Makes the folder and its parents when missing; FALSE with the reason in strError.
 BOOL EnsureFolder(const CString& strFolder, CString& strError);
 /// "Station Name 2026-12-18 23-59-01.mp3": the station's name made safe for a file name (no
-/// "/" or control characters, no leading dot, at most 120 bytes), the local time, the
+/// "/", control characters or format controls, no leading dot, at most 120 bytes), the local time, the
 /// extension; "Recording" stands for a name with nothing left.
 CString RecordingFileName(const CString& strStation, const std::tm& time, const CString& strExt);
 /// The folder joined with RecordingFileName, with " (2)", " (3)" ... added before the

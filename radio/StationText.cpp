@@ -7,8 +7,6 @@
 #endif
 
 namespace {
-bool IsControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
-
 void AppendCodePoint(std::u16string& out, char32_t c) {
     if (c < 0x10000) {
         out += static_cast<char16_t>(c);
@@ -17,6 +15,14 @@ void AppendCodePoint(std::u16string& out, char32_t c) {
         out += static_cast<char16_t>(0xD800 + (c >> 10));
         out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
     }
+}
+
+// A character of a shown text: a control character as a blank, a format control left out.
+void AppendShown(std::u16string& out, char32_t c) {
+    if (IsControlChar(c))
+        out += u' ';
+    else if (!IsFormatControl(c))
+        AppendCodePoint(out, c);
 }
 
 template <typename Char>
@@ -69,18 +75,18 @@ size_t DecodeReference(std::basic_string_view<Char> in, size_t i, std::u16string
         if (cp > 0x10FFFF) return 0;
     }
     if (cp == 0 || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-    AppendCodePoint(out, IsControl(cp) ? U' ' : cp);
+    AppendShown(out, cp);
     return semi - i + 1;
 }
 
 // Appends the UTF-8 sequence that starts at bytes[i] (the bytes are valid UTF-8) as UTF-16,
-// a control character as a blank; returns the sequence's length.
+// a control character as a blank, a format control left out; returns the sequence's length.
 size_t AppendUtf8(std::string_view bytes, size_t i, std::u16string& out) {
     auto c = static_cast<unsigned char>(bytes[i]);
     size_t n = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : 3;
     char32_t cp = n == 0 ? c : n == 1 ? (c & 0x1F) : n == 2 ? (c & 0x0F) : (c & 0x07);
     for (size_t k = 1; k <= n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(bytes[i + k]) & 0x3F);
-    AppendCodePoint(out, IsControl(cp) ? U' ' : cp);
+    AppendShown(out, cp);
     return n + 1;
 }
 }  // namespace
@@ -167,7 +173,7 @@ CString DecodeAttributeValue(std::string_view bytes) {
                 continue;
             }
         }
-        out += IsControl(c) ? u' ' : c;
+        AppendShown(out, c);
         ++i;
     }
     return CString(std::move(out));

@@ -7,7 +7,8 @@
 
 /// Decodes an attribute value: UTF-8 (Windows-1252 when the bytes are not valid UTF-8), then the
 /// five predefined entities and numeric character references; control characters become blanks
-/// so that they cannot break a list row. Unknown or malformed references stay as written.
+/// so that they cannot break a list row, format controls (Cf) are left out so that a name cannot
+/// disguise itself (PlainName). Unknown or malformed references stay as written.
 CString DecodeAttributeValue(std::string_view bytes);
 
 /// TRUE when DecodeAttributeValue gives the bytes back unchanged: printable ASCII, no '&'.

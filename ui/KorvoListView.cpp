@@ -76,7 +76,7 @@ wxString CKorvoListView::RowText(long row, long column) const {
     if (row >= 0 && row < n) {
         const CMediaItem& item = m_RowItems[row];
         switch (column) {
-            case 0: return Wx(item.m_strName);
+            case 0: return Wx(PlainName(item.m_strName));  // names from playlists are outside text
             case 1: return Wx(item.GetTypeName());
             case 2: {
                 if (m_bRowsFolder) {

@@ -402,7 +402,10 @@ BOOL CMainFrame::PlayFile(const CString& path) {
     StartProgressTimer();
     m_strPlayingPath = path;
     m_strPlayingName = m_strMediaName;
-    m_strPlayingTitle = !m_strMediaName.IsEmpty() ? m_strMediaName : TitleForPath(path, u"KORVO:  %s", u"KORVO");
+    // The name may come from a playlist or a station list, the path from a download: neither
+    // may disguise itself.
+    m_strPlayingTitle =
+        PlainName(!m_strMediaName.IsEmpty() ? m_strMediaName : TitleForPath(path, u"KORVO:  %s", u"KORVO"));
     SetWindowText(m_strPlayingTitle);
     CString status = m_resume.AfterPlay(path, m_player);
     if (status.IsEmpty()) status = m_strRecordingNote;

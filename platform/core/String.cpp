@@ -601,3 +601,35 @@ std::u16string CString::FormatV(const char16_t* fmt, const std::vector<FormatArg
     }
     return out;
 }
+
+bool IsFormatControl(char32_t c) {
+    if (c < 0xAD) return false;  // the common case first
+    if (c < 0x10000) {
+        return c == 0xAD || (c >= 0x600 && c <= 0x605) || c == 0x61C || c == 0x6DD || c == 0x70F ||
+               (c >= 0x890 && c <= 0x891) || c == 0x8E2 || c == 0x180E || (c >= 0x200B && c <= 0x200F) ||
+               (c >= 0x202A && c <= 0x202E) || (c >= 0x2060 && c <= 0x2064) || (c >= 0x2066 && c <= 0x206F) ||
+               c == 0xFEFF || (c >= 0xFFF9 && c <= 0xFFFB);
+    }
+    return c == 0x110BD || c == 0x110CD || (c >= 0x13430 && c <= 0x1343F) || (c >= 0x1BCA0 && c <= 0x1BCA3) ||
+           (c >= 0x1D173 && c <= 0x1D17A) || c == 0xE0001 || (c >= 0xE0020 && c <= 0xE007F);
+}
+
+CString PlainName(const CString& name) {
+    const std::u16string& in = name.str();
+    std::u16string out;
+    out.reserve(in.size());
+    for (size_t i = 0; i < in.size(); ++i) {
+        char32_t c = in[i];
+        size_t units = 1;
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < in.size() && in[i + 1] >= 0xDC00 && in[i + 1] < 0xE000) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (in[i + 1] - 0xDC00);
+            units = 2;
+        }
+        if (IsControlChar(c))
+            out += u' ';
+        else if (!IsFormatControl(c))
+            out.append(in, i, units);
+        i += units - 1;
+    }
+    return CString(std::move(out));
+}

@@ -183,6 +183,16 @@ bool IsValidUtf8(std::string_view s);
 char16_t WideFromCp1252(unsigned char c);
 /// The Windows-1252 byte of a UTF-16 unit; 0 when the code page has none (0 maps to itself).
 char Cp1252FromWide(char16_t c);
+/// A C0 or C1 control character, or DEL.
+inline bool IsControlChar(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
+/// A format control (Unicode category Cf): bidirectional overrides, embeddings and isolates,
+/// zero-width characters, invisible operators, tags. Invisible, and able to make a text show
+/// as another (U+202E turns "gpj.exe" into "exe.jpg").
+bool IsFormatControl(char32_t c);
+/// A name from outside (station, stream title, playlist entry) as it may become a file name, a
+/// title or a row: control characters become blanks, format controls are removed.
+CString PlainName(const CString& name);
+
 /// The white space CString::Trim removes.
 inline bool IsSpace16(char16_t c) {
     if (c > u' ' && c < 0x80) return false;  // the common case first

@@ -920,8 +920,9 @@ private:
     }
 
     // A title tag that differs from the last one is kept; every sink and parser repeats the
-    // tags, so only a change is worth an event. Control characters become spaces: the title
-    // goes into one-line texts (window title, status line, the tool's output).
+    // tags, so only a change is worth an event. Control characters become spaces and format
+    // controls go (PlainName): the title goes into one-line texts (window title, status line,
+    // the tool's output, a recording's name).
     bool TakeStreamTitle(GstMessage* m) {
         GstRef<GstTagList> tags;
         gst_message_parse_tag(m, Out(tags));
@@ -929,9 +930,8 @@ private:
         GPtr<gchar> raw;
         gst_tag_list_get_string(tags.get(), GST_TAG_TITLE, Out(raw));
         if (!raw) return false;
-        std::u16string title = OleOfUtf8(g_utf8_validate(raw.get(), -1, nullptr) ? raw.get() : "");
-        for (char16_t& c : title)
-            if (c < 0x20 || c == 0x7F) c = u' ';
+        std::u16string title =
+            PlainName(CString(OleOfUtf8(g_utf8_validate(raw.get(), -1, nullptr) ? raw.get() : ""))).str();
         std::lock_guard<std::mutex> lock(m_mutex);
         if (title.empty() || title == m_streamTitle) return false;
         m_streamTitle = std::move(title);

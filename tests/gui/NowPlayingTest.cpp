@@ -1,6 +1,7 @@
 // A radio stream's ICY titles, from the local test server, in the window title and the status bar.
 
 #include <wx/frame.h>
+#include <wx/listctrl.h>
 
 #include <optional>
 #include <string>
@@ -37,8 +38,11 @@ protected:
         m_server.reset();
     }
     void FillContents(CKorvoDoc& doc) override {
-        const std::string url = m_server->Url("icy/icy.mp3?titles=First%20Song|Second%20Song&period=2");
-        doc.m_Contents.AddMediaItemByNames(MakeItem(MT_AUDU, "Test Radio", url.c_str(), {"Radio"}), FALSE);
+        // The second title and the name carry format controls (a right-to-left override, a
+        // zero-width space) that must not reach the window.
+        const std::string url = m_server->Url("icy/icy.mp3?titles=First%20Song|Second%E2%80%AE%20Song&period=2");
+        doc.m_Contents.AddMediaItemByNames(
+            MakeItem(MT_AUDU, "Test \xE2\x80\xAERadio\xE2\x80\x8B", url.c_str(), {"Radio"}), FALSE);
     }
     std::string Title() const { return Frame()->GetFrameWx()->GetTitle().utf8_string(); }
     std::string Status() const { return Frame()->m_wndStatusBar.GetPaneText(0).ToUtf8(); }
@@ -50,6 +54,7 @@ protected:
 }  // namespace
 
 TEST_F(NowPlaying, StreamTitlesShowWhilePlayingAndGoWithTheStop) {
+    EXPECT_EQ(listView->GetListCtrl()->GetItemText(0, 0).utf8_string(), "Test Radio");
     listView->PlayRow(0, FALSE);
     ASSERT_TRUE(PumpUntil([&] { return Frame()->m_player.m_nState == PS_RUNNING; }, 10000));
     ASSERT_TRUE(PumpUntil([&] { return Title() == "Test Radio - First Song"; }, 10000)) << Title();

@@ -220,6 +220,10 @@ TEST(RecordingFile, NamesAreSafeAndBounded) {
         {"", "Recording" + stamp},
         {"...", "Recording" + stamp},
         {"Caf\xC3\xA9 Ol\xC3\xA9", "Caf\xC3\xA9 Ol\xC3\xA9" + stamp},
+        // format controls go: a right-to-left override would show "gpj.exe" as "exe.jpg"
+        {"\xE2\x80\xAEgpj.exe", "gpj.exe" + stamp},
+        {"Radio\xE2\x80\x8B\xE2\x81\xA6 One\xEF\xBB\xBF", "Radio One" + stamp},
+        {"\xE2\x80\xAE", "Recording" + stamp},
     };
     for (const Row& r : rows)
         EXPECT_EQ(RecordingFileName(CString::FromUtf8(r.station), t, u"mp3").ToUtf8(), r.file) << r.station;

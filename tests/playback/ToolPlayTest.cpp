@@ -60,9 +60,11 @@ TEST(ToolPlay, SeekAndTimeLimit) {
 TEST(ToolPlay, NowPlayingLinesFollowTheStreamTitle) {
     CMediaServer server;
     ASSERT_TRUE(server.Running());
-    // Three titles, two seconds each: plain, UTF-8, and one with a line break inside.
-    ToolRun run = RunTool("--seconds 10 '" +
-                          server.Url("icy/icy.mp3?titles=First%20Song|Caf%C3%A9%20Ol%C3%A9|Two%0ALines") + "'");
+    // Four titles, two seconds each: plain, UTF-8, one with a line break inside, one with a
+    // right-to-left override.
+    ToolRun run =
+        RunTool("--seconds 10 '" +
+                server.Url("icy/icy.mp3?titles=First%20Song|Caf%C3%A9%20Ol%C3%A9|Two%0ALines|%E2%80%AEgpj.exe") + "'");
     EXPECT_EQ(run.status, 0) << run.output;
     std::vector<std::string> titles;
     std::size_t at = 0;
@@ -71,10 +73,11 @@ TEST(ToolPlay, NowPlayingLinesFollowTheStreamTitle) {
         titles.push_back(run.output.substr(at + 12, end - at - 12));
         at = end;
     }
-    ASSERT_GE(titles.size(), 3u) << run.output;
+    ASSERT_GE(titles.size(), 4u) << run.output;
     EXPECT_EQ(titles[0], "First Song");
     EXPECT_EQ(titles[1], "Caf\xC3\xA9 Ol\xC3\xA9");
     EXPECT_EQ(titles[2], "Two Lines");
+    EXPECT_EQ(titles[3], "gpj.exe");
     // A local file's own title tag is no news.
     run = RunTool(MediaPath("titled.mp3"));
     EXPECT_EQ(run.status, 0) << run.output;

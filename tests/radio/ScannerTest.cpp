@@ -34,6 +34,10 @@ TEST(StationText, DecodesUtf8Cp1252EntitiesAndControlCharacters) {
          "B",
          "A B"},  // C1 control from UTF-8
         {"\xF0\x9F\x8E\xB5 Emoji", "\xF0\x9F\x8E\xB5 Emoji"},
+        // format controls go, written raw, as references or in Windows-1252 (soft hyphen)
+        {"\xE2\x80\xAEgpj.exe", "gpj.exe"},
+        {"&#x202E;gpj&#8203;.exe&#xE0041;", "gpj.exe"},
+        {"Soft\xADHyphen \xE9", "SoftHyphen \xC3\xA9"},
     };
     for (const Row& r : rows) EXPECT_EQ(U(DecodeAttributeValue(r.raw)), r.expected) << r.raw;
 }

@@ -126,3 +126,29 @@ TEST(CArray, IndexOperations) {
     b.Append(a);
     EXPECT_EQ(b.GetSize(), 4);
 }
+
+TEST(CString, PlainNameBlanksControlsAndDropsFormatControls) {
+    const std::pair<const char*, const char*> rows[] = {
+        {"Plain Radio", "Plain Radio"},
+        {"\xE2\x80\xAEgpj.exe", "gpj.exe"},  // right-to-left override
+        {"a\xE2\x80\xAA"
+         "b\xE2\x80\xAC"
+         "c\xE2\x81\xA6"
+         "d\xE2\x81\xA9",
+         "abcd"},                                            // embedding, isolate, pops
+        {"zero\xE2\x80\x8Bwidth\xEF\xBB\xBF", "zerowidth"},  // U+200B, U+FEFF
+        {"tag\xF3\xA0\x81\x81"
+         "end",
+         "tagend"},  // U+E0041, a surrogate pair
+        {"Tab\tand\x01"
+         "C1\xC2\x85"
+         ".",
+         "Tab and C1 ."},  // controls become blanks
+        {"\xF0\x9F\x8E\xB5 \xD8\xB9\xD8\xB1\xD8\xA8\xD9\x8A", "\xF0\x9F\x8E\xB5 \xD8\xB9\xD8\xB1\xD8\xA8\xD9\x8A"},
+        {"\xE2\x80\x8E\xE2\x80\x8F", ""},  // marks alone leave nothing
+    };
+    for (const auto& [in, want] : rows) EXPECT_EQ(PlainName(CString::FromUtf8(in)).ToUtf8(), want) << in;
+    EXPECT_TRUE(IsFormatControl(0x202E));
+    EXPECT_FALSE(IsFormatControl(0x202F));  // a narrow no-break space is a space, not a control
+    EXPECT_FALSE(IsFormatControl(u'a'));
+}

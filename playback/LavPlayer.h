@@ -73,6 +73,36 @@ public:
     /// player tells it of chapter starts.
     void SetDvdDialogSlot(const HWND* phwndDvdDlg) { m_phwndDvdDlg = phwndDvdDlg; }
 
+    // ---- what plays, for the windows, the desktop link and the tool (read only)
+    int GetState() const { return m_nState; }
+    BOOL IsDvdGraph() const { return m_bDvdGraph; }
+    BOOL IsCdGraph() const { return m_bCdGraph; }
+    /// The source is a network URL.
+    BOOL IsUrl() const { return m_bUrl; }
+    /// Volume in per cent (kept through a mute).
+    int GetVolume() const { return m_nVolume; }
+    BOOL IsMuted() const { return m_bMuted; }
+    /// Duration in 100-ns units; 0 when none is known (a live stream, a DVD).
+    LONGLONG GetDuration() const { return m_rtDuration; }
+    /// Current position in 100-ns units of a file, stream or CD graph.
+    BOOL GetCurrentPosition(LONGLONG& rtPosition) const {
+        return m_pSeeking && m_pSeeking->GetCurrentPosition(&rtPosition) == S_OK;
+    }
+    BOOL HasVideo() const { return m_pLavVideo != nullptr; }
+    BOOL HasAudio() const { return m_pLavAudio != nullptr; }
+    /// A picture is shown in a window of the graph's.
+    BOOL HasVideoWindow() const { return m_pVideoWindow != nullptr; }
+    /// The stream's latest title tag; empty when none.
+    const CString& GetStreamTitle() const { return m_strStreamTitle; }
+    /// The extension a recording of the stream gets; empty when it cannot be recorded.
+    const CString& GetRecordExt() const { return m_strRecordExt; }
+    /// Where a DVD plays (as its events last told).
+    ULONG GetDvdTitle() const { return m_nDvdTitle; }
+    ULONG GetDvdChapter() const { return m_nDvdChapter; }
+    ULONG GetDvdDomain() const { return m_nDvdDomain; }
+    ULONG GetDvdTitleCount() const { return m_nDvdTitleCount; }
+    ULONG GetDvdChapterCount() const { return m_nDvdChapterCount; }
+
     // ---- recording (a network stream that plays)
     /// Whether the stream that plays can be saved into a file (its type is m_strRecordExt).
     BOOL CanRecord() const { return m_nState != PS_CLOSED && !m_strRecordExt.IsEmpty(); }

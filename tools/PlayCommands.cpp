@@ -166,8 +166,8 @@ int Play(const std::vector<std::string>& args) {
         if (!player.GetFailureText().IsEmpty()) failure = player.GetFailureText().ToUtf8();
         result = ToolFail(failure.empty() ? "play: playback failed" : failure);
     } else {
-        std::printf("video=%d audio=%d duration=%lld\n", player.m_pLavVideo ? 1 : 0, player.m_pLavAudio ? 1 : 0,
-                    static_cast<long long>(player.m_rtDuration / 10000000));
+        std::printf("video=%d audio=%d duration=%lld\n", player.HasVideo() ? 1 : 0, player.HasAudio() ? 1 : 0,
+                    static_cast<long long>(player.GetDuration() / 10000000));
         std::fflush(stdout);
         if (nSeek >= 0) {
             int s = 0;
@@ -183,7 +183,7 @@ int Play(const std::vector<std::string>& args) {
                 failure = "play: cannot record into " + record + ": " + strError.ToUtf8();
                 frame.m_bStopped = true;
             } else {
-                std::printf("recording=%s type=%s\n", record.c_str(), player.m_strRecordExt.ToUtf8().c_str());
+                std::printf("recording=%s type=%s\n", record.c_str(), player.GetRecordExt().ToUtf8().c_str());
                 std::fflush(stdout);
             }
         }
@@ -192,11 +192,11 @@ int Play(const std::vector<std::string>& args) {
         while (!frame.m_bStopped) {
             PumpGraphMessages();
             if (g_graphEvents.exchange(0) > 0) player.HandleGraphEvents(&frame);
-            if (player.m_bDvdGraph && (player.m_nDvdTitle != lastTitle || player.m_nDvdChapter != lastChapter ||
-                                       player.m_nDvdDomain != lastDomain)) {
-                lastTitle = player.m_nDvdTitle;
-                lastChapter = player.m_nDvdChapter;
-                lastDomain = player.m_nDvdDomain;
+            if (player.IsDvdGraph() && (player.GetDvdTitle() != lastTitle || player.GetDvdChapter() != lastChapter ||
+                                        player.GetDvdDomain() != lastDomain)) {
+                lastTitle = player.GetDvdTitle();
+                lastChapter = player.GetDvdChapter();
+                lastDomain = player.GetDvdDomain();
                 std::printf("title=%u chapter=%u domain=%s\n", lastTitle, lastChapter,
                             player.GetDvdDomainName().ToUtf8().c_str());
                 std::fflush(stdout);

@@ -22,7 +22,7 @@ wxString Wx(const CString& s) { return wxString::FromUTF8(s.ToUtf8()); }
 
 int PlayerStateOrClosed() {
     CLavPlayer* p = GetPlayer();
-    return p ? p->m_nState : PS_CLOSED;
+    return p ? p->GetState() : PS_CLOSED;
 }
 }  // namespace
 
@@ -316,12 +316,12 @@ void CControlsBar::OnProgressScroll(int nSBCode) {
         m_sldProgress->SetValue(m_nProgressPos);
         return;
     }
-    if (!pPlayer->m_bDvdGraph && !pPlayer->m_bCdGraph && pPlayer->m_rtDuration == 0) {
+    if (!pPlayer->IsDvdGraph() && !pPlayer->IsCdGraph() && pPlayer->GetDuration() == 0) {
         m_nProgressPos = 0;
         m_sldProgress->SetValue(0);
         return;
     }
-    const bool bPaused = pPlayer->m_nState == PS_PAUSED;
+    const bool bPaused = pPlayer->GetState() == PS_PAUSED;
     switch (nSBCode) {
         case TB_LINEUP:
         case TB_LINEDOWN:
@@ -382,7 +382,7 @@ void CControlsBar::OnProgressScroll(int nSBCode) {
 
 void CControlsBar::OnVolumeScroll(int nSBCode) {
     CLavPlayer* pPlayer = GetPlayer();
-    if (!pPlayer || pPlayer->m_bMuted) {
+    if (!pPlayer || pPlayer->IsMuted()) {
         m_sldVolume->SetValue(m_nVolumePos);
         return;
     }
@@ -421,7 +421,7 @@ void CControlsBar::EndDrag() {
     // after the release: a drag in progress always ends with the request to run at the new place
     // (it is queued behind the pause), whatever state the player shows now.
     CLavPlayer* pPlayer = GetPlayer();
-    if (pPlayer && (m_bDragging || pPlayer->m_nState == PS_PAUSED)) {
+    if (pPlayer && (m_bDragging || pPlayer->GetState() == PS_PAUSED)) {
         m_bDragging = FALSE;
         PostToFrame(UM_SEEK_DRAG, 0, m_sldProgress->GetValue());
     }
@@ -449,7 +449,8 @@ bool CControlsBar::PreTranslateKey(int nKeyCode, bool bShift, bool bRepeat) {
                 return true;
             }
         } else if (pFocus == m_btnHideLeft) {
-            const bool bClosed = GetPlayer() && GetPlayer()->m_nState == PS_CLOSED;
+            const CLavPlayer* pPlayer = GetPlayer();
+            const bool bClosed = pPlayer && pPlayer->GetState() == PS_CLOSED;
             if (bClosed) {
                 if (IsWindow(pApp->m_hwndTreeView) && !bLeftHidden) {
                     ::SetFocus(pApp->m_hwndTreeView);

@@ -61,7 +61,7 @@ CKorvoListView* ListPane() {
 MprisState CDesktopLink::GetMprisState() {
     MprisState s;
     CLavPlayer& player = m_frame.m_player;
-    const bool closed = player.m_nState == PS_CLOSED;
+    const bool closed = player.GetState() == PS_CLOSED;
     // Every start is a new track, even of the same item.
     if (!closed && (m_bWasClosed || m_strTrackPath != m_frame.m_strPlayingPath)) {
         ++m_nTrack;
@@ -69,23 +69,23 @@ MprisState CDesktopLink::GetMprisState() {
     }
     m_bWasClosed = closed;
     s.track = m_nTrack;
-    s.volume = player.m_bMuted ? 0.0 : player.m_nVolume / 100.0;
+    s.volume = player.IsMuted() ? 0.0 : player.GetVolume() / 100.0;
     if (closed) {
         CKorvoListView* pList = ListPane();
         s.canPlay = (pList && pList->GetFirstSelected() >= 0) || !m_frame.m_strPlayingPath.IsEmpty();
         return s;
     }
-    s.status = player.m_nState == PS_PAUSED ? MprisState::Paused : MprisState::Playing;
+    s.status = player.GetState() == PS_PAUSED ? MprisState::Paused : MprisState::Playing;
     s.canPlay = true;
-    CString title = player.m_strStreamTitle;
+    CString title = player.GetStreamTitle();
     if (title.IsEmpty()) title = m_frame.m_strMediaName;
     if (title.IsEmpty()) title = CMainFrame::TitleForPath(m_frame.m_strPlayingPath, u"%s", m_frame.m_strPlayingPath);
     s.title = title.ToUtf8();
     s.url = m_frame.m_strPlayingPath.ToUtf8();
-    s.lengthUs = player.m_rtDuration / 10;
-    s.canSeek = player.m_rtDuration > 0 && !player.m_bDvdGraph;
+    s.lengthUs = player.GetDuration() / 10;
+    s.canSeek = player.GetDuration() > 0 && !player.IsDvdGraph();
     LONGLONG pos = 0;
-    if (player.m_pSeeking && player.m_pSeeking->GetCurrentPosition(&pos) == S_OK) s.positionUs = pos / 10;
+    if (player.GetCurrentPosition(pos)) s.positionUs = pos / 10;
     return s;
 }
 
@@ -96,11 +96,11 @@ void CDesktopLink::PostToFrame(UINT message, WPARAM wParam, LPARAM lParam) {
 
 void CDesktopLink::MprisPlay() {
     CLavPlayer& player = m_frame.m_player;
-    if (player.m_nState == PS_PAUSED) {
+    if (player.GetState() == PS_PAUSED) {
         PostToFrame(UM_TOGGLE_PAUSE, 1, 0);
         return;
     }
-    if (player.m_nState != PS_CLOSED) return;
+    if (player.GetState() != PS_CLOSED) return;
     // Nothing plays: the selected item of the list, else what played last.
     if (CKorvoListView* pList = ListPane(); pList && pList->GetFirstSelected() >= 0) {
         pList->PlayRow(pList->GetFirstSelected(), FALSE);
@@ -112,11 +112,11 @@ void CDesktopLink::MprisPlay() {
 }
 
 void CDesktopLink::MprisPause() {
-    if (m_frame.m_player.m_nState == PS_RUNNING) PostToFrame(UM_TOGGLE_PAUSE, 1, 0);
+    if (m_frame.m_player.GetState() == PS_RUNNING) PostToFrame(UM_TOGGLE_PAUSE, 1, 0);
 }
 
 void CDesktopLink::MprisPlayPause() {
-    if (m_frame.m_player.m_nState == PS_CLOSED)
+    if (m_frame.m_player.GetState() == PS_CLOSED)
         MprisPlay();
     else
         PostToFrame(UM_TOGGLE_PAUSE, 1, 0);
@@ -127,13 +127,13 @@ void CDesktopLink::MprisStop() { PostToFrame(UM_STOP, 0, 0); }
 void CDesktopLink::MprisSetVolume(double volume) {
     CLavPlayer& player = m_frame.m_player;
     // As with the bar's slider: no change while paused or muted.
-    if (player.m_nState != PS_RUNNING) return;
+    if (player.GetState() != PS_RUNNING) return;
     const int nPercent = static_cast<int>(std::lround(volume * 100.0));
-    if (player.SetVolume(nPercent)) m_frame.PostToControlsBar(UM_BAR_VOLUME, 0, player.m_nVolume);
+    if (player.SetVolume(nPercent)) m_frame.PostToControlsBar(UM_BAR_VOLUME, 0, player.GetVolume());
 }
 
 void CDesktopLink::MprisSetPosition(std::int64_t positionUs) {
-    const LONGLONG duration = m_frame.m_player.m_rtDuration;
+    const LONGLONG duration = m_frame.m_player.GetDuration();
     if (duration <= 0) return;
     const LONGLONG permille = std::min<LONGLONG>(1000, positionUs * 10 * 1000 / duration);
     PostToFrame(UM_SEEK_STEP, 0, static_cast<LPARAM>(permille));

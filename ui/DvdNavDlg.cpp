@@ -39,7 +39,7 @@ BOOL CDvdNavDlg::OnInitDialog() {
     return TRUE;
 }
 
-bool CDvdNavDlg::PlaysDvd() const { return m_pPlayer && m_pPlayer->m_bDvdGraph; }
+bool CDvdNavDlg::PlaysDvd() const { return m_pPlayer && m_pPlayer->IsDvdGraph(); }
 
 int CDvdNavDlg::FillNumbers(wxComboBox* pCombo, unsigned nCount, unsigned nSelect) {
     if (!pCombo) return -1;
@@ -57,12 +57,12 @@ int CDvdNavDlg::FillNumbers(wxComboBox* pCombo, unsigned nCount, unsigned nSelec
 
 void CDvdNavDlg::Refresh() {
     if (!PlaysDvd()) return;
-    m_strTitleText.Format(u"Current Title: %u", m_pPlayer->m_nDvdTitle);
-    m_strChapterText.Format(u"Current Chapter: %u", m_pPlayer->m_nDvdChapter);
+    m_strTitleText.Format(u"Current Title: %u", m_pPlayer->GetDvdTitle());
+    m_strChapterText.Format(u"Current Chapter: %u", m_pPlayer->GetDvdChapter());
     m_strLengthText.Format(u"Title Duration: %s", m_pPlayer->FormatDvdTitleLength());
     m_strDomainText.Format(u"Current Domain: %s", m_pPlayer->GetDvdDomainName());
-    m_nTitleSel = FillNumbers(m_cbTitle, m_pPlayer->m_nDvdTitleCount, m_pPlayer->m_nDvdTitle);
-    m_nChapterSel = FillNumbers(m_cbChapter, m_pPlayer->m_nDvdChapterCount, m_pPlayer->m_nDvdChapter);
+    m_nTitleSel = FillNumbers(m_cbTitle, m_pPlayer->GetDvdTitleCount(), m_pPlayer->GetDvdTitle());
+    m_nChapterSel = FillNumbers(m_cbChapter, m_pPlayer->GetDvdChapterCount(), m_pPlayer->GetDvdChapter());
     UpdateData(FALSE);
 }
 

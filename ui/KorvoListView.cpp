@@ -167,7 +167,7 @@ int CKorvoListView::OnCreate(CCreateContext*) {
         CKorvoListView* p = self();
         if (!p || !p->GetWx()->IsShown() || e.GetSize() == wxSize(0, 0)) return;
         // while something plays, the list may be the window the player fits its video into
-        if (CLavPlayer* pPlayer = GetPlayer(); pPlayer && pPlayer->m_nState != PS_CLOSED) {
+        if (CLavPlayer* pPlayer = GetPlayer(); pPlayer && pPlayer->GetState() != PS_CLOSED) {
             CRect rect;
             p->GetClientRect(&rect);
             pPlayer->SetVideoRect(RECT{rect.left, rect.top, rect.right, rect.bottom});
@@ -380,8 +380,8 @@ void CKorvoListView::RestoreListState() {
             }
             SelectRow(m_nCurItem, true);
         }
-        bool playing = false;
-        playing = GetPlayer() && GetPlayer()->m_nState != PS_CLOSED;
+        const CLavPlayer* pPlayer = GetPlayer();
+        const bool playing = pPlayer && pPlayer->GetState() != PS_CLOSED;
         if (!playing) pDoc->ResetListState();
     }
 }
@@ -454,14 +454,14 @@ bool CKorvoListView::OnKeyDown(int keyCode, bool bRepeat) {
     const int n = static_cast<int>(m_RowItems.GetSize());
     switch (keyCode) {
         case WXK_SPACE:
-            if (CLavPlayer* pPlayer = GetPlayer(); !bRepeat && pPlayer && pPlayer->m_nState != PS_CLOSED) {
+            if (CLavPlayer* pPlayer = GetPlayer(); !bRepeat && pPlayer && pPlayer->GetState() != PS_CLOSED) {
                 CMainFrame* pFrame = GetMainFrame();
-                if (pPlayer->m_bUrl) {
+                if (pPlayer->IsUrl()) {
                     pPlayer->ToggleMute();
-                    pFrame->PostToControlsBar(UM_BAR_MUTED, 0, pPlayer->m_bMuted ? 1 : 0);
+                    pFrame->PostToControlsBar(UM_BAR_MUTED, 0, pPlayer->IsMuted() ? 1 : 0);
                 } else {
                     pPlayer->TogglePause();
-                    pFrame->PostToControlsBar(UM_BAR_PAUSED, 0, pPlayer->m_nState == PS_PAUSED ? 1 : 0);
+                    pFrame->PostToControlsBar(UM_BAR_PAUSED, 0, pPlayer->GetState() == PS_PAUSED ? 1 : 0);
                 }
                 SetFocus();
             }
@@ -715,7 +715,7 @@ bool CKorvoListView::OnMouseWheel(int rotation) {
     CMainFrame* pFrame = GetMainFrame();
     CKorvoApp* pApp = GetKorvoApp();
     if (!GetKorvoDoc() || !pFrame || !pApp || !pApp->m_hwndControlsBar) return false;
-    if (pFrame->m_player.m_nState != PS_RUNNING) return false;
+    if (pFrame->m_player.GetState() != PS_RUNNING) return false;
     int percent = 0;
     if (pFrame->m_player.StepVolume(rotation > 0, percent)) {
         pFrame->PostToControlsBar(UM_BAR_VOLUME, 0, percent);

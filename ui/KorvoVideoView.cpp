@@ -20,7 +20,7 @@ using VideoRow = CCommandDef<CKorvoVideoView>;
 // Track rows: track n (from 0) is row ID_SUBTITLES_TRACK_1 + n, shown while the file has it.
 template <int N>
 void OnSubtitleTrack(CKorvoVideoView&) {
-    GetPlayer()->SetSubtitleTrack(N);
+    if (CLavPlayer* pPlayer = GetPlayer()) pPlayer->SetSubtitleTrack(N);
 }
 template <int N>
 void OnUpdateSubtitleTrack(CKorvoVideoView&, CCmdUI& cmdUI) {
@@ -32,7 +32,9 @@ void OnUpdateSubtitleTrack(CKorvoVideoView&, CCmdUI& cmdUI) {
     cmdUI.SetCheck(pPlayer->GetSubtitleTrack() == N);
 }
 
-void OnSubtitlesOff(CKorvoVideoView&) { GetPlayer()->SetSubtitleTrack(-1); }
+void OnSubtitlesOff(CKorvoVideoView&) {
+    if (CLavPlayer* pPlayer = GetPlayer()) pPlayer->SetSubtitleTrack(-1);
+}
 void OnUpdateSubtitlesOff(CKorvoVideoView&, CCmdUI& cmdUI) {
     CLavPlayer* pPlayer = GetPlayer();
     cmdUI.SetCheck(pPlayer && pPlayer->GetSubtitleTrack() < 0);
@@ -94,12 +96,14 @@ int CKorvoVideoView::OnCreate(CCreateContext*) {
     pWx->Bind(wxEVT_MOTION, [self](wxMouseEvent& e) {
         e.Skip();
         CKorvoVideoView* p = self();
-        if (p && p->IsPlayerActive() && GetPlayer()->m_bDvdGraph) GetPlayer()->DvdSelectAt(e.GetX(), e.GetY());
+        CLavPlayer* pPlayer = p ? p->ActivePlayer() : nullptr;
+        if (pPlayer && pPlayer->IsDvdGraph()) pPlayer->DvdSelectAt(e.GetX(), e.GetY());
     });
     pWx->Bind(wxEVT_LEFT_UP, [self](wxMouseEvent& e) {
         e.Skip();
         CKorvoVideoView* p = self();
-        if (p && p->IsPlayerActive() && GetPlayer()->m_bDvdGraph) GetPlayer()->DvdActivateAt(e.GetX(), e.GetY());
+        CLavPlayer* pPlayer = p ? p->ActivePlayer() : nullptr;
+        if (pPlayer && pPlayer->IsDvdGraph()) pPlayer->DvdActivateAt(e.GetX(), e.GetY());
     });
     pWx->Bind(wxEVT_LEFT_DOWN, [pWx](wxMouseEvent& e) {
         pWx->SetFocus();
@@ -120,14 +124,14 @@ int CKorvoVideoView::OnCreate(CCreateContext*) {
     return 0;
 }
 
-bool CKorvoVideoView::IsPlayerActive() const {
+CLavPlayer* CKorvoVideoView::ActivePlayer() const {
     CLavPlayer* pPlayer = GetPlayer();
-    return GetDocument() && pPlayer && pPlayer->m_nState != PS_CLOSED;
+    return GetDocument() && pPlayer && pPlayer->GetState() != PS_CLOSED ? pPlayer : nullptr;
 }
 
 bool CKorvoVideoView::PlaysFileVideo() const {
-    CLavPlayer* pPlayer = GetPlayer();
-    return IsPlayerActive() && !pPlayer->m_bDvdGraph && !pPlayer->m_bCdGraph && pPlayer->m_pVideoWindow;
+    CLavPlayer* pPlayer = ActivePlayer();
+    return pPlayer && !pPlayer->IsDvdGraph() && !pPlayer->IsCdGraph() && pPlayer->HasVideoWindow();
 }
 
 void CKorvoVideoView::OnContextMenu(const wxPoint& screenPos) {
@@ -141,7 +145,8 @@ void CKorvoVideoView::OnContextMenu(const wxPoint& screenPos) {
 
 void CKorvoVideoView::OnPaint() {
     wxPaintDC dc(GetWx());
-    if (!IsPlayerActive()) {
+    CLavPlayer* pPlayer = ActivePlayer();
+    if (!pPlayer) {
         dc.SetBackground(*wxBLACK_BRUSH);
         dc.Clear();
         return;
@@ -149,26 +154,27 @@ void CKorvoVideoView::OnPaint() {
     // While a picture plays only the bands around it need painting, and only after a resize
     // or an erase; the sink redraws the picture itself.
     if (!GetDocument() || !m_bErasePending) return;
-    GetPlayer()->ShowVideo(TRUE);
+    pPlayer->ShowVideo(TRUE);
     dc.SetBackground(*wxBLACK_BRUSH);
     dc.Clear();
-    GetPlayer()->ShowVideo(FALSE);
+    pPlayer->ShowVideo(FALSE);
     m_bErasePending = FALSE;
 }
 
 void CKorvoVideoView::OnSize() {
-    if (!GetWx()->IsShown() || !IsPlayerActive()) return;
+    CLavPlayer* pPlayer = ActivePlayer();
+    if (!GetWx()->IsShown() || !pPlayer) return;
     CRect rect;
     GetClientRect(&rect);
     if (rect.Width() == 0 && rect.Height() == 0) return;
-    if (GetPlayer()->SetVideoRect(RECT{rect.left, rect.top, rect.right, rect.bottom})) m_bErasePending = TRUE;
+    if (pPlayer->SetVideoRect(RECT{rect.left, rect.top, rect.right, rect.bottom})) m_bErasePending = TRUE;
 }
 
 void CKorvoVideoView::OnMouseWheel(int rotation) {
     CKorvoApp* pApp = GetKorvoApp();
     CMainFrame* pFrame = GetMainFrame();
     if (!GetDocument() || !pFrame || !pApp || !pApp->m_hwndControlsBar) return;
-    if (pFrame->m_player.m_nState != PS_RUNNING) return;
+    if (pFrame->m_player.GetState() != PS_RUNNING) return;
     int percent = 0;
     if (pFrame->m_player.StepVolume(rotation >= 1, percent)) pFrame->PostToControlsBar(UM_BAR_VOLUME, 0, percent);
 }
@@ -179,21 +185,22 @@ void CKorvoVideoView::OnKeyDown(int keyCode, bool bRepeat) {
         // F11 is the menu's accelerator; Esc only leaves
         if (CMainFrame* pFrame = GetMainFrame()) pFrame->SetFullScreen(false);
     } else if (keyCode == WXK_SPACE) {
-        if (bRepeat || !IsPlayerActive()) return;
-        CLavPlayer* pPlayer = GetPlayer();
-        if (pPlayer->m_bUrl) {
+        CLavPlayer* pPlayer = bRepeat ? nullptr : ActivePlayer();
+        if (!pPlayer) return;
+        if (pPlayer->IsUrl()) {
             pPlayer->ToggleMute();
             if (pApp && pApp->m_hwndControlsBar)
-                ::PostMessage(pApp->m_hwndControlsBar, UM_BAR_MUTED, 0, pPlayer->m_bMuted ? 1 : 0);
+                ::PostMessage(pApp->m_hwndControlsBar, UM_BAR_MUTED, 0, pPlayer->IsMuted() ? 1 : 0);
         } else {
             pPlayer->TogglePause();
             if (pApp && pApp->m_hwndControlsBar)
-                ::PostMessage(pApp->m_hwndControlsBar, UM_BAR_PAUSED, 0, pPlayer->m_nState == PS_PAUSED ? 1 : 0);
+                ::PostMessage(pApp->m_hwndControlsBar, UM_BAR_PAUSED, 0, pPlayer->GetState() == PS_PAUSED ? 1 : 0);
         }
         SetFocus();
     } else if (keyCode == WXK_TAB && pApp && pApp->m_hwndVideoView == m_hWnd && HasFocus()) {
-        bool closed = false;
-        closed = GetMainFrame() && GetPlayer()->m_nState == PS_CLOSED;
+        // The player is the main frame's: without a frame there is none.
+        CLavPlayer* pPlayer = GetPlayer();
+        const bool closed = pPlayer && pPlayer->GetState() == PS_CLOSED;
         if (!closed) ::SetFocus(pApp->m_hwndControlsBar);
     }
 }

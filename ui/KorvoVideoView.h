@@ -23,7 +23,9 @@ protected:
     int OnCreate(CCreateContext* pContext) override;
 
 private:
-    bool IsPlayerActive() const;
+    bool IsPlayerActive() const { return ActivePlayer() != nullptr; }
+    /// The player while it has a graph and the view a document, else null.
+    class CLavPlayer* ActivePlayer() const;
     void OnPaint();
     void OnSize();
     void OnMouseWheel(int rotation);

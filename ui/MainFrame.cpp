@@ -97,7 +97,7 @@ const CCommandTable<CMainFrame>& CMainFrame::Commands() {
         {ID_VIEW_FULL_SCREEN, u"Full Screen", u"F11", [](F& f) { f.SetFullScreen(!f.IsFullScreen()); },
          [](F& f, CCmdUI& ui) {
              CKorvoApp* pApp = GetKorvoApp();
-             ui.Enable(f.IsFullScreen() || (pApp && pApp->m_hwndVideoView && f.m_player.m_nState != PS_CLOSED));
+             ui.Enable(f.IsFullScreen() || (pApp && pApp->m_hwndVideoView && f.m_player.GetState() != PS_CLOSED));
              ui.SetCheck(f.IsFullScreen());
          },
          true},
@@ -182,7 +182,7 @@ int CMainFrame::OnCreate(CCreateContext* pContext) {
         // any removed volume stops a disc that plays
         pDoc->m_fnStopDiscPlayback = [hWnd] {
             auto* pFrame = dynamic_cast<CMainFrame*>(CWnd::FromHandle(hWnd));
-            if (pFrame && (pFrame->m_player.m_bDvdGraph || pFrame->m_player.m_bCdGraph)) pFrame->StopPlayback(FALSE);
+            if (pFrame && (pFrame->m_player.IsDvdGraph() || pFrame->m_player.IsCdGraph())) pFrame->StopPlayback(FALSE);
         };
     }
     StartDriveMonitor(m_hWnd);
@@ -411,9 +411,9 @@ BOOL CMainFrame::PlayFile(const CString& path) {
     if (status.IsEmpty()) status = m_strRecordingNote;
     if (!m_strOutputNote.IsEmpty()) status = m_strOutputNote;
     // A stream may tell its title while it opens (its events run during the wait): keep it shown.
-    if (!m_player.m_strStreamTitle.IsEmpty()) {
-        SetWindowText(m_strPlayingTitle + u" - " + m_player.m_strStreamTitle);
-        if (status.IsEmpty()) status = u"Now playing: " + m_player.m_strStreamTitle;
+    if (!m_player.GetStreamTitle().IsEmpty()) {
+        SetWindowText(m_strPlayingTitle + u" - " + m_player.GetStreamTitle());
+        if (status.IsEmpty()) status = u"Now playing: " + m_player.GetStreamTitle();
     }
     m_wndStatusBar.SetPaneText(0, status);
     m_strRecordingNote.Empty();
@@ -431,8 +431,8 @@ void CMainFrame::OnBuffering(int nPercent) {
     CString text;
     if (nPercent < 100)
         text.Format(u"Buffering %d%%", nPercent);
-    else if (!m_player.m_strStreamTitle.IsEmpty())
-        text = u"Now playing: " + m_player.m_strStreamTitle;
+    else if (!m_player.GetStreamTitle().IsEmpty())
+        text = u"Now playing: " + m_player.GetStreamTitle();
     m_wndStatusBar.SetPaneText(0, text);
 }
 
@@ -441,7 +441,7 @@ void CMainFrame::StopPlayback(BOOL bAtEnd) {
         m_player.CancelOpen();  // the opening then ends as stopped
         return;
     }
-    if (m_player.m_nState == PS_CLOSED) return;
+    if (m_player.GetState() == PS_CLOSED) return;
     if (bAtEnd && m_bCdPlaylist) {
         PlayNextCdTrack();
         return;
@@ -500,7 +500,7 @@ void CMainFrame::ToggleRecording() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    const CString path = NewRecordingPath(folder, RecordingStationName(), local, m_player.m_strRecordExt);
+    const CString path = NewRecordingPath(folder, RecordingStationName(), local, m_player.GetRecordExt());
     if (!m_player.StartRecording(path, TRUE, this, strError)) {
         text.Format(u"Recording could not start: %s cannot be written (%s).", path, strError);
         refuse(text);
@@ -541,7 +541,7 @@ void CMainFrame::OnRecordingStopped(const CString& strFile, LONGLONG nBytes, con
 }
 
 void CMainFrame::StartProgressTimer() {
-    if (m_player.m_nState != PS_RUNNING) return;
+    if (m_player.GetState() != PS_RUNNING) return;
     SetTimer(kProgressTimer, 1000);
     PostToControlsBar(UM_BAR_STARTED, 0, 0);
 }
@@ -566,10 +566,10 @@ void CMainFrame::SetSleepTimer(int nMinutes) {
 
 void CMainFrame::OnSleepTick() {
     int nVolume = 0;
-    switch (m_sleepTimer.Tick(CSleepTimer::Clock::now(), m_player.m_nVolume, nVolume)) {
+    switch (m_sleepTimer.Tick(CSleepTimer::Clock::now(), m_player.GetVolume(), nVolume)) {
         case CSleepTimer::None: break;
         case CSleepTimer::Fade:
-            if (m_player.m_nState != PS_CLOSED && nVolume != m_player.m_nVolume && m_player.SetVolume(nVolume))
+            if (m_player.GetState() != PS_CLOSED && nVolume != m_player.GetVolume() && m_player.SetVolume(nVolume))
                 PostToControlsBar(UM_BAR_VOLUME, 0, nVolume);
             break;
         case CSleepTimer::Stop:
@@ -584,7 +584,7 @@ void CMainFrame::SetFullScreen(bool bOn) {
     CKorvoApp* pApp = GetKorvoApp();
     wxFrame* pWx = GetFrameWx();
     if (bOn == m_bFullScreen || !pApp || !pWx) return;
-    if (bOn && (!pApp->m_hwndVideoView || m_player.m_nState == PS_CLOSED)) return;
+    if (bOn && (!pApp->m_hwndVideoView || m_player.GetState() == PS_CLOSED)) return;
     m_bFullScreen = bOn;
     if (bOn) {
         m_bFullBarShown = m_wndControlsBar.GetWx() && m_wndControlsBar.GetWx()->IsShown();
@@ -641,9 +641,9 @@ void CMainFrame::OnTimer(UINT_PTR nIDEvent) {
     if (nIDEvent == kPointerTimer) return OnPointerTick();
     if (nIDEvent == kSleepTimer) return OnSleepTick();
     if (nIDEvent != kProgressTimer) return;
-    if (m_player.m_nState != PS_RUNNING) return;
+    if (m_player.GetState() != PS_RUNNING) return;
     if (const CString resumed = m_resume.Retry(m_player); !resumed.IsEmpty()) m_wndStatusBar.SetPaneText(0, resumed);
-    if (m_player.m_bDvdGraph && m_player.m_nDvdDomain == DVD_DOMAIN_VideoTitleSetMenu) {
+    if (m_player.IsDvdGraph() && m_player.GetDvdDomain() == DVD_DOMAIN_VideoTitleSetMenu) {
         PostToControlsBar(UM_BAR_PROGRESS, 0, 0);
         return;
     }
@@ -681,13 +681,13 @@ LRESULT CMainFrame::OnStopMsg(WPARAM, LPARAM) {
 
 LRESULT CMainFrame::OnTogglePause(WPARAM wParam, LPARAM) {
     m_player.TogglePause();
-    PostToControlsBar(UM_BAR_PAUSED, 0, m_player.m_nState == PS_PAUSED ? 1 : 0);
+    PostToControlsBar(UM_BAR_PAUSED, 0, m_player.GetState() == PS_PAUSED ? 1 : 0);
     if (wParam == 0) FocusRightPane();
     return 0;
 }
 
 LRESULT CMainFrame::OnSeekDrag(WPARAM wParam, LPARAM lParam) {
-    if (m_player.m_nState == PS_CLOSED) return 0;
+    if (m_player.GetState() == PS_CLOSED) return 0;
     int nSeconds = 0;
     if (!m_player.SeekTo(wParam != 0, static_cast<int>(lParam), nSeconds)) return 0;
     if (wParam != 0)
@@ -698,15 +698,15 @@ LRESULT CMainFrame::OnSeekDrag(WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CMainFrame::OnSeekStep(WPARAM, LPARAM lParam) {
-    if (m_player.m_nState == PS_CLOSED) return 0;
+    if (m_player.GetState() == PS_CLOSED) return 0;
     int nSeconds = 0;
     if (m_player.SeekStep(static_cast<int>(lParam), nSeconds)) PostToControlsBar(UM_BAR_PROGRESS, nSeconds, lParam);
     return 0;
 }
 
 LRESULT CMainFrame::OnSetVolume(WPARAM wParam, LPARAM lParam) {
-    if (m_player.m_nState == PS_PAUSED) {
-        PostToControlsBar(UM_BAR_VOLUME, 0, m_player.m_nVolume);
+    if (m_player.GetState() == PS_PAUSED) {
+        PostToControlsBar(UM_BAR_VOLUME, 0, m_player.GetVolume());
         return 0;
     }
     m_player.SetVolume(static_cast<int>(std::clamp<LPARAM>(lParam, 0, 100)));
@@ -716,7 +716,7 @@ LRESULT CMainFrame::OnSetVolume(WPARAM wParam, LPARAM lParam) {
 
 LRESULT CMainFrame::OnToggleMute(WPARAM wParam, LPARAM) {
     m_player.ToggleMute();
-    PostToControlsBar(UM_BAR_MUTED, 0, m_player.m_bMuted ? 1 : 0);
+    PostToControlsBar(UM_BAR_MUTED, 0, m_player.IsMuted() ? 1 : 0);
     if (wParam == 0) FocusRightPane();
     return 0;
 }

@@ -83,7 +83,7 @@ BOOL CMainFrame::PlayCd(const CString& path) {
 }
 
 BOOL CMainFrame::PlayNextCdTrack() {
-    if (m_player.m_nState == PS_CLOSED || !m_bCdPlaylist || m_CdTracks.IsEmpty() || m_nCdTrack == -1 ||
+    if (m_player.GetState() == PS_CLOSED || !m_bCdPlaylist || m_CdTracks.IsEmpty() || m_nCdTrack == -1 ||
         m_nCdTrack + 1 >= m_CdTracks.GetSize()) {
         m_bCdPlaylist = FALSE;
         m_nCdTrack = -1;
@@ -92,7 +92,7 @@ BOOL CMainFrame::PlayNextCdTrack() {
         return TRUE;
     }
     ++m_nCdTrack;
-    const int nVolume = m_player.m_nVolume >= 0 && m_player.m_nVolume <= 100 ? m_player.m_nVolume : 50;
+    const int nVolume = m_player.GetVolume() >= 0 && m_player.GetVolume() <= 100 ? m_player.GetVolume() : 50;
     const CString path = m_CdTracks[m_nCdTrack];
     if (!m_player.PlayCdLav(path, this, nVolume)) {
         PutListViewBack();
@@ -135,7 +135,7 @@ LRESULT CMainFrame::OnPlayCd(WPARAM, LPARAM) {
 
 void CMainFrame::OnUpdatePlayDvd(CCmdUI& cmdUI) {
     CKorvoDoc* pDoc = GetKorvoDoc();
-    if (!pDoc || m_player.m_bDvdGraph) {
+    if (!pDoc || m_player.IsDvdGraph()) {
         cmdUI.Enable(FALSE);
         return;
     }
@@ -148,7 +148,7 @@ void CMainFrame::OnPlayDvdCommand() {
     if (pDoc && !pDoc->m_strDvdPath.IsEmpty()) PlayDvd(pDoc->m_strDvdPath);
 }
 
-void CMainFrame::OnUpdateDvdNavigation(CCmdUI& cmdUI) { cmdUI.Enable(m_player.m_bDvdGraph); }
+void CMainFrame::OnUpdateDvdNavigation(CCmdUI& cmdUI) { cmdUI.Enable(m_player.IsDvdGraph()); }
 
 void CMainFrame::OnDvdNavigation() {
     CDvdNavDlg dialog(this);
@@ -159,7 +159,7 @@ void CMainFrame::OnDvdNavigation() {
 void CMainFrame::OnUpdatePlayCd(CCmdUI& cmdUI) {
     cmdUI.Enable(FALSE);
     CKorvoDoc* pDoc = GetKorvoDoc();
-    if (!pDoc || m_player.m_bCdGraph) return;
+    if (!pDoc || m_player.IsCdGraph()) return;
     pDoc->m_strCdPath.Empty();
     if (pDoc->FindMediaDrive(FALSE) && !pDoc->m_strCdPath.IsEmpty()) cmdUI.Enable(TRUE);
 }

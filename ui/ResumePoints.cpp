@@ -12,7 +12,7 @@ constexpr auto kStartOverWindow = std::chrono::seconds(5);
 // How many progress ticks a start waits for the duration it needs to go on from its place.
 constexpr int kPendingTries = 5;
 
-bool IsLocalFile(const CLavPlayer& player) { return !player.m_bUrl && !player.m_bDvdGraph && !player.m_bCdGraph; }
+bool IsLocalFile(const CLavPlayer& player) { return !player.IsUrl() && !player.IsDvdGraph() && !player.IsCdGraph(); }
 
 // Tests lower the length from which files are remembered.
 int MinDuration() {

@@ -18,13 +18,11 @@
 extern char** environ;
 
 namespace {
-constexpr int kProbeTimeoutMs = 15000;   // a slow drive spins up; a hang must still end
+constexpr int kProbeTimeoutMs = 15000;  // a slow drive spins up; a hang must still end
 constexpr std::size_t kMaxAnswer = 64 * 1024;
 }  // namespace
 
-std::string DvdProbePath() {
-    return PathJoin(GetFilterBaseFolder(GetModuleFolder()), u"korvo-dvd-probe").ToUtf8();
-}
+std::string DvdProbePath() { return PathJoin(GetFilterBaseFolder(GetModuleFolder()), u"korvo-dvd-probe").ToUtf8(); }
 
 bool ReadDiscInfo(const std::string& folder, DiscInfo& info) {
     info = DiscInfo{};
@@ -51,7 +49,8 @@ bool ReadDiscInfo(const std::string& folder, DiscInfo& info) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kProbeTimeoutMs);
     bool timedOut = false;
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
             timedOut = true;
             break;
@@ -73,8 +72,7 @@ bool ReadDiscInfo(const std::string& folder, DiscInfo& info) {
     ::close(fds[0]);
     if (timedOut || answer.size() > kMaxAnswer) ::kill(pid, SIGKILL);
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     if (timedOut) {
         DebugLog("DVD probe of %s did not answer in time", folder.c_str());
         return false;

@@ -45,7 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     DiscInfo info;
     if (ReadDiscInfoHere(folder, info)) {
-        Check(!info.titleSeconds.empty() && info.titleSeconds.size() == info.chapters.size(), "titles without chapters");
+        Check(!info.titleSeconds.empty() && info.titleSeconds.size() == info.chapters.size(),
+              "titles without chapters");
         DiscInfo back;
         // What the helper prints, the player reads back the same (or refuses as a whole).
         if (ParseDiscInfo(FormatDiscInfo(info), back))

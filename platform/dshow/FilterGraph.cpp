@@ -264,6 +264,12 @@ public:
             m_videoCaps = caps;
             std::lock_guard<std::mutex> lock(m_mutex);
             m_fit = GstRef<GstElement>::Adopt(gst_bin_get_by_name(GST_BIN(bin), kFitName));
+            // The user-interface thread sets the size while the streaming thread negotiates with
+            // it: a negotiation that straddles a resize would find no caps in common and stop the
+            // stream for good. A delayed caps filter keeps taking the old size until the new one
+            // is negotiated.
+            if (m_fit && g_object_class_find_property(G_OBJECT_GET_CLASS(m_fit.get()), "caps-change-mode"))
+                gst_util_set_object_arg(G_OBJECT(m_fit.get()), "caps-change-mode", "delayed");
         } else {
             m_audioRenderer = bin;
             m_volume = GstRef<GstElement>::Adopt(gst_bin_get_by_name(GST_BIN(bin), kVolumeName));

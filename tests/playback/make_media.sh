@@ -43,6 +43,12 @@ G audiotestsrc num-buffers=94 ! audio/x-raw,rate=48000 ! audioconvert ! opusenc 
 # Twelve seconds of small video: time enough to go full screen, leave and come back.
 G videotestsrc num-buffers=120 ! video/x-raw,width=160,height=90,framerate=10/1,format=I420 \
    ! x264enc speed-preset=ultrafast ! h264parse ! mp4mux ! filesink location=long.mp4
+# Two minutes of a moving ball, 30 pictures a second, with quiet sound: the renderer stays busy
+# while full screen round trips and resizes change the picture's size.
+G videotestsrc pattern=ball num-buffers=3600 ! video/x-raw,width=640,height=360,framerate=30/1,format=I420 \
+   ! x264enc speed-preset=ultrafast ! h264parse ! queue ! mp4mux name=m ! filesink location=ball.mp4 \
+   audiotestsrc num-buffers=120 samplesperbuffer=22050 volume=0.1 ! audio/x-raw,rate=22050,channels=1 \
+   ! avenc_aac bitrate=16000 ! aacparse ! queue ! m.
 # Thirty seconds of low-rate sound: long enough to stop in the middle, resume and sleep.
 G audiotestsrc num-buffers=330 samplesperbuffer=1000 ! audio/x-raw,rate=11025,channels=1 ! audioconvert \
    ! lamemp3enc target=bitrate bitrate=32 cbr=true ! filesink location=long.mp3

@@ -147,6 +147,13 @@ std::u16string Utf16FromUtf8(std::string_view s) {
             continue;
         }
         i += static_cast<size_t>(n) + 1;
+        // an overlong form, an encoded surrogate or a value beyond Unicode is no character:
+        // decoded, it would make lone surrogates that no longer write back as they were read
+        if ((n == 1 && cp < 0x80) || (n == 2 && cp < 0x800) || (n == 3 && cp < 0x10000) || cp > 0x10FFFF ||
+            (cp >= 0xD800 && cp <= 0xDFFF)) {
+            out += u'\xFFFD';
+            continue;
+        }
         if (cp >= 0x10000) {
             cp -= 0x10000;
             out += static_cast<char16_t>(0xD800 + (cp >> 10));

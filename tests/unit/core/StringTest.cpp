@@ -109,6 +109,18 @@ TEST(CodePage, NarrowTextReadsUtf8ElseWindows1252) {
     std::u16string emoji = Utf16FromUtf8("\xf0\x9f\x8e\xb5");
     EXPECT_EQ(emoji.size(), 2u);
     EXPECT_EQ(Utf8FromUtf16(emoji), "\xf0\x9f\x8e\xb5");
+    // bytes that are no character become one U+FFFD each, never a lone surrogate, so what is
+    // read from a name writes back and reads again the same
+    const std::pair<const char*, std::u16string> invalid[] = {
+        {"a\xf6\xae\xae\xae", u"a\uFFFD"},  // beyond U+10FFFF
+        {"\xed\xa0\x80z", u"\uFFFDz"},      // an encoded surrogate
+        {"\xc0\xaf", u"\uFFFD"},            // an overlong "/"
+        {"\xe0\x80\xaf", u"\uFFFD"},       {"\xdf\xf6", u"\uFFFD\uFFFD"},
+    };
+    for (const auto& [bytes, wide] : invalid) {
+        EXPECT_EQ(Utf16FromUtf8(bytes), wide) << bytes;
+        EXPECT_EQ(Utf16FromUtf8(Utf8FromUtf16(Utf16FromUtf8(bytes))), wide) << bytes;
+    }
 }
 
 TEST(CArray, IndexOperations) {

@@ -52,8 +52,8 @@ bool CWindowPlacement::Save(const CString& path) const {
     if (path.IsEmpty()) return false;
     const std::string text = "x=" + std::to_string(x) + "\ny=" + std::to_string(y) + "\nwidth=" + std::to_string(cx) +
                              "\nheight=" + std::to_string(cy) + "\nmaximized=" + (bMaximized ? "1" : "0") +
-                             "\nleft_width=" + std::to_string(nLeftWidth) +
-                             "\nstatus_bar=" + (bStatusBar ? "1" : "0") + "\n";
+                             "\nleft_width=" + std::to_string(nLeftWidth) + "\nstatus_bar=" + (bStatusBar ? "1" : "0") +
+                             "\n";
     // written whole beside the old one, flushed and renamed over it, as every file of ours
     try {
         CAtomicFile file;

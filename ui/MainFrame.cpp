@@ -13,6 +13,7 @@
 
 #include "app/KorvoApp.h"
 #include "app/KorvoDoc.h"
+#include "app/WindowPlacement.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Settings.h"
@@ -26,7 +27,6 @@
 #include "ui/KorvoSplitterView.h"
 #include "ui/KorvoVideoView.h"
 #include "ui/OpenUrlDlg.h"
-#include "ui/WindowPlacement.h"
 #include "ui/dialogs/DialogCommands.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "app/KorvoApp.h"
+#include "app/WindowPlacement.h"
 #include "platform/core/File.h"
 #include "platform/core/MessageBox.h"
 #include "tests/support/TestSupport.h"
@@ -98,4 +99,32 @@ TEST_F(AppFixture, VersionAndStatusSlot) {
         EXPECT_TRUE(s.IsEmpty() || s == u"odd status" || s == u"even");
     }
     worker.join();
+}
+
+TEST(WindowPlacement, ReadsTheSettingsFormAndWritesWholeOrNothing) {
+    korvo_test::TempDir dir;
+    // the settings file's form: comments, blanks around keys and values, CR LF
+    dir.Write("window.conf", "# kept by Korvo\r\n x = -20 \r\ny=+5\r\nwidth=800\r\nheight=600\r\nleft_width=-3\r\n");
+    CWindowPlacement p;
+    ASSERT_TRUE(p.Load(dir.Str("window.conf")));
+    EXPECT_EQ(p.x, -20);
+    EXPECT_EQ(p.y, 5);
+    EXPECT_EQ(p.cx, 800);
+    EXPECT_EQ(p.nLeftWidth, 0);
+    EXPECT_FALSE(p.bMaximized);
+    for (const char* bad : {"x=1\ny=2\nwidth=800\n", "x=1\ny=2\nwidth=80\nheight=600\n",
+                            "x=1\ny=2\nwidth=800\nheight=4000000000\n", "x=1z\ny=2\nwidth=800\nheight=600\n"}) {
+        dir.Write("bad.conf", bad);
+        CWindowPlacement b;
+        EXPECT_FALSE(b.Load(dir.Str("bad.conf"))) << bad;
+        EXPECT_FALSE(b.bValid);
+    }
+    p.bStatusBar = true;
+    ASSERT_TRUE(p.Save(dir.Str("window.conf")));
+    EXPECT_EQ(dir.Read("window.conf"), "x=-20\ny=5\nwidth=800\nheight=600\nmaximized=0\nleft_width=0\nstatus_bar=1\n");
+    // a write that cannot finish leaves what was there and no temporary file
+    fs::create_directories(dir.path / "busy.conf" / "inside");
+    EXPECT_FALSE(p.Save(dir.Str("busy.conf")));
+    EXPECT_TRUE(fs::is_directory(dir.path / "busy.conf" / "inside"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 3);
 }

@@ -339,6 +339,8 @@ std::string ManPage(const ProgramHelp& help, const std::string& date) {
     std::ostringstream out;
     const std::string version = VersionLine("Korvo");
     out << ".TH " << Roff(Upper(help.name), true) << " 1 \"" << date << "\" \"" << version << "\" \"User Commands\"\n";
+    // no hyphenation, ragged right: names, options and URLs stay whole
+    out << ".nh\n.ad l\n";
     out << ".SH NAME\n" << Roff(help.name, true) << " \\- " << Roff(help.summary) << '\n';
     out << ".SH SYNOPSIS\n";
     bool first = true;

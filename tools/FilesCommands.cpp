@@ -66,7 +66,7 @@ void PrintTopic(const CTopic& topic) {
 }
 
 int Tree(const std::vector<std::string>& args) {
-    if (args.size() != 1) return ToolFail("usage: korvo-tool tree FILE.dat");
+    if (args.size() != 1) return ToolFail(ToolUsage("tree"));
     CKorvoApp app;
     CKorvoDoc doc;
     doc.LoadTables(GetCurrentDirectoryString());
@@ -78,8 +78,7 @@ int Tree(const std::vector<std::string>& args) {
 }
 
 int Export(const std::vector<std::string>& args) {
-    const char* usage =
-        "usage: korvo-tool export (--dat|--mrf|--m3u) [--unicode] [--aliases] [--exclude-disc] IN.dat OUT";
+    const std::string usage = ToolUsage("export");
     CKorvoDoc::ExportOptions options;
     std::vector<std::string> files;
     for (const std::string& a : args) {
@@ -119,7 +118,7 @@ int Export(const std::vector<std::string>& args) {
 }
 
 int Import(const std::vector<std::string>& args) {
-    const char* usage = "usage: korvo-tool import (--dat|--mrf|--pls|--m3u) [--topic NAME] SOURCE IN.dat OUT.dat";
+    const std::string usage = ToolUsage("import");
     using I = CKorvoDoc::ImportOptions;
     CKorvoDoc::ImportOptions options;
     bool haveTopic = false;
@@ -184,7 +183,7 @@ int Import(const std::vector<std::string>& args) {
 
 // The settings file a new user starts with: the document's own defaults.
 int InitUser(const std::vector<std::string>& args) {
-    if (args.size() != 1) return ToolFail("usage: korvo-tool init-user OUT.dat");
+    if (args.size() != 1) return ToolFail(ToolUsage("init-user"));
     CKorvoApp app;
     CKorvoDoc doc;
     CBoxCollector boxes;
@@ -196,9 +195,7 @@ int InitUser(const std::vector<std::string>& args) {
 }
 }  // namespace
 
-KORVO_TOOL_COMMAND(init_user, "init-user", "init-user OUT.dat", InitUser);
-KORVO_TOOL_COMMAND(tree, "tree", "tree FILE.dat", Tree);
-KORVO_TOOL_COMMAND(export_contents, "export",
-                   "export (--dat|--mrf|--m3u) [--unicode] [--aliases] [--exclude-disc] IN.dat OUT", Export);
-KORVO_TOOL_COMMAND(import_contents, "import", "import (--dat|--mrf|--pls|--m3u) [--topic NAME] SOURCE IN.dat OUT.dat",
-                   Import);
+KORVO_TOOL_COMMAND(init_user, "init-user", InitUser);
+KORVO_TOOL_COMMAND(tree, "tree", Tree);
+KORVO_TOOL_COMMAND(export_contents, "export", Export);
+KORVO_TOOL_COMMAND(import_contents, "import", Import);

@@ -11,7 +11,7 @@
 
 namespace {
 int CheckUpdate(const std::vector<std::string>& args) {
-    if (!args.empty()) return ToolFail("usage: korvo-tool check-update");
+    if (!args.empty()) return ToolFail(ToolUsage("check-update"));
     CKorvoApp app;
     // Boxes raised along the way (the downloader's own) are collected and printed with the answer.
     std::vector<std::string> boxes;
@@ -40,4 +40,4 @@ int CheckUpdate(const std::vector<std::string>& args) {
 }
 }  // namespace
 
-KORVO_TOOL_COMMAND(check_update, "check-update", "check-update", CheckUpdate);
+KORVO_TOOL_COMMAND(check_update, "check-update", CheckUpdate);

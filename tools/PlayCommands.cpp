@@ -104,10 +104,6 @@ std::string DvdFolderOf(std::string path) {
     return {};
 }
 
-constexpr const char* kUsage =
-    "usage: korvo-tool play [--seconds N] [--seek PERMILLE] [--track N] [--record FILE] "
-    "FILE-OR-URL|DVD-FOLDER|TRACK.cda|CD-IMAGE";
-
 int Play(const std::vector<std::string>& args) {
     int nSeconds = -1, nSeek = -1, nTrack = -1;
     std::string target, record;
@@ -121,10 +117,10 @@ int Play(const std::vector<std::string>& args) {
         } else if (target.empty() && (args[i].empty() || args[i][0] != '-')) {
             target = args[i];
         } else {
-            return ToolFail(kUsage);
+            return ToolFail(ToolUsage("play"));
         }
     }
-    if (target.empty()) return ToolFail(kUsage);
+    if (target.empty()) return ToolFail(ToolUsage("play"));
     if (nSeek > 1000) return ToolFail("play: --seek takes 0 to 1000");
     if (nTrack == 0 || nTrack > 99) return ToolFail("play: --track takes 1 to 99");
     // What the target is: a DVD folder, a CD track (a .cda path, or a disc with --track), else media.
@@ -230,7 +226,4 @@ int Play(const std::vector<std::string>& args) {
 
 }  // namespace
 
-KORVO_TOOL_COMMAND(play, "play",
-                   "play [--seconds N] [--seek PERMILLE] [--track N] [--record FILE] "
-                   "FILE-OR-URL|DVD-FOLDER|TRACK.cda|CD-IMAGE",
-                   Play);
+KORVO_TOOL_COMMAND(play, "play", Play);

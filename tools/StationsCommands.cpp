@@ -74,7 +74,7 @@ bool ParseCount(const std::string& text, int& value, std::string& error) {
 }
 
 int StationsInit(const std::vector<std::string>& args) {
-    if (args.size() != 1) return ToolFail("usage: korvo-tool stations init OUT.dat");
+    if (args.size() != 1) return ToolFail(ToolUsage("stations init"));
     CRadioBrowseDb db;
     CString error;
     if (!db.SaveToFile(Wide(args[0]), &error)) return ToolFail(Trimmed(error));
@@ -90,7 +90,7 @@ int StationsBuild(const std::vector<std::string>& args) {
         else
             files.push_back(a);
     }
-    if (files.size() != 2) return ToolFail("usage: korvo-tool stations build [--no-check] STATIONS.xml OUT.dat");
+    if (files.size() != 2) return ToolFail(ToolUsage("stations build"));
     CKorvoApp app;  // the reference lists are read from the current folder
     CConsoleStatus console;
     CRadioBrowseDb db;
@@ -116,13 +116,9 @@ struct SearchOptions {
     bool descending = false;
 };
 
-const char* const kSearchUsage =
-    "usage: korvo-tool stations search DB.dat [--country NAME] [--state TEXT] [--language NAME] [--words TEXT] "
-    "[--tag TAG]... [--min-votes N] [--min-clicks N] [--max N] [--sort name|votes|clicks] [--descending]";
-
 // The options of a search command line; false with the text to show on a wrong one.
 bool ParseSearchArgs(const std::vector<std::string>& args, SearchOptions& o, std::string& error) {
-    error = kSearchUsage;
+    error = ToolUsage("stations search");
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string& out) {
@@ -248,7 +244,7 @@ int StationsSearch(const std::vector<std::string>& args) {
 }
 
 int StationsUpdate(const std::vector<std::string>& args) {
-    if (args.size() != 1) return ToolFail("usage: korvo-tool stations update OUT.dat");
+    if (args.size() != 1) return ToolFail(ToolUsage("stations update"));
     CKorvoApp app;
     CConsoleStatus console;
     CString outPath = Wide(args[0]);
@@ -288,17 +284,14 @@ int StationsUpdate(const std::vector<std::string>& args) {
 }
 
 int Stations(const std::vector<std::string>& args) {
-    if (args.empty()) return ToolFail("usage: korvo-tool stations build|search|update|init ...");
+    if (args.empty()) return ToolFail(ToolUsage("stations"));
     std::vector<std::string> rest(args.begin() + 1, args.end());
     if (args[0] == "build") return StationsBuild(rest);
     if (args[0] == "search") return StationsSearch(rest);
     if (args[0] == "update") return StationsUpdate(rest);
     if (args[0] == "init") return StationsInit(rest);
-    return ToolFail("usage: korvo-tool stations build|search|update|init ...");
+    return ToolFail(ToolUsage("stations"));
 }
 }  // namespace
 
-KORVO_TOOL_COMMAND(stations, "stations",
-                   "stations build [--no-check] STATIONS.xml OUT.dat | search DB.dat [criteria] | update OUT.dat | "
-                   "init OUT.dat",
-                   Stations);
+KORVO_TOOL_COMMAND(stations, "stations", Stations);

@@ -19,6 +19,7 @@ PACKAGES=(
   libcdio-dev libdvdnav-dev libdvdread-dev libswscale-dev
   libpugixml-dev libsqlite3-dev zlib1g-dev
   libmimalloc-dev
+  dpkg-dev file man-db lintian
 )
 
 missing=()

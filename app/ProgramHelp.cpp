@@ -87,11 +87,24 @@ std::vector<HelpSection> SharedSections(bool bWindowed) {
     return s;
 }
 
-ProgramHelp MakeKorvoHelp() {
+// What both programs have: --version and --help, the shared sections, the other's page.
+ProgramHelp BaseHelp(const std::string& name, const std::string& summary, const std::string& synopsis, bool bWindowed) {
     ProgramHelp h;
-    h.name = "korvo";
-    h.summary = "media player with a library of its own and an internet radio directory";
-    h.synopsis = {"[FILE-OR-URL]", "--version", "--help"};
+    h.name = name;
+    h.summary = summary;
+    h.synopsis = {synopsis, "--version", "--help"};
+    h.options = {
+        {"--version", "Prints the version and ends."},
+        {"--help", "Prints this help and ends."},
+    };
+    h.sections = SharedSections(bWindowed);
+    h.seeAlso = {bWindowed ? "korvo-tool(1)" : "korvo(1)"};
+    return h;
+}
+
+ProgramHelp MakeKorvoHelp() {
+    ProgramHelp h = BaseHelp("korvo", "media player with a library of its own and an internet radio directory",
+                             "[FILE-OR-URL]", true);
     h.description =
         "Korvo keeps media in a tree of topics: local files, network streams, DVD folders and audio CD tracks, "
         "and searches an internet radio directory that works offline from its own station database.\n\n"
@@ -100,29 +113,17 @@ ProgramHelp MakeKorvoHelp() {
         "One Korvo runs per user: a second start hands its file or URL to the running program over the session "
         "bus, which raises its window and plays it; without an argument it only raises the window. The second "
         "start then ends. Without a session bus every start opens a window of its own.";
-    h.options = {
-        {"--version", "Prints the version and ends."},
-        {"--help", "Prints this help and ends."},
-    };
-    h.sections = SharedSections(true);
-    h.seeAlso = {"korvo-tool(1)"};
     return h;
 }
 
 ProgramHelp MakeToolHelp() {
-    ProgramHelp h;
-    h.name = "korvo-tool";
-    h.summary = "the Korvo library, radio directory and player from the command line";
-    h.synopsis = {"COMMAND [OPTION]... ARGUMENT...", "--version", "--help"};
+    ProgramHelp h = BaseHelp("korvo-tool", "the Korvo library, radio directory and player from the command line",
+                             "COMMAND [OPTION]... ARGUMENT...", false);
     h.description =
         "korvo-tool runs the library's file commands, the radio directory and the player without a window and "
         "prints the program's own messages: on success to standard output with exit status 0, on failure to "
         "standard error with status 1. Topic aliases are read from TopicAlias.txt in the current folder, the "
         "settings from korvo.conf there.";
-    h.options = {
-        {"--version", "Prints the version and ends."},
-        {"--help", "Prints this help and ends."},
-    };
     h.commands = {
         {"tree",
          "FILE.dat",
@@ -202,8 +203,6 @@ ProgramHelp MakeToolHelp() {
               "1). An existing file is never replaced."},
          }},
     };
-    h.sections = SharedSections(false);
-    h.seeAlso = {"korvo(1)"};
     return h;
 }
 

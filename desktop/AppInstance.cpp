@@ -214,6 +214,19 @@ CAppInstance::Result CAppInstance::Claim(const std::string& uri, std::string* er
     return Failed;
 }
 
+void CAppInstance::Release() {
+    if (!m_glue) return;
+    g_dbus_connection_unregister_object(m_glue->bus, m_glue->objectId);
+    GVariant* reply = g_dbus_connection_call_sync(
+        m_glue->bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "ReleaseName",
+        g_variant_new("(s)", kDesktopAppId), G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
+    if (reply) g_variant_unref(reply);
+    g_dbus_node_info_unref(m_glue->node);
+    g_object_unref(m_glue->bus);
+    delete m_glue;
+    m_glue = nullptr;
+}
+
 void CAppInstance::SetHandler(Handler handler) {
     if (!m_glue) return;
     m_glue->handler = std::move(handler);

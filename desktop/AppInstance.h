@@ -33,6 +33,9 @@ public:
     /// After First: requests go to `handler` on the thread of the default main context (the
     /// user-interface thread); those that came before are delivered now, in order.
     void SetHandler(Handler handler);
+    /// The program is ending: the name goes, so a start from now on is a first one (and is
+    /// not told its file was taken by a program that will not play it).
+    void Release();
 
 private:
     CAppInstance() = default;

@@ -35,28 +35,29 @@ BOOL CKorvoGuiApp::InitInstance() {
     if (auto* pMain = dynamic_cast<CMainFrame*>(pFrame)) pMain->RestorePlacement();
     pFrame->ShowWindow(SW_SHOWNORMAL);
     pFrame->UpdateWindow();
-    if (auto* pMain = dynamic_cast<CMainFrame*>(pFrame)) {
-        // Later starts of the program come here: the window comes forward and plays what they
-        // were given, once the loop runs (so never inside the start-up of this one).
+    if (auto* pMain = dynamic_cast<CMainFrame*>(pFrame); pMain && pMain->GetFrameWx()) {
+        // What this start was given, then what later starts of the program hand over: each
+        // once the loop runs, never inside a start-up step (a box at start runs the loop).
         HWND hwndMain = pFrame->m_hWnd;
-        CAppInstance::Instance().SetHandler([hwndMain](const std::string& uri, const std::string& startupId) {
+        auto deliver = [hwndMain](const std::string& uri, const std::string& startupId, bool bPresent) {
             auto* pMainNow = dynamic_cast<CMainFrame*>(CWnd::FromHandle(hwndMain));
-            if (!pMainNow) return;
-            pMainNow->Present(startupId);
-            if (!uri.empty()) pMainNow->PlayFromOutside(PlayTarget(uri));
-        });
-        if (!m_strStartUri.empty())
-            if (wxFrame* pWx = pMain->GetFrameWx())
-                pWx->CallAfter([hwndMain, target = PlayTarget(m_strStartUri)] {
-                    if (auto* pMainNow = dynamic_cast<CMainFrame*>(CWnd::FromHandle(hwndMain)))
-                        pMainNow->PlayFromOutside(target);
-                });
+            if (!pMainNow || !pMainNow->GetFrameWx()) return;
+            pMainNow->GetFrameWx()->CallAfter([hwndMain, uri, startupId, bPresent] {
+                auto* pLater = dynamic_cast<CMainFrame*>(CWnd::FromHandle(hwndMain));
+                if (!pLater) return;
+                if (bPresent) pLater->Present(startupId);
+                if (!uri.empty()) pLater->PlayFromOutside(PlayTarget(uri));
+            });
+        };
+        if (!m_strStartUri.empty()) deliver(m_strStartUri, std::string(), false);
+        CAppInstance::Instance().SetHandler(
+            [deliver](const std::string& uri, const std::string& startupId) { deliver(uri, startupId, true); });
     }
     return TRUE;
 }
 
 int CKorvoGuiApp::ExitInstance() {
-    CAppInstance::Instance().SetHandler(nullptr);
+    CAppInstance::Instance().Release();
     if (m_pDocTemplate)
         if (auto* pMain = dynamic_cast<CMainFrame*>(m_pDocTemplate->GetFrame())) pMain->SavePlacement();
     if (m_pDocTemplate) m_pDocTemplate->CloseAll();

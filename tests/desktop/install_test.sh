@@ -6,18 +6,11 @@
 # Run as: dbus-run-session -- xvfb-run -a bash install_test.sh CMAKE BUILD MEDIA WORK
 # (with a window manager of its own, which lists the program's windows)
 set -u
+. "$(dirname "$0")/common.sh"
 CMAKE=$1 BUILD=$2 MEDIA=$3 WORK=$4
 ID=org.example.korvo.Korvo
 rm -rf "$WORK" && mkdir -p "$WORK/home" "$WORK/xdg" "$WORK/config" || exit 1
 P=$WORK/prefix
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
-wait_for() {
-    local n=$1
-    shift
-    for _ in $(seq "$n"); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
-    return 1
-}
 
 "$CMAKE" --install "$BUILD" --prefix "$P" >"$WORK/install.log" 2>&1 || fail "cmake --install: $(tail -5 "$WORK/install.log")"
 for f in bin/korvo bin/korvo-tool lib/korvo/LAV/LAVSplitter_1.ax lib/korvo/LAV/LAVVideo_1.ax \

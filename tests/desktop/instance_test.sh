@@ -4,19 +4,9 @@
 # on its own. Also the command line's own answers (--version, a bad option).
 # Run as: dbus-run-session -- xvfb-run -a bash instance_test.sh BIN MEDIA WORK
 set -u
+. "$(dirname "$0")/common.sh"
 BIN=$1 MEDIA=$2 WORK=$3
 rm -rf "$WORK" && mkdir -p "$WORK/prog" "$WORK/xdg" "$WORK/config" "$WORK/clips" || exit 1
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
-pids=()
-cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; wait 2>/dev/null; }
-trap cleanup EXIT
-wait_for() {
-    local n=$1
-    shift
-    for _ in $(seq "$n"); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
-    return 1
-}
 call() { gdbus call --session --dest org.mpris.MediaPlayer2.korvo --object-path /org/mpris/MediaPlayer2 --method "$@"; }
 prop() { call org.freedesktop.DBus.Properties.Get org.mpris.MediaPlayer2.Player "$1"; }
 status_is() { [ "$(prop PlaybackStatus)" = "(<'$1'>,)" ]; }

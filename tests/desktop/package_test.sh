@@ -6,20 +6,13 @@
 # died with the package installed is cleaned up by the next one.
 # Run as: dbus-run-session -- xvfb-run -a bash package_test.sh CPACK BUILD MEDIA WORK
 set -u
+. "$(dirname "$0")/common.sh"
 CPACK=$1 BUILD=$2 MEDIA=$3 WORK=$4
 ID=org.example.korvo.Korvo
 MARK=/var/tmp/korvo-package-test.installed
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 skip() {
     echo "SKIPPED: $*"
     exit 77
-}
-wait_for() {
-    local n=$1
-    shift
-    for _ in $(seq "$n"); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
-    return 1
 }
 command -v dpkg-deb >/dev/null || skip "no dpkg-deb on this machine: the package cannot be built or opened"
 rm -rf "$WORK" && mkdir -p "$WORK/home" "$WORK/data" "$WORK/config" "$WORK/cache" "$WORK/runtime" || exit 1
@@ -71,7 +64,7 @@ if [ "$(id -u)" = 0 ] && command -v dpkg >/dev/null && [ "${KORVO_PACKAGE_MODE:-
         done
         return 1
     }
-    trap 'if [ -e "$MARK" ]; then dpkg -P korvo >/dev/null 2>&1 && rm -f "$MARK"; fi' EXIT
+    trap 'cleanup; if [ -e "$MARK" ]; then dpkg -P korvo >/dev/null 2>&1 && rm -f "$MARK"; fi' EXIT
     touch "$MARK"
     dpkg_run -i "$DEB" || fail "dpkg -i: $(cat "$WORK/dpkg.log")"
     P=/usr

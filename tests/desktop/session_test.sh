@@ -4,20 +4,9 @@
 # through the media-player interface on the bus (gdbus) and real keys (xdotool).
 # Run as: dbus-run-session -- xvfb-run -a bash session_test.sh BIN MEDIA SERVER NOTIFYD WORK
 set -u
+. "$(dirname "$0")/common.sh"
 BIN=$1 MEDIA=$2 SERVER=$3 NOTIFYD=$4 WORK=$5
 rm -rf "$WORK" && mkdir -p "$WORK/prog" "$WORK/xdg" "$WORK/config" || exit 1
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
-pids=()
-cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; wait 2>/dev/null; }
-trap cleanup EXIT
-# Waits up to $1 tenths of a second for the command to succeed.
-wait_for() {
-    local n=$1
-    shift
-    for _ in $(seq "$n"); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
-    return 1
-}
 DEST=org.mpris.MediaPlayer2.korvo
 call() { gdbus call --session --dest $DEST --object-path /org/mpris/MediaPlayer2 --method "$@"; }
 prop() { call org.freedesktop.DBus.Properties.Get "org.mpris.MediaPlayer2$1" "$2"; }

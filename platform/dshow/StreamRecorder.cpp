@@ -1,6 +1,7 @@
 #include "platform/dshow/StreamRecorder.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -150,17 +151,45 @@ void CStreamRecorder::Fail(int err) {
     m_changed.notify_all();
 }
 
+namespace {
+// The folder part of a path, for the unnamed file made in it.
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+}  // namespace
+
 int CStreamRecorder::Start(const std::string& path, Format format, bool bCreateNew) {
     if (format == Format::None) return EINVAL;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_writer.joinable()) return EBUSY;
     }
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (bCreateNew ? O_EXCL : O_TRUNC), 0644);
-    if (fd < 0) return errno;
+    // A new file gets its name only with its first bytes, so that a recording ended by a kill
+    // before any audio came leaves no empty file: it is written unnamed first (or, where the
+    // file system has no unnamed files, made when the first bytes are written). What would
+    // refuse the name is found now.
+    int fd = -1;
+    bool bUnnamed = false;
+    if (bCreateNew) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) == 0) return EEXIST;
+        const std::string folder = FolderOf(path);
+        if (::access(folder.c_str(), W_OK | X_OK) != 0) return errno;
+        fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
+        bUnnamed = fd >= 0;
+        if (fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return errno;
+    } else {
+        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_TRUNC, 0644);
+        if (fd < 0) return errno;
+    }
     std::lock_guard<std::mutex> lock(m_mutex);
     m_fd = fd;
-    m_path = bCreateNew ? path : std::string();  // only a file made here is removed when empty
+    m_bUnnamed = bUnnamed;
+    m_bNamed = !bCreateNew;
+    m_bMadeHere = bCreateNew;
+    m_path = path;
     m_format = format;
     m_recording = true;
     m_stopping = false;
@@ -169,6 +198,19 @@ int CStreamRecorder::Start(const std::string& path, Format format, bool bCreateN
     m_error = 0;
     m_written = 0;
     m_writer = std::thread([this] { WriterLoop(); });
+    return 0;
+}
+
+int CStreamRecorder::GiveName(int fd) {
+    if (m_bNamed) return 0;
+    if (fd < 0) return EBADF;
+    if (m_bUnnamed) {
+        // The unnamed file is linked through its /proc entry (a link by descriptor needs a
+        // privilege a user lacks).
+        const std::string self = "/proc/self/fd/" + std::to_string(fd);
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, m_path.c_str(), AT_SYMLINK_FOLLOW) != 0) return errno;
+    }
+    m_bNamed = true;
     return 0;
 }
 
@@ -181,6 +223,15 @@ void CStreamRecorder::WriterLoop() {
         std::vector<std::uint8_t> chunk = std::move(m_queue.front());
         m_queue.pop_front();
         m_queued -= chunk.size();
+        if (m_fd < 0) {
+            // no unnamed files here: the file is made now, with the bytes that go into it
+            m_fd = ::open(m_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+            if (m_fd < 0) {
+                Fail(errno);
+                break;
+            }
+            m_bNamed = true;
+        }
         const int fd = m_fd;
         lock.unlock();
         std::size_t done = 0;
@@ -195,6 +246,10 @@ void CStreamRecorder::WriterLoop() {
             done += static_cast<std::size_t>(n);
         }
         lock.lock();
+        if (done > 0) {
+            const int named = GiveName(fd);
+            if (err == 0) err = named;
+        }
         m_written += done;
         if (err != 0) Fail(err);
     }
@@ -216,9 +271,10 @@ int CStreamRecorder::Stop() {
     m_writer.join();
     std::lock_guard<std::mutex> lock(m_mutex);
     int err = m_error;
-    if (::close(m_fd) != 0 && err == 0) err = errno;
+    if (m_fd >= 0 && ::close(m_fd) != 0 && err == 0) err = errno;
     m_fd = -1;
-    if (m_written == 0 && !m_path.empty()) ::unlink(m_path.c_str());
+    // A file made here that got no byte goes (an unnamed one goes by itself).
+    if (m_written == 0 && m_bNamed && m_bMadeHere) ::unlink(m_path.c_str());
     m_queue.clear();
     m_queued = 0;
     m_pending.clear();

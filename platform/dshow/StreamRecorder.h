@@ -29,10 +29,12 @@ public:
     /// The stream's next bytes (streaming thread); saved only while recording.
     void Feed(const std::uint8_t* data, std::size_t size);
 
-    /// Opens path and starts saving; bCreateNew refuses an existing file. 0, or the errno.
+    /// Starts saving into path; 0, or the errno. bCreateNew refuses an existing file, and the
+    /// new file gets its name only with its first bytes: a recording that never wrote a byte
+    /// leaves no file, not even when the process is killed. Otherwise path is truncated now.
     int Start(const std::string& path, Format format, bool bCreateNew);
     /// Writes what is queued and closes the file; the first failure's errno, 0 when none. A
-    /// recording that never wrote a byte leaves no file.
+    /// new file that never got a byte is gone.
     int Stop();
     bool IsRecording() const;
     /// Bytes in the file so far.
@@ -58,6 +60,8 @@ private:
     void Queue(const std::uint8_t* data, std::size_t size);      // m_mutex held
     void WriterLoop();
     void Fail(int err);  // m_mutex held
+    // Links the unnamed file fd under m_path once it holds bytes; 0 or the errno. m_mutex held.
+    int GiveName(int fd);
 
     mutable std::mutex m_mutex;  // guards everything below but the thread and the callback
     std::condition_variable m_changed;
@@ -74,7 +78,10 @@ private:
     std::deque<std::vector<std::uint8_t>> m_queue;
     std::size_t m_queued = 0;
     int m_error = 0;
-    int m_fd = -1;
+    int m_fd = -1;             // -1 until the first bytes where the file system has no unnamed files
+    bool m_bUnnamed = false;   // m_fd is an unnamed file in m_path's folder
+    bool m_bNamed = false;     // the file exists under m_path
+    bool m_bMadeHere = false;  // the file is new: removed when it got no byte
     std::string m_path;
     std::uint64_t m_written = 0;
     std::function<void(int)> m_onFailure;

@@ -161,11 +161,23 @@ TEST_F(StreamRecorderTest, NoFileWithoutBytesAndNoFileReplaced) {
     {
         CStreamRecorder recorder;
         ASSERT_EQ(recorder.Start(file.string(), CStreamRecorder::Format::Mp3, true), 0);
-        EXPECT_TRUE(fs::exists(file));
         const Bytes noise(5000, 0x11);
         recorder.Feed(noise.data(), noise.size());
+        // a kill now leaves nothing: the file has no name before its first bytes
+        EXPECT_FALSE(fs::exists(file));
         EXPECT_EQ(recorder.Stop(), 0);
         EXPECT_FALSE(fs::exists(file)) << "nothing saved, nothing left";
+    }
+    {
+        CStreamRecorder recorder;
+        ASSERT_EQ(recorder.Start(file.string(), CStreamRecorder::Format::Mp3, true), 0);
+        const Bytes audio = Concat({Mp3Frame(1), Mp3Frame(2), Mp3Frame(3)});
+        recorder.Feed(audio.data(), audio.size());
+        for (int i = 0; i < 200 && recorder.BytesWritten() == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_EQ(ReadFile(file).size(), audio.size()) << "the name comes with the bytes, before the end";
+        EXPECT_EQ(recorder.Stop(), 0);
+        fs::remove(file);
     }
     std::ofstream(file) << "keep";
     CStreamRecorder recorder;

@@ -221,6 +221,29 @@ TEST_F(ToolRecord, AStreamThatStallsIsAConnectionLostNotAnEnd) {
     ExpectStretchOfStream(ReadFile(file));
 }
 
+TEST_F(ToolRecord, AKilledRecordingLeavesNoEmptyFile) {
+    // Killed while recording: after two seconds of audio, the file holds what came; when the
+    // stream stalls before the recording starts, no file is there at all.
+    std::ofstream(dir + "/korvo.conf") << kFakeSinks;
+    auto killedAfter = [&](const std::string& file, const std::string& query, int seconds) {
+        const std::string cmd = "cd '" + dir + "' && timeout -s KILL " + std::to_string(seconds) +
+                                " " KORVO_TEST_OUT_DIR "/korvo-tool play --record '" + file + "' " + Icy(query) +
+                                " >/dev/null 2>&1";
+        const int status = std::system(cmd.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    const std::string flowing = dir + "/Flowing.mp3";
+    EXPECT_EQ(killedAfter(flowing, "", 4), 137);
+    ASSERT_TRUE(std::filesystem::exists(flowing));
+    EXPECT_GT(std::filesystem::file_size(flowing), 4000u);
+    ExpectStretchOfStream(ReadFile(flowing));
+    for (int i = 0; i < 3; ++i) {
+        const std::string stalled = dir + "/Stalled" + std::to_string(i) + ".mp3";
+        EXPECT_EQ(killedAfter(stalled, "stall=1&rate=4000", 3), 137);
+        EXPECT_FALSE(std::filesystem::exists(stalled) && std::filesystem::file_size(stalled) == 0) << "an empty file";
+    }
+}
+
 TEST_F(ToolRecord, FailuresSaySoAndAWriteFailureLetsPlaybackGoOn) {
     // a full disk: the recording stops, the titles go on
     ToolRun full = RunTool("--record /dev/full --seconds 4 " + Icy("titles=One|Two&period=1"));

@@ -6,6 +6,9 @@
 // one before (an animation) do not count.
 //
 // usage: bench_startup [-v] [-n RUNS] [-q QUIET_MS] [-t TIMEOUT_S] LABEL=COMMAND...
+//        bench_startup --frames SECONDS MIN_PIXELS
+//   --frames counts the drawings of at least MIN_PIXELS for SECONDS and prints "frames=N" (the
+//   pictures a video player shows, for playback_cost.py)
 //   -v prints the time, area and box of every drawing (to see what a program draws late)
 //   COMMAND runs through /bin/sh; the runs take turns (A B C A B C ...). Each ratio is taken
 //   pair by pair against the last command, or against the one named after "~" in the label
@@ -115,7 +118,22 @@ void Stop(pid_t pid) {
 }
 }  // namespace
 
+int CountFrames(int seconds, long minPixels) {
+    DamageWatch screen;
+    if (!screen.Open()) {
+        std::fprintf(stderr, "no display with the DAMAGE extension\n");
+        return 1;
+    }
+    const auto until = Clock::now() + std::chrono::seconds(seconds);
+    long frames = 0;
+    for (int left; (left = static_cast<int>(Ms(Clock::now(), until))) > 0;)
+        if (screen.WaitForDrawing(left) && screen.area >= minPixels) ++frames;
+    std::printf("frames=%ld\n", frames);
+    return 0;
+}
+
 int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "--frames") return CountFrames(std::atoi(argv[2]), std::atol(argv[3]));
     int runs = 7, quietMs = 500, timeoutS = 20;
     bool verbose = false;
     std::vector<Program> programs;

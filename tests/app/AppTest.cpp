@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <thread>
 
 #include "app/KorvoApp.h"
@@ -9,6 +10,7 @@
 #include "platform/core/File.h"
 #include "platform/core/MessageBox.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/UserFolders.h"
 
 namespace fs = std::filesystem;
 
@@ -27,14 +29,15 @@ protected:
         for (const char16_t* name : kDefaultDataFiles) WriteFile(root / "prog" / CString(name).ToUtf8(), "default");
         oldCwd = fs::current_path();
         fs::current_path(root / "prog");
-        setenv("XDG_DATA_HOME", (root / "xdg").c_str(), 1);
+        dataHome.emplace("XDG_DATA_HOME", (root / "xdg").string());
     }
     void TearDown() override {
         fs::current_path(oldCwd);
-        unsetenv("XDG_DATA_HOME");
+        dataHome.reset();
         fs::remove_all(root);
     }
     fs::path root, oldCwd;
+    std::optional<korvo_test::ScopedEnv> dataHome;
 };
 }  // namespace
 

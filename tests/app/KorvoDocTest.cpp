@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "platform/core/Paths.h"
 #include "tests/support/MediaItems.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/UserFolders.h"
 
 namespace fs = std::filesystem;
 
@@ -686,7 +688,7 @@ TEST(Document, NewDocumentSeedsAndReads) {
     dir.Write("prog/TopicAlias.txt", "F,Films\n");
     const fs::path oldCwd = fs::current_path();
     fs::current_path(dir.path / "prog");
-    setenv("XDG_DATA_HOME", (dir.path / "xdg").c_str(), 1);
+    korvo_test::ScopedEnv dataHome("XDG_DATA_HOME", (dir.path / "xdg").string());
     {
         CKorvoApp app;
         CMessageBoxRecorder rec;
@@ -705,7 +707,6 @@ TEST(Document, NewDocumentSeedsAndReads) {
         doc.RemoveView(&view);
     }
     fs::current_path(oldCwd);
-    unsetenv("XDG_DATA_HOME");
 }
 
 TEST(Document, DriveChangesReachTheViews) {
@@ -749,11 +750,11 @@ public:
         goodContents = dir.Read("prog/KorvoContents.dat");
         oldCwd = fs::current_path();
         fs::current_path(dir.path / "prog");
-        setenv("XDG_DATA_HOME", (dir.path / "xdg").c_str(), 1);
+        dataHome.emplace("XDG_DATA_HOME", (dir.path / "xdg").string());
     }
     ~StartFixture() {
         fs::current_path(oldCwd);
-        unsetenv("XDG_DATA_HOME");
+        dataHome.reset();
         fs::permissions(dir.path / "xdg/Korvo", fs::perms::owner_all);
     }
     std::vector<std::string> Kept(const std::string& name) const {
@@ -765,6 +766,7 @@ public:
     TempDir dir;
     std::string goodContents;
     fs::path oldCwd;
+    std::optional<korvo_test::ScopedEnv> dataHome;
 };
 }  // namespace
 

@@ -148,7 +148,8 @@ protected:
     std::vector<std::string> SavedRootTopics() {
         frame()->ExecuteCommand(ID_SAVE_CONTENTS);
         CKorvoDoc saved;
-        EXPECT_TRUE(saved.ReadContentsFile(CString::FromUtf8((root / "xdg" / "Korvo" / "KorvoContents.dat").string())));
+        EXPECT_TRUE(
+            saved.ReadContentsFile(CString::FromUtf8((root / "data" / "Korvo" / "KorvoContents.dat").string())));
         std::vector<std::string> out;
         for (INT_PTR i = 0; i < saved.m_Contents.m_Topics.GetSize(); ++i)
             out.push_back(saved.m_Contents.m_Topics[i].GetName().ToUtf8());
@@ -557,7 +558,7 @@ TEST_F(MoveModeFixture, ChildTopicsFirstLastAndOnlyChild) {
 TEST_F(MoveModeFixture, EscapeLeavesTheFileAsItWasAndTheMouseMarksAndCommits) {
     const Roots before = SavedRootTopics();
     const auto bytes = [this] {
-        std::ifstream in(root / "xdg" / "Korvo" / "KorvoContents.dat", std::ios::binary);
+        std::ifstream in(root / "data" / "Korvo" / "KorvoContents.dat", std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     };
     const std::string saved = bytes();

@@ -30,7 +30,6 @@ void ShellFixture::SetUp() {
                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root);
     fs::create_directories(root / "prog");
-    fs::create_directories(root / "xdg");
     {
         CKorvoDoc seed;
         FillContents(seed);
@@ -44,10 +43,8 @@ void ShellFixture::SetUp() {
         if (fs::exists(bin / name)) fs::create_directory_symlink(bin / name, root / "prog" / name);
     oldCwd = fs::current_path();
     fs::current_path(root / "prog");
-    setenv("XDG_DATA_HOME", (root / "xdg").c_str(), 1);
-    // the window's placement is kept there: never the user's own
-    ownConfig = !std::getenv("XDG_CONFIG_HOME");
-    if (ownConfig) setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
+    // whatever the environment held: no test sees the user's folders or another test's
+    userFolders.emplace(root);
     app = std::make_unique<CKorvoGuiApp>();
     ASSERT_TRUE(app->InitInstance());
     ASSERT_NE(Frame(), nullptr);
@@ -62,7 +59,6 @@ void ShellFixture::TearDown() {
     }
     PumpFor(20);
     fs::current_path(oldCwd);
-    unsetenv("XDG_DATA_HOME");
-    if (ownConfig) unsetenv("XDG_CONFIG_HOME");
+    userFolders.reset();
     fs::remove_all(root);
 }

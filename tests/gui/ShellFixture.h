@@ -1,16 +1,19 @@
 #pragma once
 // The whole program in the test process: a program folder with the default files (a prepared
-// Contents), an empty user data home, the application's start-up sequence and its windows.
+// Contents), empty user folders of its own (HOME and XDG_*: the data under root/data, the
+// window's placement under root/config), the application's start-up sequence and its windows.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "app/KorvoDoc.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
+#include "tests/support/UserFolders.h"
 #include "ui/KorvoGuiApp.h"
 #include "ui/MainFrame.h"
 
@@ -26,7 +29,7 @@ protected:
     CControlsBar& Bar() const { return Frame()->m_wndControlsBar; }
 
     std::filesystem::path root, oldCwd;
-    bool ownConfig = false;
+    std::optional<korvo_test::ScopedUserFolders> userFolders;
     std::unique_ptr<CKorvoGuiApp> app;
 };
 

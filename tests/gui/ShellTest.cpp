@@ -735,7 +735,7 @@ protected:
 }  // namespace
 
 TEST_F(StarterFixture, FirstStartSeedsTheStarterLibraryAndShowsItsFavourites) {
-    const std::filesystem::path data = root / "xdg" / "Korvo", bin = GetModuleFolder().ToUtf8();
+    const std::filesystem::path data = root / "data" / "Korvo", bin = GetModuleFolder().ToUtf8();
     EXPECT_EQ(Bytes(data / "KorvoContents.dat"), Bytes(bin / "KorvoContents.dat"));
     EXPECT_EQ(Bytes(data / "RadioBrowse.dat"), Bytes(bin / "RadioBrowse.dat"));
     EXPECT_GT(Doc()->m_rbDb.m_stations.GetSize(), 50000);

@@ -21,9 +21,6 @@ class SleepResume : public MediaShellFixture {
 protected:
     SleepResume() : MediaShellFixture("Sounds", {{MT_AUDF, "Long", "long.mp3"}}) {}
     void SetUp() override {
-        config = std::filesystem::temp_directory_path() / ("korvo-config-" + std::to_string(getpid()));
-        std::filesystem::remove_all(config);
-        setenv("XDG_CONFIG_HOME", config.c_str(), 1);
         // the thirty-second file counts as long; a sleep-timer minute lasts a second
         CKorvoSettings::Instance().Set("resume_min_seconds", CString("20"));
         CKorvoSettings::Instance().Set("sleep_timer_minute_seconds", CString("1"));
@@ -33,8 +30,6 @@ protected:
         ShellFixture::TearDown();
         CKorvoSettings::Instance().Set("resume_min_seconds", CString());
         CKorvoSettings::Instance().Set("sleep_timer_minute_seconds", CString());
-        unsetenv("XDG_CONFIG_HOME");
-        std::filesystem::remove_all(config);
     }
     double Position() {
         double pos = -1, dur = 0;
@@ -43,8 +38,6 @@ protected:
     }
     std::string Status() const { return Frame()->GetFrameWx()->GetStatusBar()->GetStatusText(0).utf8_string(); }
     bool Playing() const { return Frame()->m_player.m_nState == PS_RUNNING; }
-
-    std::filesystem::path config;
 };
 
 }  // namespace
@@ -58,7 +51,7 @@ TEST_F(SleepResume, ALongFileGoesOnWhereItStoppedAndStartsOverWhenStartedAgainAt
     // Stop as a user does: the bar's Stop button, with the real mouse
     realinput::Click(realinput::Centre(Bar().m_btnStop));
     ASSERT_TRUE(PumpUntil([&] { return Frame()->m_player.m_nState == PS_CLOSED; }));
-    EXPECT_TRUE(std::filesystem::exists(config / "Korvo" / "resume.txt"));
+    EXPECT_TRUE(std::filesystem::exists(userFolders->Config() / "Korvo" / "resume.txt"));
 
     listView->PlayRow(0, FALSE);
     ASSERT_TRUE(PumpUntil([&] { return Playing() && Position() >= 15.0; }, 10000))

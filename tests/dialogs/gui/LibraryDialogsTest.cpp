@@ -14,6 +14,7 @@
 #include "app/KorvoDoc.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
+#include "tests/support/UserFolders.h"
 #include "ui/dialogs/DialogCommands.h"
 #include "ui/dialogs/DlgUtil.h"
 #include "ui/dialogs/LibraryDialogs.h"
@@ -352,10 +353,10 @@ TEST_F(LibraryDialogs, HelpOpensWithTheDesktopsWebBrowserOnlyElseSaysWhereItIs) 
     const fs::path apps = m_dir / "data" / "applications", marker = m_dir / "opened.txt";
     fs::create_directories(apps);
     fs::create_directories(m_dir / "config");
-    setenv("XDG_DATA_HOME", (m_dir / "data").c_str(), 1);
-    setenv("XDG_DATA_DIRS", (m_dir / "none").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (m_dir / "config").c_str(), 1);
-    setenv("XDG_CONFIG_DIRS", (m_dir / "none").c_str(), 1);
+    korvo_test::ScopedEnv dataHome("XDG_DATA_HOME", (m_dir / "data").string());
+    korvo_test::ScopedEnv dataDirs("XDG_DATA_DIRS", (m_dir / "none").string());
+    korvo_test::ScopedEnv configHome("XDG_CONFIG_HOME", (m_dir / "config").string());
+    korvo_test::ScopedEnv configDirs("XDG_CONFIG_DIRS", (m_dir / "none").string());
     auto app = [&](const char* id, bool terminal) {
         std::ofstream(apps / id) << "[Desktop Entry]\nType=Application\nName=" << id << "\nExec=sh -c 'echo \"$1\" > "
                                  << marker.string()
@@ -392,5 +393,4 @@ TEST_F(LibraryDialogs, HelpOpensWithTheDesktopsWebBrowserOnlyElseSaysWhereItIs) 
     ASSERT_TRUE(PumpUntil([&] { return fs::exists(marker) && fs::file_size(marker) > 0; }, 5000));
     const std::string got = ReadAll(marker);  // as a file URI or as the path
     EXPECT_TRUE(got == "file://" + page + "\n" || got == page + "\n") << got;
-    for (const char* var : {"XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS"}) unsetenv(var);
 }

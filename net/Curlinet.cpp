@@ -242,6 +242,9 @@ CString CCurlinet::FailureText(const CurlLibrary& lib, CURLcode code) const {
         text.Format(u"Download Failed: Error HTTP error %ld", m_nHttpStatus);
         return text;
     }
+    // libcurl answers a header beyond its limit (100 KiB) with "Out of memory" and says no
+    // more; memory itself ran short nowhere
+    if (code == CURLE_OUT_OF_MEMORY) return u"Download Failed: Error The server's header was too long.";
     CString text = u"Download Failed: Error " + CString::FromUtf8(lib.easy_strerror(code));
     if ((code == CURLE_OPERATION_TIMEDOUT || code == CURLE_TOO_MANY_REDIRECTS) && m_errorBuffer[0])
         text += u" (" + CString::FromUtf8(m_errorBuffer) + u")";

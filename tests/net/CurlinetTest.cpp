@@ -297,6 +297,7 @@ TEST_F(CurlinetTest, MisbehavingServersEndWithTheCauseWithinTheBound) {
          "Download Failed: Error Timeout was reached (Operation too slow. Less than 1 bytes/sec transferred "
          "the last 2 seconds)"},
         {"/loop", "Download Failed: Error Number of redirects hit maximum amount (Maximum (10) redirects followed)"},
+        {"/longheader", "Download Failed: Error The server's header was too long."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);

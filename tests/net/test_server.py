@@ -11,6 +11,7 @@ after --lifetime seconds, whichever comes first.
   /silent           reads the request and never answers
   /drip             headers, then one byte every 2 s
   /loop             a redirect to itself, for ever
+  /longheader       a header line of 100 MiB
   a file F with a file F.cut-at beside it: the first N bytes of F (N in F.cut-at), no
                     Content-Length, then the connection closes
   anything else     the file under --root, or 404 "not found"
@@ -82,6 +83,17 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 return
         elif parts == ["loop"]:
             self.send_body(302, b"again", {"Location": "/loop"})
+        elif parts == ["longheader"]:
+            self.send_response(200)
+            self.flush_headers()
+            try:
+                self.wfile.write(b"X-Long: ")
+                for _ in range(100):
+                    self.wfile.write(b"a" * (1 << 20))
+                self.wfile.write(b"\r\n")
+                self.end_headers()
+            except (BrokenPipeError, ConnectionResetError, ssl.SSLError, OSError):
+                return
         else:
             path = os.path.realpath(os.path.join(self.root, url.path.lstrip("/")))
             if os.path.isfile(path) and os.path.isfile(path + ".cut-at"):

@@ -714,7 +714,9 @@ BOOL CLavPlayer::HandleGraphEvents(CPlayerFrame* pFrame) {
         if (evCode == EC_KORVO_STREAM_TITLE) TakeStreamTitle(pFrame);
         if (evCode == EC_KORVO_BUFFERING && pFrame) pFrame->OnBuffering(static_cast<int>(param1));
         if (evCode == EC_KORVO_RECORDING) EndRecording(static_cast<int>(param1));
-        HandleDvdEvent(evCode, param1, param2);
+        const bool bPlaceTold =
+            evCode == EC_DVD_CHAPTER_START || (evCode == EC_DVD_DOMAIN_CHANGE && param1 != DVD_DOMAIN_Title);
+        if (HandleDvdEvent(evCode, param1, param2) && bPlaceTold && pFrame) pFrame->OnDvdPlace();
     }
     return TRUE;
 }

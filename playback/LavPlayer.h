@@ -102,6 +102,8 @@ public:
     ULONG GetDvdDomain() const { return m_nDvdDomain; }
     ULONG GetDvdTitleCount() const { return m_nDvdTitleCount; }
     ULONG GetDvdChapterCount() const { return m_nDvdChapterCount; }
+    /// Length of the title that plays in seconds; 0 outside a title.
+    ULONG GetDvdTitleLength() const { return m_nDvdTitleLength; }
 
     // ---- recording (a network stream that plays)
     /// Whether the stream that plays can be saved into a file (its type is m_strRecordExt).

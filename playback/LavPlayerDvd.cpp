@@ -113,7 +113,11 @@ BOOL CLavPlayer::PlayDvdLav(const CString& strFolder, CPlayerFrame* pFrame) {
 
 BOOL CLavPlayer::HandleDvdEvent(LONG evCode, LONG_PTR param1, LONG_PTR param2) {
     switch (evCode) {
-        case EC_DVD_DOMAIN_CHANGE: m_nDvdDomain = static_cast<ULONG>(param1); return TRUE;
+        case EC_DVD_DOMAIN_CHANGE:
+            m_nDvdDomain = static_cast<ULONG>(param1);
+            // The dialog shows the domain too: a menu or the disc's end has no chapter start.
+            if (m_phwndDvdDlg && *m_phwndDvdDlg) ::PostMessage(*m_phwndDvdDlg, UM_DVD_INFO, 0, 0);
+            return TRUE;
         case EC_DVD_TITLE_CHANGE: m_nDvdTitle = static_cast<ULONG>(param1); return TRUE;
         case EC_DVD_CHAPTER_START:
             m_nDvdChapter = static_cast<ULONG>(param1);

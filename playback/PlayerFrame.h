@@ -13,6 +13,9 @@ public:
     virtual void StopPlayback(BOOL bAtEnd) = 0;
     /// The title of the stream that plays changed (never empty).
     virtual void OnStreamTitle(const CString& strTitle) { (void)strTitle; }
+    /// A DVD's place changed (the player's domain, title and chapter say where); told for each
+    /// chapter start and each domain other than a title's, in order.
+    virtual void OnDvdPlace() {}
     /// A network stream fills its buffer (percent; 100 when it plays on).
     virtual void OnBuffering(int nPercent) { (void)nPercent; }
     /// A recording ended, its file complete and closed (no file when nBytes is 0); strError

@@ -47,6 +47,24 @@ public:
         m_bComplete = bAtEnd;
         m_bStopped = true;
     }
+    void OnDvdPlace() override {
+        char line[160];
+        std::snprintf(line, sizeof line, "title=%u chapter=%u domain=%s\n", m_player.GetDvdTitle(),
+                      m_player.GetDvdChapter(), m_player.GetDvdDomainName().ToUtf8().c_str());
+        if (!m_bStarted) {
+            m_early += line;  // after the first line
+            return;
+        }
+        std::fputs(line, stdout);
+        std::fflush(stdout);
+    }
+    /// The first line is out: places told before it follow it.
+    void Started() {
+        m_bStarted = true;
+        std::fputs(m_early.c_str(), stdout);
+        std::fflush(stdout);
+        m_early.clear();
+    }
     void OnStreamTitle(const CString& strTitle) override {
         std::printf("now-playing=%s\n", strTitle.ToUtf8().c_str());
         std::fflush(stdout);
@@ -76,6 +94,8 @@ public:
     bool m_bStopped = false;
     std::string m_strLost;  // why playback could not go on
     std::string m_strRecordError;
+    bool m_bStarted = false;
+    std::string m_early;
 
 private:
     CLavPlayer& m_player;
@@ -156,19 +176,44 @@ int Play(const std::vector<std::string>& args) {
     const BOOL bStarted = !dvd.empty()     ? player.PlayDvdLav(CString::FromUtf8(dvd), &frame)
                           : !track.empty() ? player.PlayCdLav(CString::FromUtf8(track), &frame, 50)
                                            : player.PlayFileLav(CString(target.c_str()), &frame);
-    ULONG lastTitle = 0, lastChapter = 0, lastDomain = 0;
     if (!bStarted) {
         // The box's text, with the cause where one is known.
         if (!player.GetFailureText().IsEmpty()) failure = player.GetFailureText().ToUtf8();
         result = ToolFail(failure.empty() ? "play: playback failed" : failure);
     } else {
-        std::printf("video=%d audio=%d duration=%lld\n", player.HasVideo() ? 1 : 0, player.HasAudio() ? 1 : 0,
-                    static_cast<long long>(player.GetDuration() / 10000000));
-        std::fflush(stdout);
-        if (nSeek >= 0) {
-            int s = 0;
-            player.SeekStep(nSeek, s);
+        auto pump = [&] {
+            PumpGraphMessages();
+            if (g_graphEvents.exchange(0) > 0) player.HandleGraphEvents(&frame);
+        };
+        // A DVD says what plays once its first-play program has run: a title has its length.
+        LONGLONG nDuration = player.GetDuration() / 10000000;
+        if (player.IsDvdGraph()) {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (!frame.m_bStopped && player.GetDvdDomain() <= DVD_DOMAIN_FirstPlay &&
+                   std::chrono::steady_clock::now() < until) {
+                pump();
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            nDuration = player.GetDvdDomain() == DVD_DOMAIN_Title ? player.GetDvdTitleLength() : 0;
         }
+        std::printf("video=%d audio=%d duration=%lld\n", player.HasVideo() ? 1 : 0, player.HasAudio() ? 1 : 0,
+                    static_cast<long long>(nDuration));
+        std::fflush(stdout);
+        frame.Started();
+        // On a DVD the seek is inside the title that plays, once it plays.
+        bool bSeekPending = nSeek >= 0;
+        auto seekWhenPlaying = [&] {
+            if (!bSeekPending || frame.m_bStopped) return;
+            if (player.IsDvdGraph() && (player.GetDvdDomain() != DVD_DOMAIN_Title || player.GetDvdTitleLength() == 0))
+                return;
+            bSeekPending = false;
+            int s = 0;
+            if (player.SeekStep(nSeek, s)) {
+                std::printf("seek=%d seconds=%d\n", nSeek, s);
+                std::fflush(stdout);
+            }
+        };
+        seekWhenPlaying();
         if (!record.empty()) {
             CString strError;
             if (!player.CanRecord()) {
@@ -186,17 +231,8 @@ int Play(const std::vector<std::string>& args) {
         auto start = std::chrono::steady_clock::now();
         auto nextReport = start + std::chrono::seconds(1);
         while (!frame.m_bStopped) {
-            PumpGraphMessages();
-            if (g_graphEvents.exchange(0) > 0) player.HandleGraphEvents(&frame);
-            if (player.IsDvdGraph() && (player.GetDvdTitle() != lastTitle || player.GetDvdChapter() != lastChapter ||
-                                        player.GetDvdDomain() != lastDomain)) {
-                lastTitle = player.GetDvdTitle();
-                lastChapter = player.GetDvdChapter();
-                lastDomain = player.GetDvdDomain();
-                std::printf("title=%u chapter=%u domain=%s\n", lastTitle, lastChapter,
-                            player.GetDvdDomainName().ToUtf8().c_str());
-                std::fflush(stdout);
-            }
+            pump();
+            seekWhenPlaying();
             if (frame.m_bStopped) break;
             auto now = std::chrono::steady_clock::now();
             if (now >= nextReport) {

@@ -113,8 +113,11 @@ bool ParseDiscInfo(const std::string& text, DiscInfo& info) {
     return ended && titles > 0 && info.titleSeconds.size() == titles;
 }
 
-int MenuButtonsOfNavPack(const std::uint8_t* pci) {
+NavPackInfo ReadNavPack(const std::uint8_t* pci) {
     pci_t parsed;
     navRead_PCI(&parsed, const_cast<unsigned char*>(pci));
-    return parsed.hli.hl_gi.hli_ss ? parsed.hli.hl_gi.btn_ns : 0;
+    NavPackInfo info;
+    info.buttons = parsed.hli.hl_gi.hli_ss ? parsed.hli.hl_gi.btn_ns : 0;
+    info.startPts = parsed.pci_gi.vobu_s_ptm;
+    return info;
 }

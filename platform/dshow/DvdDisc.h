@@ -30,5 +30,10 @@ bool ParseDiscInfo(const std::string& text, DiscInfo& info);
 /// The helper's file: beside the program when built, among the filter folders when installed.
 std::string DvdProbePath();
 
-/// The buttons of the menu a navigation pack's PCI (2048 - 0x2D bytes) describes; 0 for none.
-int MenuButtonsOfNavPack(const std::uint8_t* pci);
+/// What a navigation pack's PCI (2048 - 0x2D bytes) says: the buttons of its menu (0 for none)
+/// and when its video object unit starts (90 kHz units).
+struct NavPackInfo {
+    int buttons = 0;
+    std::uint32_t startPts = 0;
+};
+NavPackInfo ReadNavPack(const std::uint8_t* pci);

@@ -6,18 +6,20 @@
 #include <gst/video/navigation.h>
 
 #include <cstdio>
+#include <deque>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "platform/dshow/Dvd.h"
 #include "platform/dshow/DvdDisc.h"
+#include "platform/dshow/DvdLibraries.h"
 #include "platform/dshow/GstFilter.h"
 #include "platform/dshow/GstRef.h"
 
 namespace {
 
-constexpr guint kTimePollMs = 200;
+constexpr guint kTimePollMs = 40;  // places are told within this of their picture
 constexpr gsize kBlock = 2048;
 
 DVD_HMSF_TIMECODE Hmsf(ULONG seconds) {
@@ -45,6 +47,8 @@ public:
         while (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
         if (folder.empty() || !g_file_test(folder.c_str(), G_FILE_TEST_IS_DIR)) return E_INVALIDARG;
         if (!ReadDiscInfo(folder, m_info)) return E_FAIL;
+        m_folder = folder;
+        gst_segment_init(&m_segment, GST_FORMAT_TIME);
 
         m_dvd = gst_element_factory_make("rsndvdbin", "dvd");
         if (!m_dvd) return E_FAIL;
@@ -186,18 +190,10 @@ public:
     // ---- the graph's bus (its thread)
     void OnBusMessage(GstMessage* m) override {
         if (!m_dvd) return;
-        switch (GST_MESSAGE_TYPE(m)) {
-            case GST_MESSAGE_TAG: {
-                GstTagList* tags = nullptr;
-                gst_message_parse_tag(m, &tags);
-                gchar* title = nullptr;
-                if (tags && gst_tag_list_get_string(tags, GST_TAG_TITLE, &title)) OnPlaceTag(title);
-                g_free(title);
-                if (tags) gst_tag_list_unref(tags);
-                break;
-            }
-            case GST_MESSAGE_EOS: SetDomain(DVD_DOMAIN_Stop); break;
-            default: break;
+        if (GST_MESSAGE_TYPE(m) == GST_MESSAGE_EOS) {
+            // The last pictures are shown: every place still waiting is told, in order.
+            ReportPlaces(GST_CLOCK_TIME_NONE);
+            SetDomain(DVD_DOMAIN_Stop);
         }
     }
 
@@ -258,10 +254,23 @@ private:
                 const guint8* p = map.data + off;
                 // A navigation pack: its first packet is the private stream 2 with the PCI.
                 if (p[0x26] != 0 || p[0x27] != 0 || p[0x28] != 1 || p[0x29] != 0xBF || p[0x2C] != 0) continue;
-                self->OnNavPack(static_cast<ULONG>(MenuButtonsOfNavPack(p + 0x2D)));
+                const NavPackInfo pack = ReadNavPack(p + 0x2D);
+                self->OnNavPack(static_cast<ULONG>(pack.buttons));
+                self->QueuePlace(pack.startPts);
             }
             gst_buffer_unmap(buffer, &map);
         } else if (GstEvent* ev = GST_PAD_PROBE_INFO_EVENT(info)) {
+            if (GST_EVENT_TYPE(ev) == GST_EVENT_SEGMENT) {
+                const GstSegment* segment = nullptr;
+                gst_event_parse_segment(ev, &segment);
+                std::lock_guard<std::mutex> lock(self->m_mutex);
+                if (segment && segment->format == GST_FORMAT_TIME) gst_segment_copy_into(segment, &self->m_segment);
+            } else if (GST_EVENT_TYPE(ev) == GST_EVENT_FLUSH_STOP) {
+                // What was read before a jump is never shown.
+                std::lock_guard<std::mutex> lock(self->m_mutex);
+                self->m_places.clear();
+                self->m_lastQueued = DvdMachinePlace{};
+            }
             const GstStructure* s = gst_event_get_structure(ev);
             if (s && gst_structure_has_name(s, "application/x-gst-dvd")) {
                 const gchar* what = gst_structure_get_string(s, "event");
@@ -311,49 +320,76 @@ private:
     void SetDomain(ULONG domain) {
         if (domain == m_domain) return;
         m_domain = domain;
+        if (domain != DVD_DOMAIN_Title) m_title = m_chapter = 0;
         Post(EC_DVD_DOMAIN_CHANGE, domain, 0);
     }
 
-    // The source names the place it plays as a title tag: "Title 1, Chapter 2" or "DVD Menu".
-    void OnPlaceTag(const gchar* text) {
-        unsigned title = 0, chapter = 0;
-        if (std::sscanf(text, "Title %u, Chapter %u", &title, &chapter) == 2) {
-            // Each renderer posts the tag when its stream gets there; inside a title the
-            // source's own answer (PollPlace) is the one that counts.
-            if (m_domain != DVD_DOMAIN_Title) SetPlace(title, chapter);
-            return;
+    // Streaming thread: where the disc machine reads, with the time its picture is due. The
+    // source reads a second and more ahead of the picture, so the place waits for the clock.
+    void QueuePlace(std::uint32_t startPts) {
+        DvdMachinePlace place;
+        if (!QueryDvdMachinePlace(m_folder, place) || place.domain == 0) return;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (place == m_lastQueued) return;
+        m_lastQueued = place;
+        const GstClockTime at = gst_util_uint64_scale(startPts, GST_SECOND, 90000);
+        guint64 running = 0;
+        if (gst_segment_to_running_time_full(&m_segment, GST_FORMAT_TIME, at, &running) < 0) running = 0;
+        m_places.push_back({running, place});
+    }
+
+    /// The graph's pipeline (the navigator's bin is inside it).
+    GstElement* Pipeline() {
+        GstElement* top = m_bin.get();
+        while (GstElement* parent = GST_ELEMENT_CAST(gst_element_get_parent(top))) {
+            gst_object_unref(parent);  // the parent outlives the child's membership
+            top = parent;
         }
-        if (g_strcmp0(text, "DVD Menu") == 0) {
-            // The manager's menu belongs to no title; a title set's menu to its set.
-            gint64 where = -1;
-            const bool inSet = gst_element_query_position(m_dvd, m_titleFormat, &where) && where > 0;
-            SetDomain(inSet ? DVD_DOMAIN_VideoTitleSetMenu : DVD_DOMAIN_VideoManagerMenu);
-            m_title = 0;
-            m_chapter = 0;
+        return top;
+    }
+
+    /// The pipeline's running time while it plays; NONE while it is paused or changing state.
+    GstClockTime RunningTimeNow() {
+        GstElement* top = Pipeline();
+        GstState state = GST_STATE_NULL, pending = GST_STATE_VOID_PENDING;
+        if (gst_element_get_state(top, &state, &pending, 0) != GST_STATE_CHANGE_SUCCESS || state != GST_STATE_PLAYING ||
+            pending != GST_STATE_VOID_PENDING)
+            return GST_CLOCK_TIME_NONE;
+        GstClock* clock = gst_element_get_clock(top);
+        if (!clock) return GST_CLOCK_TIME_NONE;
+        const GstClockTime now = gst_clock_get_time(clock);
+        gst_object_unref(clock);
+        const GstClockTime base = gst_element_get_base_time(top);
+        return now > base ? now - base : 0;
+    }
+
+    /// Tells the places whose pictures are due at the running time (all with NONE).
+    void ReportPlaces(GstClockTime now) {
+        for (;;) {
+            DvdMachinePlace place;
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                if (m_places.empty()) return;
+                if (now != GST_CLOCK_TIME_NONE && m_places.front().running > now) return;
+                place = m_places.front().place;
+                m_places.pop_front();
+            }
+            SetPlace(place);
         }
     }
 
-    void SetPlace(ULONG title, ULONG chapter) {
-        SetDomain(DVD_DOMAIN_Title);
-        const bool newTitle = title != m_title;
+    void SetPlace(const DvdMachinePlace& place) {
+        SetDomain(place.domain);
+        if (place.domain != DVD_DOMAIN_Title || place.title == 0) return;
+        const bool newTitle = place.title != m_title;
         if (newTitle) {
-            m_title = title;
-            Post(EC_DVD_TITLE_CHANGE, title, 0);
+            m_title = place.title;
+            Post(EC_DVD_TITLE_CHANGE, place.title, 0);
         }
-        if (newTitle || chapter != m_chapter) {
-            m_chapter = chapter;
-            Post(EC_DVD_CHAPTER_START, chapter, 0);
+        if (newTitle || place.chapter != m_chapter) {
+            m_chapter = place.chapter;
+            Post(EC_DVD_CHAPTER_START, place.chapter, 0);
         }
-    }
-
-    /// Inside a title the source also answers where it plays: a jump whose tag went missing
-    /// (a flushing seek can drop it) is still seen.
-    void PollPlace() {
-        if (m_domain != DVD_DOMAIN_Title) return;
-        gint64 title = -1, chapter = -1;
-        if (gst_element_query_position(m_dvd, m_titleFormat, &title) && title > 0 &&
-            gst_element_query_position(m_dvd, gst_format_get_by_nick("chapter"), &chapter) && chapter > 0)
-            SetPlace(static_cast<ULONG>(title), static_cast<ULONG>(chapter));
         if (m_pending.title != 0 && m_pending.title == m_title) {
             const Pending p = m_pending;
             m_pending = {};
@@ -366,14 +402,17 @@ private:
         gint64 pos = -1;
         GstState state = GST_STATE_NULL;
         gst_element_get_state(self->m_bin.get(), &state, nullptr, 0);
-        if (state >= GST_STATE_PAUSED && gst_element_query_position(self->m_dvd, GST_FORMAT_TIME, &pos) && pos >= 0) {
+        // The renderers' position: the time of the picture shown (the source reads ahead).
+        if (state >= GST_STATE_PAUSED && gst_element_query_position(self->Pipeline(), GST_FORMAT_TIME, &pos) &&
+            pos >= 0) {
             const auto seconds = static_cast<ULONG>(pos / GST_SECOND);
             if (seconds != self->m_lastSecond) {
                 self->m_lastSecond = seconds;
                 self->Post(EC_DVD_CURRENT_HMSF_TIME, PackHmsf(Hmsf(seconds)), 0);
             }
-            self->PollPlace();
         }
+        const GstClockTime now = self->RunningTimeNow();
+        if (now != GST_CLOCK_TIME_NONE) self->ReportPlaces(now);
         return G_SOURCE_CONTINUE;
     }
 
@@ -414,6 +453,7 @@ private:
     }
 
     DiscInfo m_info;
+    std::string m_folder;
     GstElement* m_dvd = nullptr;  // owned by the bin
     GstRef<GstElement> m_src;
     GstRef<GstPad> m_srcPad;
@@ -429,8 +469,15 @@ private:
         GstFormat format = GST_FORMAT_UNDEFINED;
         gint64 value = 0;
     } m_pending;
-    // Guards the graph pointer (streaming threads post through it) and the buttons.
+    // Guards the graph pointer (streaming threads post through it), the buttons and the places.
     std::mutex m_mutex;
+    struct QueuedPlace {
+        GstClockTime running;
+        DvdMachinePlace place;
+    };
+    std::deque<QueuedPlace> m_places;  // read, their pictures not yet due; in running-time order
+    DvdMachinePlace m_lastQueued;
+    GstSegment m_segment{};
     ULONG m_buttons = 0;
     ULONG m_button = 0;
     ULONG m_packButtons = 0;  // of the last pack read

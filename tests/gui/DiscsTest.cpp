@@ -138,10 +138,15 @@ TEST_F(DiscsFixture, PlayDvdShowsThePictureAndTheDialogFollowsIt) {
     realinput::Release(1);
     ASSERT_TRUE(PumpUntil([&] { return Player().m_nState == PS_RUNNING; }, 3000));
     EXPECT_TRUE(PumpUntil([&] { return Player().m_nDvdTime >= 3; }, 5000)) << "the jump at release";
-    Player().DvdPlayChapterInTitle(1, 1);
-    ASSERT_TRUE(PumpUntil([&] { return Player().m_nDvdChapter == 1 && Player().m_nDvdTime <= 1; }, 5000));
+    // The title ends soon after: the rest starts the disc again (a jump back would race the end).
+    Frame()->SendMessage(UM_STOP, 0, 0);
+    ASSERT_TRUE(Frame()->ExecuteCommand(ID_CDDVD_PLAY_DVD));
+    ASSERT_TRUE(PumpUntil([&] { return Player().m_nDvdDomain == 4 && Player().m_nDvdTitleLength > 0; }, 20000));
 
     // The dialog (here modeless, so the test can look at it) shows the place and its lists.
+    // Every wait is for the event it needs, bounded generously (a loaded machine is slow), and
+    // nothing races the end of a title: the title menu is a still that waits for the user.
+    constexpr int kWait = 20000;
     CDvdNavDlg dlg(Frame());
     dlg.m_pPlayer = &Player();
     ASSERT_TRUE(dlg.Create());
@@ -155,23 +160,13 @@ TEST_F(DiscsFixture, PlayDvdShowsThePictureAndTheDialogFollowsIt) {
     EXPECT_EQ(Label(dlg, 1047), "Current Domain: Title");
     EXPECT_EQ(Entries(dlg.m_cbTitle), (std::vector<std::string>{"1", "2"}));
     EXPECT_EQ(Entries(dlg.m_cbChapter), (std::vector<std::string>{"1", "2", "3"}));
-    // A chapter start refreshes it.
-    ASSERT_TRUE(PumpUntil([&] { return Label(dlg, 1046) == "Current Chapter: 2"; }, 5000));
-    EXPECT_EQ(dlg.m_cbChapter->GetSelection(), 1);
-    // Choosing title 2 resets the chapters to that title's; Go To jumps there.
-    dlg.m_cbTitle->SetSelection(1);
-    dlg.OnTitleCloseUp();
-    EXPECT_EQ(Entries(dlg.m_cbChapter), (std::vector<std::string>{"1"}));
-    EXPECT_EQ(dlg.m_cbChapter->GetSelection(), 0);
-    realinput::Click(realinput::Centre(dlg.GetDlgItemWx(1048)));
-    ASSERT_TRUE(PumpUntil([&] { return Label(dlg, 1045) == "Current Title: 2"; }, 5000));
-    Shot("dvd-dialog.png");
-    EXPECT_TRUE(PumpUntil([&] { return Label(dlg, 1005) == "Title Duration: Hr: 0 Min: 0 Sec: 4"; }, 5000));
 
     // The title menu, when the disc has one: the mouse selects and clicks its buttons.
     if (fs::exists(Discs() / "DVD" / ".has-menu")) {
         realinput::Click(realinput::Centre(dlg.GetDlgItemWx(1051)));
-        ASSERT_TRUE(PumpUntil([&] { return Player().m_nDvdButtons == 2 && Player().m_nDvdDomain == 2; }, 5000));
+        ASSERT_TRUE(PumpUntil([&] { return Player().m_nDvdButtons == 2 && Player().m_nDvdDomain == 2; }, kWait))
+            << "domain " << Player().m_nDvdDomain << " buttons " << Player().m_nDvdButtons;
+        EXPECT_TRUE(PumpUntil([&] { return Label(dlg, 1047) == "Current Domain: Video Manager Menu"; }, kWait));
         CWnd* video = CWnd::FromHandle(app->m_hwndVideoView);
         ASSERT_NE(video, nullptr);
         wxWindow* pane = video->GetWx();
@@ -181,12 +176,32 @@ TEST_F(DiscsFixture, PlayDvdShowsThePictureAndTheDialogFollowsIt) {
         const wxPoint inButton2(vx + vw * 520 / 720, vy + vh * 240 / 480);
         realinput::MoveTo(pane->ClientToScreen(inButton2 - wxPoint(8, 0)));
         realinput::MoveTo(pane->ClientToScreen(inButton2));
-        ASSERT_TRUE(PumpUntil([&] { return Player().m_nDvdCurrentButton == 2; }, 5000));
+        ASSERT_TRUE(PumpUntil([&] { return Player().m_nDvdCurrentButton == 2; }, kWait));
         PumpFor(300);
         Shot("dvd-menu.png");
         realinput::Click(pane->ClientToScreen(inButton2));
-        EXPECT_TRUE(PumpUntil([&] { return Player().m_nDvdDomain == 4 && Player().m_nDvdTitle == 2; }, 5000));
+        ASSERT_TRUE(PumpUntil([&] { return Label(dlg, 1045) == "Current Title: 2"; }, kWait));
+        EXPECT_TRUE(PumpUntil([&] { return Label(dlg, 1005) == "Title Duration: Hr: 0 Min: 0 Sec: 4"; }, kWait));
+        EXPECT_EQ(Label(dlg, 1047), "Current Domain: Title");
     }
+
+    // Choosing a title resets the chapters to that title's; Go To jumps there, and its chapter
+    // starts refresh the dialog.
+    dlg.m_cbTitle->SetSelection(1);
+    dlg.OnTitleCloseUp();
+    EXPECT_EQ(Entries(dlg.m_cbChapter), (std::vector<std::string>{"1"}));
+    dlg.m_cbTitle->SetSelection(0);
+    dlg.OnTitleCloseUp();
+    EXPECT_EQ(Entries(dlg.m_cbChapter), (std::vector<std::string>{"1", "2", "3"}));
+    EXPECT_EQ(dlg.m_cbChapter->GetSelection(), 0);
+    Player().DvdPlayChapterInTitle(2, 1);  // from title 2, so that the jump is one the dialog shows
+    ASSERT_TRUE(PumpUntil([&] { return Label(dlg, 1045) == "Current Title: 2"; }, kWait));
+    realinput::Click(realinput::Centre(dlg.GetDlgItemWx(1048)));
+    ASSERT_TRUE(PumpUntil([&] { return Label(dlg, 1045) == "Current Title: 1"; }, kWait));
+    EXPECT_TRUE(PumpUntil([&] { return Label(dlg, 1005) == "Title Duration: Hr: 0 Min: 0 Sec: 6"; }, kWait));
+    ASSERT_TRUE(PumpUntil([&] { return Label(dlg, 1046) == "Current Chapter: 2"; }, kWait));
+    EXPECT_EQ(dlg.m_cbChapter->GetSelection(), 1);
+    Shot("dvd-dialog.png");
     realinput::Click(realinput::Centre(dlg.GetDialogWx()->FindWindow(wxID_OK)));
     ASSERT_TRUE(PumpUntil([&] { return app->m_hwndDvdDlg == nullptr; }));
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <tuple>
 #include <vector>
 
 #include "PlaybackTestSupport.h"
@@ -206,6 +207,75 @@ CString DamagedDvd(const std::string& name) {
     std::ofstream(folder + "/VIDEO_TS.IFO", std::ios::binary) << bytes.substr(0, split);
     std::ofstream(folder + "/VTS_01_0.IFO", std::ios::binary) << bytes.substr(split);
     return CString::FromUtf8(folder + "/");
+}
+
+/// Where lsdvd says title 1's chapters start, in seconds; empty without lsdvd.
+std::vector<double> LsdvdChapterStarts(const std::string& disc) {
+    std::vector<double> starts;
+    const std::string cmd = "lsdvd -c -t 1 '" + disc + "' 2>/dev/null";
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return starts;
+    char line[512];
+    double at = 0;
+    while (fgets(line, sizeof line, p)) {
+        int n = 0, h = 0, m = 0;
+        double sec = 0;
+        if (std::sscanf(line, " Chapter: %d, Length: %d:%d:%lf", &n, &h, &m, &sec) == 4) {
+            starts.push_back(at);
+            at += h * 3600 + m * 60 + sec;
+        }
+    }
+    pclose(p);
+    return starts;
+}
+
+double SecondsBetween(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
+    return std::chrono::duration<double>(b - a).count();
+}
+
+TEST_F(DvdPlaybackTest, ChaptersAreToldWhenTheirPicturesAreDue) {
+    const std::vector<double> starts = LsdvdChapterStarts(DiscPath("DVD"));
+    if (starts.size() != 3) GTEST_SKIP() << "lsdvd is not installed";
+    ASSERT_TRUE(m_player.PlayDvdLav(DvdFolder(), &m_frame));
+    ASSERT_TRUE(RunUntil([&] { return m_frame.m_nStops > 0; }, 20000));
+    const auto& places = m_frame.m_dvdPlaces;
+    std::vector<std::pair<ULONG, ULONG>> seen;  // domain, chapter
+    for (const auto& p : places) seen.push_back({p.domain, p.chapter});
+    ASSERT_EQ(seen, (std::vector<std::pair<ULONG, ULONG>>{{1, 0}, {4, 1}, {4, 2}, {4, 3}, {5, 3}}))
+        << "first play, three chapters, the end";
+    // The source reads more than a second ahead; the chapters are told with their pictures.
+    for (int c = 1; c < 3; ++c)
+        EXPECT_NEAR(SecondsBetween(places[1].at, places[1 + c].at), starts[c], 0.2) << "chapter " << c + 1;
+}
+
+TEST_F(DvdPlaybackTest, UnsynchronisedSinksLoseNoPlace) {
+    UseFakeSinks(false);
+    ASSERT_TRUE(m_player.PlayDvdLav(DvdFolder(), &m_frame));
+    ASSERT_TRUE(RunUntil([&] { return m_frame.m_nStops > 0; }, 20000));
+    std::vector<std::tuple<ULONG, ULONG, ULONG>> seen;
+    for (const auto& p : m_frame.m_dvdPlaces) seen.push_back({p.domain, p.title, p.chapter});
+    // Title 1's post command ends the disc.
+    EXPECT_EQ(seen,
+              (std::vector<std::tuple<ULONG, ULONG, ULONG>>{{1, 0, 0}, {4, 1, 1}, {4, 1, 2}, {4, 1, 3}, {5, 1, 3}}));
+}
+
+TEST_F(DvdPlaybackTest, TheDomainIsTheDiscMachines) {
+    if (!std::ifstream(DiscPath("MENU/VIDEO_TS/VIDEO_TS.IFO"))) GTEST_SKIP() << "spumux could not make a menu here";
+    // First play jumps to the manager's menu; its button 2 opens the title set's menu, whose
+    // button 1 plays title 1. (The pane is 640 x 360: the 4:3 picture sits at x 80..560.)
+    ASSERT_TRUE(m_player.PlayDvdLav(CString::FromUtf8(DiscPath("MENU/VIDEO_TS/")), &m_frame));
+    ASSERT_TRUE(RunUntil([&] { return m_player.m_nDvdDomain == 2 && m_player.m_nDvdButtons == 2; }, 10000));
+    EXPECT_EQ(m_player.GetDvdDomainName(), u"Video Manager Menu");
+    m_player.DvdActivateAt(426, 180);
+    ASSERT_TRUE(RunUntil([&] { return m_player.m_nDvdDomain == 3 && m_player.m_nDvdButtons == 2; }, 10000));
+    EXPECT_EQ(m_player.GetDvdDomainName(), u"Video Title Set Menu");
+    m_player.DvdActivateAt(213, 180);
+    ASSERT_TRUE(RunUntil([&] { return m_player.m_nDvdDomain == 4 && m_player.m_nDvdChapter == 1; }, 10000));
+    std::vector<ULONG> domains;
+    for (const auto& p : m_frame.m_dvdPlaces) domains.push_back(p.domain);
+    EXPECT_EQ(domains, (std::vector<ULONG>{1, 2, 3, 4}));
+    EXPECT_EQ(m_player.m_nDvdTitle, 1u);
+    EXPECT_TRUE(m_boxes.Texts().empty());
 }
 
 TEST_F(DvdPlaybackTest, FailuresShowTheirStep) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -30,6 +31,15 @@ public:
     BOOL SetVideoWindow(BOOL bHasVideo, BOOL bHasAudio, HWND& hwndVideo, HWND& hwndOwner, RECT& rcClient) override;
     void StopPlayback(BOOL bAtEnd) override;
     void OnBuffering(int nPercent) override { m_buffering.push_back(nPercent); }
+    /// Each place a DVD tells, with when it was told.
+    struct DvdPlace {
+        ULONG domain, title, chapter;
+        std::chrono::steady_clock::time_point at;
+    };
+    void OnDvdPlace() override {
+        m_dvdPlaces.push_back(
+            {m_player.m_nDvdDomain, m_player.m_nDvdTitle, m_player.m_nDvdChapter, std::chrono::steady_clock::now()});
+    }
 
     RECT m_rcPane{0, 0, 640, 360};
     BOOL m_bRefuse = FALSE;
@@ -37,6 +47,7 @@ public:
     int m_nStops = 0;
     BOOL m_bLastAtEnd = FALSE;
     std::vector<int> m_buffering;
+    std::vector<DvdPlace> m_dvdPlaces;
 
 private:
     CLavPlayer& m_player;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -278,10 +279,36 @@ TEST(ToolPlayDiscs, ADvdFolderReportsItsPlacesAndACdItsTracks) {
     const std::string discs = KORVO_TEST_DISCS;
     ToolRun dvd = RunTool(discs + "/DVD");
     EXPECT_EQ(dvd.status, 0) << dvd.output;
-    for (const char* line :
-         {"video=1 audio=1 duration=0\n", "\ntitle=1 chapter=1 domain=Title\n", "\ntitle=1 chapter=2 domain=Title\n",
-          "\ntitle=1 chapter=3 domain=Title\n", "\ncomplete\n"})
-        EXPECT_NE(dvd.output.find(line), std::string::npos) << line << dvd.output;
+    // The first line knows the title the first-play program started; then each place in order.
+    EXPECT_EQ(dvd.output.rfind("video=1 audio=1 duration=6\ntitle=0 chapter=0 domain=First Play\n"
+                               "title=1 chapter=1 domain=Title\n",
+                               0),
+              0u)
+        << dvd.output;
+    std::size_t at = 0;
+    for (const char* line : {"\ntitle=1 chapter=2 domain=Title\n", "\ntitle=1 chapter=3 domain=Title\n",
+                             "\ntitle=1 chapter=3 domain=Stop\n", "\ncomplete\n"}) {
+        at = dvd.output.find(line, at);
+        EXPECT_NE(at, std::string::npos) << line << dvd.output;
+    }
+    // Only key=value lines: the DVD libraries' notices (the encryption banner) go to the debug log.
+    std::istringstream lines(dvd.output);
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_TRUE(line == "complete" || (line.find('=') != std::string::npos && line.find('*') == std::string::npos))
+            << line;
+
+    // A seek inside the title that plays; a disc that starts in its menu has no duration yet.
+    ToolRun seek = RunTool("--seek 500 " + discs + "/DVD");
+    EXPECT_EQ(seek.status, 0) << seek.output;
+    EXPECT_NE(seek.output.find("\nseek=500 seconds=3\n"), std::string::npos) << seek.output;
+    EXPECT_EQ(seek.output.find("progress=166"), std::string::npos) << "it started at the middle" << seek.output;
+    EXPECT_NE(seek.output.find("\ncomplete\n"), std::string::npos) << seek.output;
+    if (std::filesystem::exists(discs + "/MENU")) {
+        ToolRun menu = RunTool("--seconds 3 " + discs + "/MENU");
+        EXPECT_EQ(menu.output,
+                  "video=1 audio=1 duration=0\ntitle=0 chapter=0 domain=First Play\n"
+                  "title=0 chapter=0 domain=Video Manager Menu\n");
+    }
 
     ToolRun track = RunTool("--track 3 " + discs + "/cd.cue");
     EXPECT_EQ(track.status, 0) << track.output;

@@ -43,6 +43,27 @@ XML
         menu='<menus><pgc entry="title"><vob file="menu.mpg" pause="inf"/>
       <button name="b1">jump title 1;</button><button name="b2">jump title 2;</button></pgc></menus>'
     fi
+    # MENU: a disc as users have them. Its first-play program jumps to the manager's menu, whose
+    # buttons play title 1 or open the title set's own menu; that menu's buttons play title 1
+    # or go back. The title ends the disc.
+    dvd_mpeg "color=c=maroon:size=720x480:rate=30000/1001" "anullsrc=r=48000:cl=stereo" 2 vts_bg.mpg
+    if [ -n "$menu" ] && R sh -c 'spumux -v 0 spu.xml < vts_bg.mpg > vtsmenu.mpg 2>spumux.log'; then
+        cat > menudisc.xml <<'XML'
+<dvdauthor dest="MENU">
+  <vmgm><fpc>jump menu 1;</fpc>
+    <menus><pgc entry="title"><vob file="menu.mpg" pause="inf"/>
+      <button name="b1">jump title 1;</button><button name="b2">jump titleset 1 menu;</button></pgc></menus>
+  </vmgm>
+  <titleset>
+    <menus><pgc entry="root"><vob file="vtsmenu.mpg" pause="inf"/>
+      <button name="b1">jump title 1;</button><button name="b2">jump vmgm menu 1;</button></pgc></menus>
+    <titles><pgc><vob file="title1.mpg" chapters="0,0:02,0:04"/><post>exit;</post></pgc></titles>
+  </titleset>
+</dvdauthor>
+XML
+        R sh -c 'VIDEO_FORMAT=NTSC dvdauthor -x menudisc.xml > dvdauthor.log 2>&1'
+        test -f MENU/VIDEO_TS/VIDEO_TS.IFO
+    fi
 fi
 cat > dvd.xml <<XML
 <dvdauthor dest="DVD">
@@ -63,7 +84,7 @@ cat > silent.xml <<'XML'
 XML
 R sh -c 'VIDEO_FORMAT=NTSC dvdauthor -x silent.xml > dvdauthor.log 2>&1'
 test -f SILENT/VIDEO_TS/VIDEO_TS.IFO
-rm -f ./*.mpg ./*.png spu.xml dvd.xml silent.xml ./*.log
+rm -f ./*.mpg ./*.png spu.xml dvd.xml silent.xml menudisc.xml ./*.log
 
 # The audio CD: three two-second tones of 440, 880 and 1320 Hz, 16-bit stereo at 44.1 kHz
 # (each exactly 150 sectors of 2352 bytes).

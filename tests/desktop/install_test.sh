@@ -18,7 +18,8 @@ for f in bin/korvo bin/korvo-tool lib/korvo/LAV/LAVSplitter_1.ax lib/korvo/LAV/L
     share/korvo/KorvoUser.dat share/korvo/RadioBrowse.dat share/korvo/results.txt share/korvo/RadioBrowse_CC.txt \
     share/korvo/RadioBrowse_LC.txt share/korvo/res/ControlsBar.xrc share/korvo/res/RbSearchDlg.xrc \
     share/korvo/help/index.html share/korvo/res/$ID.svg share/korvo/Curl_Local/bin/cacert.pem share/applications/$ID.desktop \
-    share/icons/hicolor/scalable/apps/$ID.svg share/metainfo/$ID.metainfo.xml; do
+    share/icons/hicolor/scalable/apps/$ID.svg share/metainfo/$ID.metainfo.xml share/man/man1/korvo.1.gz \
+    share/man/man1/korvo-tool.1.gz share/bash-completion/completions/korvo-tool share/doc/korvo/copyright; do
     [ -e "$P/$f" ] || fail "not installed: $f"
 done
 [ -x "$P/bin/korvo" ] || fail "bin/korvo is not executable"

@@ -689,7 +689,10 @@ LRESULT CMainFrame::OnTogglePause(WPARAM wParam, LPARAM) {
 LRESULT CMainFrame::OnSeekDrag(WPARAM wParam, LPARAM lParam) {
     if (m_player.GetState() == PS_CLOSED) return 0;
     int nSeconds = 0;
-    if (!m_player.SeekTo(wParam != 0, static_cast<int>(lParam), nSeconds)) return 0;
+    const BOOL bDone = m_player.SeekTo(wParam != 0, static_cast<int>(lParam), nSeconds);
+    // A release resumes a paused graph, whoever paused it: the Pause button follows.
+    if (wParam == 0) PostToControlsBar(UM_BAR_PAUSED, 0, m_player.GetState() == PS_PAUSED ? 1 : 0);
+    if (!bDone) return 0;
     if (wParam != 0)
         PostToControlsBar(UM_BAR_PROGRESS, nSeconds, lParam);
     else

@@ -29,7 +29,8 @@ protected:
         MediaShellFixture::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         listView->PlayRow(0, FALSE);
-        ASSERT_TRUE(PumpUntil([&] { return app->m_hwndVideoView && Frame()->m_player.m_nState == PS_RUNNING; }, 10000));
+        ASSERT_TRUE(
+            PumpUntil([&] { return app->m_hwndVideoView && Frame()->m_player.GetState() == PS_RUNNING; }, 10000));
         PumpFor(300);
     }
     wxWindow* Video() const { return CWnd::FromHandle(app->m_hwndVideoView)->GetWx(); }
@@ -61,7 +62,7 @@ protected:
     }
     LONGLONG Position() const {
         LONGLONG pos = -1;
-        if (IMediaSeeking* pSeeking = Frame()->m_player.m_pSeeking) pSeeking->GetCurrentPosition(&pos);
+        Frame()->m_player.GetCurrentPosition(pos);
         return pos;
     }
     // The clock goes on by half a second and the picture changes, each within a few seconds.
@@ -72,7 +73,7 @@ protected:
         const std::vector<unsigned long> before = Look();
         if (!PumpUntil([&] { return Look() != before; }, 4000))
             return ::testing::AssertionFailure() << "the picture stands still";
-        if (Frame()->m_player.m_nState != PS_RUNNING) return ::testing::AssertionFailure() << "not running";
+        if (Frame()->m_player.GetState() != PS_RUNNING) return ::testing::AssertionFailure() << "not running";
         return ::testing::AssertionSuccess();
     }
     bool LayoutBack() const { return !Frame()->IsFullScreen() && Bar().GetWx()->IsShown() && !CoversScreen(); }

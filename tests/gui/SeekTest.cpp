@@ -116,6 +116,20 @@ TEST_F(Seek, AQuickClickAndADragWithTheMouseEndRunningAtTheNewPlace) {
     ExpectRunningNear(600);
 }
 
+TEST_F(Seek, AClickInTheTrackWhilePausedResumesAndThePauseButtonSaysSo) {
+    realinput::Click(realinput::Centre(Bar().m_btnPause));
+    ASSERT_TRUE(PumpUntil([&] { return Frame()->m_player.GetState() == PS_PAUSED; }, 3000));
+    ASSERT_TRUE(PumpUntil([&] { return Bar().m_btnPause->GetLabel() == "Play"; }, 3000));
+    realinput::Click(SliderPoint(600));
+    ASSERT_TRUE(PumpUntil([&] { return Frame()->m_player.GetState() == PS_RUNNING; }, 3000));
+    EXPECT_TRUE(PumpUntil([&] { return Bar().m_btnPause->GetLabel() == "Pause"; }, 3000))
+        << Bar().m_btnPause->GetLabel();
+    // and the button goes on working from there
+    realinput::Click(realinput::Centre(Bar().m_btnPause));
+    EXPECT_TRUE(PumpUntil(
+        [&] { return Frame()->m_player.GetState() == PS_PAUSED && Bar().m_btnPause->GetLabel() == "Play"; }, 3000));
+}
+
 TEST_F(Seek, TheTitleNamesWhatOpenMediaFilePlays) {
     ASSERT_EQ(Title(), "Tone");
     // while a list item plays

@@ -453,19 +453,23 @@ bool CKorvoListView::OnKeyDown(int keyCode, bool bRepeat) {
     const int count = GetListCtrl()->GetItemCount();
     const int n = static_cast<int>(m_RowItems.GetSize());
     switch (keyCode) {
-        case WXK_SPACE:
-            if (CLavPlayer* pPlayer = GetPlayer(); !bRepeat && pPlayer && pPlayer->GetState() != PS_CLOSED) {
-                CMainFrame* pFrame = GetMainFrame();
-                if (pPlayer->IsUrl()) {
-                    pPlayer->ToggleMute();
-                    pFrame->PostToControlsBar(UM_BAR_MUTED, 0, pPlayer->IsMuted() ? 1 : 0);
-                } else {
-                    pPlayer->TogglePause();
-                    pFrame->PostToControlsBar(UM_BAR_PAUSED, 0, pPlayer->GetState() == PS_PAUSED ? 1 : 0);
-                }
-                SetFocus();
+        case WXK_SPACE: {
+            CLavPlayer* pPlayer = GetPlayer();
+            // Nothing plays: the list's own Space (it toggles the row's selection).
+            if (!pPlayer || pPlayer->GetState() == PS_CLOSED) return false;
+            // While something plays Space is the pause key only: the selection stays for Enter.
+            if (bRepeat) return true;
+            CMainFrame* pFrame = GetMainFrame();
+            if (pPlayer->IsUrl()) {
+                pPlayer->ToggleMute();
+                pFrame->PostToControlsBar(UM_BAR_MUTED, 0, pPlayer->IsMuted() ? 1 : 0);
+            } else {
+                pPlayer->TogglePause();
+                pFrame->PostToControlsBar(UM_BAR_PAUSED, 0, pPlayer->GetState() == PS_PAUSED ? 1 : 0);
             }
-            return false;
+            SetFocus();
+            return true;
+        }
         case WXK_DELETE: DeleteSelection(); return true;
         case WXK_TAB:
             if (pApp && pApp->m_hwndControlsBar)

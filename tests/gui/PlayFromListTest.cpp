@@ -9,6 +9,7 @@
 #include <wx/uiaction.h>
 
 #include "GuiTestSupport.h"
+#include "MediaFixture.h"
 #include "RealInput.h"
 #include "ShellFixture.h"
 #include "platform/core/Settings.h"
@@ -19,6 +20,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 #include <gdk/gdkx.h>
 
 #include <algorithm>
@@ -231,6 +233,58 @@ TEST_P(WheelOverVideo, StepsTheVolume) {
 
 INSTANTIATE_TEST_SUITE_P(Sinks, WheelOverVideo, ::testing::Values("", "glimagesink"),
                          [](const auto& p) { return std::string(*p.param ? p.param : "Default"); });
+
+// Half a minute of sound, which keeps the list in the right pane.
+class SpaceInTheList : public MediaShellFixture {
+protected:
+    SpaceInTheList() : MediaShellFixture("Music", {{MT_AUDF, "Long", "long.mp3"}, {MT_AUDF, "Tone", "a.mp3"}}) {}
+    wxPoint RowPoint(long row) const {
+        wxListCtrl* list = listView->GetListCtrl();
+        wxRect rect;
+        EXPECT_TRUE(list->GetItemRect(row, rect));
+        return list->ClientToScreen(rect.GetPosition() + wxPoint(20, rect.height / 2));
+    }
+    LONGLONG Position() const {
+        LONGLONG pos = -1;
+        Frame()->m_player.GetCurrentPosition(pos);
+        return pos;
+    }
+    std::vector<long> Selected() const {
+        std::vector<long> rows;
+        wxListCtrl* list = listView->GetListCtrl();
+        for (long r = list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); r >= 0;
+             r = list->GetNextItem(r, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
+            rows.push_back(r);
+        return rows;
+    }
+};
+
+TEST_F(SpaceInTheList, SpaceOnlyPausesAndEnterThenPlaysTheRowAgain) {
+    PumpFor(300);
+    realinput::Click(RowPoint(0));
+    ASSERT_TRUE(PumpUntil([&] { return Selected() == std::vector<long>{0}; }, 3000)) << Selected().size();
+    realinput::Key(XK_Return);
+    ASSERT_TRUE(PumpUntil([&] { return Frame()->m_player.GetState() == PS_RUNNING; }, 10000));
+    ASSERT_EQ(app->m_hwndListView, listView->m_hWnd);
+    ASSERT_TRUE(PumpUntil([&] { return Position() > 15000000; }, 5000));
+    for (const auto& [state, label] : {std::pair{PS_PAUSED, "Play"}, {PS_RUNNING, "Pause"}}) {
+        realinput::Key(XK_space);
+        ASSERT_TRUE(PumpUntil([&, state = state] { return Frame()->m_player.GetState() == state; }, 3000));
+        EXPECT_TRUE(PumpUntil([&, label = label] { return Bar().m_btnPause->GetLabel() == label; }, 3000));
+        PumpFor(100);
+        EXPECT_EQ(Selected(), std::vector<long>{0}) << "Space leaves the selection alone";
+    }
+    // Enter plays the selected row again, from its start
+    const LONGLONG before = Position();
+    realinput::Key(XK_Return);
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            const LONGLONG now = Position();
+            return Frame()->m_player.GetState() == PS_RUNNING && now >= 0 && now < before - 5000000;
+        },
+        10000))
+        << Position() << " after " << before;
+}
 
 TEST_F(PlayFromList, ABrokenFileShowsOneBoxAndTheListStays) {
     CMessageBoxRecorder rec;

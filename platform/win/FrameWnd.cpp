@@ -191,12 +191,15 @@ BOOL CStatusBar::SetIndicators(const UINT* lpIDArray, int nIDCount) {
     auto* pBar = static_cast<wxStatusBar*>(GetWx());
     if (!pBar || nIDCount <= 0) return FALSE;
     m_ids.assign(lpIDArray, lpIDArray + nIDCount);
-    std::vector<int> widths;
+    std::vector<int> widths, styles;
     for (UINT id : m_ids) {
         const char* text = IndicatorText(id);
         widths.push_back(text ? pBar->GetTextExtent(text).x + 20 : -1);  // room for the text and the borders
+        // An indicator is a sunken box, there with its lock off too; the message pane has no border.
+        styles.push_back(text ? wxSB_SUNKEN : wxSB_FLAT);
     }
     pBar->SetFieldsCount(nIDCount, widths.data());
+    pBar->SetStatusStyles(nIDCount, styles.data());
     UpdateIndicators();
     // the locks change anywhere on the desktop, not only through keys sent to us
     auto* pTimer = new wxTimer(pBar);

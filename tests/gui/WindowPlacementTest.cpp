@@ -16,8 +16,23 @@
 #include "ui/CommandIds.h"
 #include "ui/KorvoSplitterView.h"
 
+// X11 last: its macros clash with the test framework's names.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <gdk/gdkx.h>
+
 namespace {
 wxRect ScreenArea(wxWindow* w) { return wxDisplay(static_cast<unsigned>(wxDisplay::GetFromWindow(w))).GetClientArea(); }
+
+// The sum of the red, green and blue of a pixel as the X server shows it.
+int Brightness(int x, int y) {
+    Display* display = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+    XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!image) return -1;
+    const unsigned long p = XGetPixel(image, 0, 0);
+    XDestroyImage(image);
+    return static_cast<int>(((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF));
+}
 
 class Placement : public ShellFixture {
 protected:
@@ -67,6 +82,18 @@ TEST_F(Placement, FirstStartCentredStatusBarInsideAndLockPanesFollowTheKeys) {
     wxRect field;
     ASSERT_TRUE(status->GetFieldRect(3, field));
     EXPECT_GE(field.width, status->GetTextExtent("SCRL").x);
+    // on the screen each lock pane is a box of its own, lit or not; the message pane has no border
+    PumpFor(100);
+    for (int pane = 0; pane < 4; ++pane) {
+        ASSERT_TRUE(status->GetFieldRect(pane, field));
+        const wxPoint at = status->ClientToScreen(field.GetPosition());
+        const int x = at.x + field.width / 2;
+        const int edge = Brightness(x, at.y), inside = Brightness(x, at.y + field.height / 2);
+        if (pane == 0)
+            EXPECT_NEAR(edge, inside, 10) << "a border around the message pane";
+        else
+            EXPECT_LT(edge, inside - 40) << "no box around pane " << pane;
+    }
 }
 
 TEST_F(Placement, SizePositionSplitterAndStatusBarComeBackNextTime) {

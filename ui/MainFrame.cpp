@@ -376,6 +376,7 @@ BOOL CMainFrame::PlayFile(const CString& path) {
     // Requests posted while a stream opens run during its wait; that opening goes on alone.
     if (m_player.IsOpening()) return FALSE;
     m_strRecordingNote.Empty();
+    m_bBufferingShown = false;
     m_strOutputNote.Empty();
     m_resume.BeforePlay(path, m_player);
     const bool bNetwork = path.Find(u"://") >= 0;
@@ -423,17 +424,26 @@ BOOL CMainFrame::PlayFile(const CString& path) {
 
 void CMainFrame::OnStreamTitle(const CString& strTitle) {
     SetWindowText(m_strPlayingTitle + u" - " + strTitle);
-    m_wndStatusBar.SetPaneText(0, u"Now playing: " + strTitle);
+    // During a wait for the buffer the title shows when the wait is over.
+    if (m_bBufferingShown)
+        m_strBeforeBuffering = u"Now playing: " + strTitle;
+    else
+        m_wndStatusBar.SetPaneText(0, u"Now playing: " + strTitle);
     if (m_pDesktop) m_pDesktop->OnStreamTitle(strTitle);
 }
 
 void CMainFrame::OnBuffering(int nPercent) {
-    CString text;
-    if (nPercent < 100)
+    // The graph tells only while playback waits for the buffer (below 100) and when it goes on.
+    if (nPercent < 100) {
+        if (!m_bBufferingShown) m_strBeforeBuffering = m_wndStatusBar.GetPaneText(0);
+        m_bBufferingShown = true;
+        CString text;
         text.Format(u"Buffering %d%%", nPercent);
-    else if (!m_player.GetStreamTitle().IsEmpty())
-        text = u"Now playing: " + m_player.GetStreamTitle();
-    m_wndStatusBar.SetPaneText(0, text);
+        m_wndStatusBar.SetPaneText(0, text);
+    } else if (m_bBufferingShown) {
+        m_bBufferingShown = false;
+        m_wndStatusBar.SetPaneText(0, m_strBeforeBuffering);
+    }
 }
 
 void CMainFrame::StopPlayback(BOOL bAtEnd) {
@@ -453,6 +463,7 @@ void CMainFrame::StopPlayback(BOOL bAtEnd) {
     m_CdTracks.RemoveAll();
     m_strRecordingNote.Empty();
     if (!m_player.CleanPlayback()) return;
+    m_bBufferingShown = false;
     StopProgressTimer();
     SetWindowText(u"KORVO");
     m_wndStatusBar.SetPaneText(0, m_strRecordingNote);

@@ -149,6 +149,10 @@ private:
     CString m_strOutputNote;  // an output that did not open while the media started (told once)
 
     bool m_bFullScreen = false;
+    // "Buffering N%" stands in the status line while playback waits; the line it replaced
+    // comes back after the wait.
+    bool m_bBufferingShown = false;
+    CString m_strBeforeBuffering;
     // The layout full screen came from.
     bool m_bFullBarShown = true, m_bFullStatusShown = false;
     wxWindow* m_pFullLeft = nullptr;  // the left pane while the splitter shows the video alone

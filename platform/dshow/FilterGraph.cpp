@@ -891,10 +891,12 @@ private:
 
     /// Buffering of a network stream: once its buffer was full, a running graph that runs short
     /// waits paused below 100 % and runs again at 100 %. While the buffer first fills the
-    /// stream already plays (as soon as it has prerolled); a live source never waits. False
-    /// when nothing changed worth telling.
+    /// stream already plays (as soon as it has prerolled); a live source never waits. Only a
+    /// wait is told: its percentages, and its end (100); false otherwise. (A stream that comes
+    /// in real time keeps its buffer low all along, and plays on.)
     bool OnBuffering(int percent) {
         if (IsLive()) return false;
+        const bool wasWaiting = m_buffering;
         if (percent < 100) {
             if (m_filled && !m_buffering && m_target == GST_STATE_PLAYING) {
                 gst_element_set_state(m_pipeline.get(), GST_STATE_PAUSED);
@@ -906,7 +908,8 @@ private:
                 gst_element_set_state(m_pipeline.get(), GST_STATE_PLAYING);
             m_buffering = false;
         }
-        if (percent == m_bufferPercent) return false;
+        if (!m_buffering && !wasWaiting) return false;
+        if (m_buffering && wasWaiting && percent == m_bufferPercent) return false;
         m_bufferPercent = percent;
         return true;
     }

@@ -3,10 +3,14 @@
 #include <wx/frame.h>
 #include <wx/listctrl.h>
 
+#include <X11/keysym.h>
+#include <wx/listctrl.h>
+
 #include <optional>
 #include <string>
 
 #include "GuiTestSupport.h"
+#include "RealInput.h"
 #include "ShellFixture.h"
 #include "platform/core/Settings.h"
 #include "platform/dshow/FilterGraph.h"
@@ -66,5 +70,43 @@ TEST_F(NowPlaying, StreamTitlesShowWhilePlayingAndGoWithTheStop) {
     EXPECT_EQ(Title(), "KORVO");
     EXPECT_EQ(Status(), "");
     EXPECT_TRUE(Frame()->m_player.m_strStreamTitle.IsEmpty());
+}
+
+TEST_F(NowPlaying, AStreamThatPlaysOnShowsItsTitleNotBuffering) {
+    // the station chosen with the mouse and Enter, as a user does
+    wxListCtrl* list = listView->GetListCtrl();
+    wxRect row;
+    ASSERT_TRUE(list->GetItemRect(0, row));
+    PumpFor(300);
+    realinput::Click(list->ClientToScreen(row.GetPosition() + wxPoint(20, row.height / 2)));
+    ASSERT_TRUE(PumpUntil([&] { return list->GetSelectedItemCount() == 1; }, 3000));
+    realinput::Key(XK_Return);
+    ASSERT_TRUE(PumpUntil([&] { return Frame()->m_player.GetState() == PS_RUNNING; }, 10000)) << Status();
+    ASSERT_TRUE(PumpUntil([&] { return Status() == "Now playing: First Song"; }, 10000)) << Status();
+    // the stream comes in real time: its buffer never fills, and playback is never held for it
+    std::vector<std::string> seen;
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            if (seen.empty() || seen.back() != Status()) seen.push_back(Status());
+            return Status() == "Now playing: Second Song";
+        },
+        10000));
+    PumpFor(1000);
+    seen.push_back(Status());
+    for (const std::string& text : seen) EXPECT_EQ(text.rfind("Now playing: ", 0), 0u) << text;
+    // a wait for the buffer, as the graph tells it, shows while it lasts; then the line comes back
+    const std::string line = Status();
+    Frame()->OnBuffering(40);
+    EXPECT_EQ(Status(), "Buffering 40%");
+    Frame()->OnBuffering(70);
+    EXPECT_EQ(Status(), "Buffering 70%");
+    Frame()->OnBuffering(100);
+    EXPECT_EQ(Status(), line);
+    // a new title during the wait shows after it
+    Frame()->OnBuffering(10);
+    Frame()->OnStreamTitle(u"Third Song");
+    EXPECT_EQ(Status(), "Buffering 10%");
+    Frame()->OnBuffering(100);
+    EXPECT_EQ(Status(), "Now playing: Third Song");
 }
 #endif

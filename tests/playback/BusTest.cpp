@@ -52,13 +52,12 @@ protected:
 
 TEST_F(BusTest, BufferingPausesTheStreamUntilFullAndIsReported) {
     ASSERT_TRUE(Play(MediaPath("av.mp4")));
-    // while the buffer first fills the stream plays already
+    // while the buffer first fills the stream plays already, and that is no wait to tell of
     PostBuffering(30);
-    ASSERT_TRUE(RunUntil([&] { return !m_frame.m_buffering.empty(); }, 3000));
-    EXPECT_EQ(State(), State_Running);
     PostBuffering(100);
-    ASSERT_TRUE(RunUntil([&] { return m_frame.m_buffering.size() >= 2; }, 3000));
-    m_frame.m_buffering.clear();
+    RunUntil([] { return false; }, 300);
+    EXPECT_EQ(State(), State_Running);
+    EXPECT_TRUE(m_frame.m_buffering.empty());
     // once it was full, running short makes it wait
     PostBuffering(40);
     PostBuffering(40);  // the same percent again tells nothing new

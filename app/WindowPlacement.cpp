@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/core/Exception.h"
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Settings.h"
@@ -55,13 +54,7 @@ bool CWindowPlacement::Save(const CString& path) const {
                              "\nleft_width=" + std::to_string(nLeftWidth) + "\nstatus_bar=" + (bStatusBar ? "1" : "0") +
                              "\n";
     // written whole beside the old one, flushed and renamed over it, as every file of ours
-    try {
-        CAtomicFile file;
-        if (!file.Open(path)) return false;
-        file.Write(text.data(), static_cast<UINT>(text.size()));
-        file.Commit();
-    } catch (const CException&) { return false; }
-    return true;
+    return WriteWholeFile(path, text);
 }
 
 CString CWindowPlacement::DefaultPath() {

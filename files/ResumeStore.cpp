@@ -5,7 +5,6 @@
 #include <fstream>
 #include <string>
 
-#include "platform/core/Exception.h"
 #include "platform/core/File.h"
 
 namespace {
@@ -35,13 +34,7 @@ void CResumeStore::Load() {
 BOOL CResumeStore::Save() const {
     std::string text;
     for (const Entry& entry : m_entries) text += std::to_string(entry.nSeconds) + "\t" + entry.strPath.ToUtf8() + "\n";
-    try {
-        CAtomicFile file;
-        if (!file.Open(m_strFile)) return FALSE;
-        file.Write(text.data(), static_cast<UINT>(text.size()));
-        file.Commit();
-    } catch (const CException&) { return FALSE; }
-    return TRUE;
+    return WriteWholeFile(m_strFile, text) ? TRUE : FALSE;
 }
 
 int CResumeStore::Find(const CString& strPath) const {

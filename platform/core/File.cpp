@@ -507,3 +507,13 @@ void CAtomicFile::Abort() {
     if (!m_tempPath.empty()) ::unlink(m_tempPath.c_str());
     m_tempPath.clear();
 }
+
+bool WriteWholeFile(const CString& fileName, const std::string& bytes) {
+    try {
+        CAtomicFile file;
+        if (!file.Open(fileName)) return false;
+        file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
+        file.Commit();
+    } catch (const CException&) { return false; }
+    return true;
+}

@@ -125,6 +125,10 @@ private:
     std::string m_resolvedTarget;
 };
 
+/// Writes bytes as the whole new content of a file through CAtomicFile: the old file stays
+/// until the new one is complete. False when it could not be written.
+bool WriteWholeFile(const CString& fileName, const std::string& bytes);
+
 /// Removes temporary files of our own naming left by writers that died (a crash, kill -9): in
 /// folder, those of fileName only when it is given, else all. Returns how many went.
 int RemoveStaleTempFiles(const CString& folder, const CString& fileName = CString());

@@ -11,7 +11,6 @@
 #include "platform/core/Program.h"
 #include "platform/core/Settings.h"
 #include "platform/core/Sync.h"
-#include "platform/core/Wait.h"
 #include "platform/dshow/FilterGraph.h"
 #include "platform/dshow/GstFilter.h"
 #include "platform/dshow/LavSettings.h"
@@ -110,34 +109,6 @@ BOOL CLavPlayer::ConnectDecoder(const GUID& major, IBaseFilter* pDecoder, const 
     return TRUE;
 }
 
-HRESULT CLavPlayer::LoadBounded(IFileSourceFilter* pSource, LPCOLESTR pszPath) {
-    // Opening learns the streams; it may take as long as the setting says, and CancelOpen
-    // (any thread) ends it early.
-    IKorvoGstProbe* pProbe = nullptr;
-    if (SUCCEEDED(QueryInto(pSource, IID_IKorvoGstProbe, &pProbe))) {
-        long seconds =
-            std::strtol(CKorvoSettings::Instance().Get(kProbeTimeoutKey, u"10").ToUtf8().c_str(), nullptr, 10);
-        pProbe->SetProbeTimeout(static_cast<ULONG>(std::clamp(seconds, 1L, 600L) * 1000));
-        std::lock_guard<std::mutex> lock(m_openMutex);
-        m_pOpening = pProbe;
-    }
-    // A stream may keep us waiting on the network: the windows paint meanwhile and Esc gives up.
-    HRESULT hr = E_FAIL;
-    m_bOpening = TRUE;
-    CString strText;
-    strText.Format(u"Opening %s ...", CString(pszPath));
-    RunWhileWaiting([&](CEvent*) { hr = pSource->Load(pszPath, nullptr); }, [this] { CancelOpen(); }, strText);
-    m_bOpening = FALSE;
-    if (pProbe) {
-        char why[512] = {};
-        if (FAILED(hr) && pProbe->GetProbeError(why, sizeof why) == S_OK) m_strCause = CString::FromUtf8(why);
-        std::lock_guard<std::mutex> lock(m_openMutex);
-        m_pOpening = nullptr;
-        pProbe->Release();
-    }
-    return hr;
-}
-
 void CLavPlayer::CancelOpen() {
     std::lock_guard<std::mutex> lock(m_openMutex);
     if (!m_pOpening) return;
@@ -151,9 +122,13 @@ BOOL CLavPlayer::OpenWasCancelled() {
 }
 
 BOOL CLavPlayer::PlayFileLav(const CString& strPath, CPlayerFrame* pFrame) {
-    // The wait of an opening lets posted requests run; the graph is the opening's until it ends.
-    if (m_bOpening) return FALSE;
-    if (m_nState != PS_CLOSED && !CleanPlayback()) return FALSE;
+    if (!BeginPlayFile(strPath, pFrame, nullptr)) return FALSE;
+    return FinishPlayFile(pFrame);
+}
+
+BOOL CLavPlayer::BeginPlayFile(const CString& strPath, CPlayerFrame* pFrame, HWND hwndNotify) {
+    (void)pFrame;
+    if (!ReadyForNewGraph()) return FALSE;
     {
         std::lock_guard<std::mutex> lock(m_openMutex);
         m_bOpenCancelled = FALSE;
@@ -166,8 +141,72 @@ BOOL CLavPlayer::PlayFileLav(const CString& strPath, CPlayerFrame* pFrame) {
         strLower.Find(u"rtspt://") >= 0)
         m_bUrl = TRUE;
 
+    if (!CreateGraph() || !CreateSplitter(clsidLavSrc)) return FALSE;
+    IFileSourceFilter* pSource = nullptr;
+    if (FAILED(QueryInto(m_pLavSrc, IID_IFileSourceFilter, &pSource)))
+        return FailPlayback(u"ERROR - QueryInterface failed - IID_IFileSourceFilter");
+    // Opening learns the streams; it may take as long as the setting says, and CancelOpen
+    // (any thread) ends it early.
+    IKorvoGstProbe* pProbe = nullptr;
+    if (SUCCEEDED(QueryInto(pSource, IID_IKorvoGstProbe, &pProbe))) {
+        long seconds =
+            std::strtol(CKorvoSettings::Instance().Get(kProbeTimeoutKey, u"10").ToUtf8().c_str(), nullptr, 10);
+        pProbe->SetProbeTimeout(static_cast<ULONG>(std::clamp(seconds, 1L, 600L) * 1000));
+        std::lock_guard<std::mutex> lock(m_openMutex);
+        m_pOpening = pProbe;
+    }
+    m_pOpenSource = pSource;
+    m_strOpenPath = strPath;
+    m_hrOpen = E_FAIL;
+    // The worker touches nothing but the splitter, which is in no graph yet.
+    m_openThread = std::thread([this, pSource, path = strPath.str(), hwndNotify] {
+        BSTR bstrPath = SysAllocString(path.c_str());
+        m_hrOpen = pSource->Load(bstrPath, nullptr);
+        SysFreeString(bstrPath);
+        if (hwndNotify) PostMessage(hwndNotify, UM_OPEN_DONE, 0, 0);
+    });
+    return TRUE;
+}
+
+BOOL CLavPlayer::ReadyForNewGraph() {
+    // The one place a request meets an opening under way: it is refused, the opening goes on.
+    if (IsOpening()) return FALSE;
+    return m_nState == PS_CLOSED || CleanPlayback();
+}
+
+void CLavPlayer::EndOpening() {
+    if (!IsOpening()) return;
+    CancelOpen();
+    m_openThread.join();
+    std::lock_guard<std::mutex> lock(m_openMutex);
+    if (m_pOpening) {
+        m_pOpening->Release();
+        m_pOpening = nullptr;
+    }
+    SafeRelease(m_pOpenSource);
+}
+
+BOOL CLavPlayer::FinishPlayFile(CPlayerFrame* pFrame) {
+    if (!IsOpening()) return FALSE;
+    m_openThread.join();
+    IFileSourceFilter* pSource = m_pOpenSource;
+    m_pOpenSource = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(m_openMutex);
+        if (m_pOpening) {
+            char why[512] = {};
+            if (FAILED(m_hrOpen) && m_pOpening->GetProbeError(why, sizeof why) == S_OK)
+                m_strCause = CString::FromUtf8(why);
+            m_pOpening->Release();
+            m_pOpening = nullptr;
+        }
+    }
+    const CString strPath = m_strOpenPath;
     BOOL bHasVideo = FALSE, bHasAudio = FALSE;
-    if (!OpenSource(strPath, bHasVideo, bHasAudio)) return FALSE;
+    if (!TakeLoadedSource(pSource, m_hrOpen, strPath, u"LAV Splitter Source",
+                          u"ERROR - AddFilter failed - m_pLavSrc") ||
+        !ProbeStreams(bHasVideo, bHasAudio))
+        return FALSE;
     if (bHasVideo && !m_bUrl) AddSubtitleFileBeside(strPath);
 
     RECT rcClient{};
@@ -231,8 +270,13 @@ BOOL CLavPlayer::LoadSource(IBaseFilter* pFilter, const CString& strPath, const 
     if (FAILED(QueryInto(pFilter, IID_IFileSourceFilter, &pSource)))
         return FailPlayback(u"ERROR - QueryInterface failed - IID_IFileSourceFilter");
     BSTR bstrPath = SysAllocString(strPath.str().c_str());
-    HRESULT hr = LoadBounded(pSource, bstrPath);
+    const HRESULT hr = pSource->Load(bstrPath, nullptr);
     SysFreeString(bstrPath);
+    return TakeLoadedSource(pSource, hr, strPath, name, addFailed);
+}
+
+BOOL CLavPlayer::TakeLoadedSource(IFileSourceFilter* pSource, HRESULT hr, const CString& strPath, const char16_t* name,
+                                  const char16_t* addFailed) {
     if (OpenWasCancelled()) {
         // The user gave up: nothing to tell, and nothing stays half open.
         pSource->Release();
@@ -251,17 +295,18 @@ BOOL CLavPlayer::LoadSource(IBaseFilter* pFilter, const CString& strPath, const 
         strText.Format(u"File Source Error - could not open %s.", strPath);
         return FailPlayback(strText);
     }
-    hr = m_pGraph->AddFilter(pFilter, name);
+    IBaseFilter* pFilter = nullptr;
+    hr = QueryInto(pSource, IID_IBaseFilter, &pFilter);
     pSource->Release();
+    if (SUCCEEDED(hr)) {
+        hr = m_pGraph->AddFilter(pFilter, name);
+        pFilter->Release();
+    }
     if (FAILED(hr)) return FailPlayback(addFailed);
     return TRUE;
 }
 
-BOOL CLavPlayer::OpenSource(const CString& strPath, BOOL& bHasVideo, BOOL& bHasAudio) {
-    if (!CreateGraph() || !CreateSplitter(clsidLavSrc) ||
-        !LoadSource(m_pLavSrc, strPath, u"LAV Splitter Source", u"ERROR - AddFilter failed - m_pLavSrc"))
-        return FALSE;
-
+BOOL CLavPlayer::ProbeStreams(BOOL& bHasVideo, BOOL& bHasAudio) {
     IPin* pProbe = nullptr;
     if (SUCCEEDED(GetPin(m_pLavSrc, PINDIR_OUTPUT, MEDIATYPE_Video, &pProbe))) {
         bHasVideo = TRUE;
@@ -489,6 +534,7 @@ void CLavPlayer::OnGraphError(CPlayerFrame* pFrame) {
 }
 
 BOOL CLavPlayer::CleanPlayback() {
+    EndOpening();     // a worker still loading the splitter lets go of it first
     StopRecording();  // whatever ends playback ends the recording, its file complete
     BOOL bResult = TRUE;
     BOOL bStopped = TRUE;

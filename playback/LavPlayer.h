@@ -3,6 +3,7 @@
 // mute. Member m_player of the main frame; everything runs on the user-interface thread.
 
 #include <mutex>
+#include <thread>
 
 #include "platform/dshow/DShow.h"
 #include "platform/dshow/Dvd.h"
@@ -23,8 +24,16 @@ public:
     CLavPlayer& operator=(const CLavPlayer&) = delete;
 
     /// Builds and starts the graph for a file or URL; TRUE when it runs. Every failure has
-    /// torn the graph down and shown one box.
+    /// torn the graph down and shown one box. Waits for the opening (tools, tests).
     BOOL PlayFileLav(const CString& strPath, CPlayerFrame* pFrame);
+    /// The same in two halves for a window that must not wait: the splitter opens the source
+    /// on a worker thread, which posts UM_OPEN_DONE to hwndNotify when it has ended; the
+    /// caller's loop goes on meanwhile. FALSE when it failed at once (box shown) or another
+    /// opening goes on (nothing shown: one opening at a time).
+    BOOL BeginPlayFile(const CString& strPath, CPlayerFrame* pFrame, HWND hwndNotify);
+    /// The second half, on UM_OPEN_DONE: the rest of the graph; TRUE when it runs. FALSE with
+    /// nothing done when no opening was under way (a late message).
+    BOOL FinishPlayFile(CPlayerFrame* pFrame);
     /// Builds and starts the audio-CD graph for a track file at the volume percent.
     BOOL PlayCdLav(const CString& strPath, CPlayerFrame* pFrame, int nVolume);
     /// Builds and starts the DVD graph for a VIDEO_TS folder.
@@ -58,10 +67,10 @@ public:
     void ShowVideo(BOOL bHide);
     /// Drains the graph's events; completion stops playback through the frame.
     BOOL HandleGraphEvents(CPlayerFrame* pFrame);
-    /// Ends an opening under way (any thread): PlayFileLav then fails without a box.
+    /// Ends an opening under way (any thread): it then fails without a box.
     void CancelOpen();
-    /// Whether a source is being opened (the user interface keeps running meanwhile).
-    BOOL IsOpening() const { return m_bOpening; }
+    /// Whether a source is being opened (between BeginPlayFile and FinishPlayFile).
+    BOOL IsOpening() const { return m_openThread.joinable(); }
     /// Whether the last PlayFileLav ended because the opening was cancelled.
     BOOL OpenWasCancelled();
     /// Fills the three LAV paths from the system version.
@@ -207,10 +216,18 @@ private:
     BOOL CreateGraph();
     /// The LAV Splitter (as clsid: with or without its own file source) into m_pLavSrc, run-time config on.
     BOOL CreateSplitter(const CLSID& clsid);
-    /// Loads the path into the filter's file source (bounded, cancellable) and adds it to the graph.
+    /// Loads the path into the filter's file source (a local one: at once) and adds it to the graph.
     BOOL LoadSource(IBaseFilter* pFilter, const CString& strPath, const char16_t* name, const char16_t* addFailed);
-    /// The graph, the splitter loaded with the path, and the stream kinds it offers.
-    BOOL OpenSource(const CString& strPath, BOOL& bHasVideo, BOOL& bHasAudio);
+    /// After the splitter's Load (hr): the box of a failure, else the splitter joins the graph.
+    BOOL TakeLoadedSource(IFileSourceFilter* pSource, HRESULT hr, const CString& strPath, const char16_t* name,
+                          const char16_t* addFailed);
+    /// The stream kinds the loaded splitter offers.
+    BOOL ProbeStreams(BOOL& bHasVideo, BOOL& bHasAudio);
+    /// Whether a graph builder may begin: FALSE while an opening goes on (refused) or when the
+    /// old graph would not tear down.
+    BOOL ReadyForNewGraph();
+    /// Cancels an opening under way and waits for its worker (a graph is torn down).
+    void EndOpening();
     /// Adds the decoder, connects the splitter's pin of its kind to it and renders its output.
     BOOL AddDecoderChain(const DecoderChain& chain, IBaseFilter* pDecoder);
     BOOL AttachVideoWindow(const RECT& rcClient);
@@ -236,7 +253,6 @@ private:
     CString m_strFailure;  // the last failure's box text with its cause
     CString m_strCause;    // why the step that fails next failed, when a lower layer said
     BOOL m_bErrorTold = FALSE;
-    HRESULT LoadBounded(IFileSourceFilter* pSource, LPCOLESTR pszPath);
     IAMStreamSelect* m_pSubtitleSelect = nullptr;  // the splitter's, while its subtitles are drawn
     IKorvoSubtitleOverlay* m_pSubtitleOverlay = nullptr;
     int m_nSubtitleTrack = -1;
@@ -245,7 +261,12 @@ private:
     std::mutex m_openMutex;         // guards m_pOpening and m_bOpenCancelled against CancelOpen from other threads
     struct IKorvoGstProbe* m_pOpening = nullptr;
     BOOL m_bOpenCancelled = FALSE;
-    BOOL m_bOpening = FALSE;  // user-interface thread only
+    // The opening worker: it only calls the splitter's Load and then writes m_hrOpen; the
+    // other fields are the user-interface thread's, read by the worker only before it starts.
+    std::thread m_openThread;
+    IFileSourceFilter* m_pOpenSource = nullptr;
+    HRESULT m_hrOpen = E_FAIL;  // read after the join
+    CString m_strOpenPath;
 
     /// Whether the stream that now plays can be recorded, and as what.
     void LearnRecordingType();

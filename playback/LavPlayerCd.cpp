@@ -16,8 +16,7 @@ HRESULT QueryInto(IUnknown* p, REFIID iid, T** pp) {
 }  // namespace
 
 BOOL CLavPlayer::PlayCdLav(const CString& strPath, CPlayerFrame* pFrame, int nVolume) {
-    if (m_bOpening) return FALSE;  // a stream is being opened; the graph is its own
-    if (m_nState != PS_CLOSED && !CleanPlayback()) return FALSE;
+    if (!ReadyForNewGraph()) return FALSE;
 
     if (!CreateGraph()) return FALSE;
     if (FAILED(CreateObjectFromPath(m_strAsyncCdPath, clsidAsyncCd, &m_pAsyncCdSrc)))

@@ -27,8 +27,7 @@ ULONG BcdByte(ULONG b) { return (b & 0x0F) + ((b >> 4) & 0x0F) * 10; }
 }  // namespace
 
 BOOL CLavPlayer::PlayDvdLav(const CString& strFolder, CPlayerFrame* pFrame) {
-    if (m_bOpening) return FALSE;  // a stream is being opened; the graph is its own
-    if (m_nState != PS_CLOSED && !CleanPlayback()) return FALSE;
+    if (!ReadyForNewGraph()) return FALSE;
 
     if (!CreateGraph()) return FALSE;
 

@@ -18,7 +18,8 @@ IKorvoRecorder* RecorderOf(IBaseFilter* pSplitter) {
 }  // namespace
 
 CLavPlayer::~CLavPlayer() {
-    // The program ends: the file is finished, nobody is told any more.
+    // The program ends: an opening is given up, the file is finished, nobody is told any more.
+    EndOpening();
     StopRecording(TRUE);
 }
 

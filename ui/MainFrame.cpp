@@ -19,6 +19,7 @@
 #include "platform/core/Settings.h"
 #include "platform/win/CommandTable.h"
 #include "platform/win/Drives.h"
+#include "platform/win/UiWait.h"
 #include "platform/win/WinApp.h"
 #include "playback/RecordingFile.h"
 #include "ui/CommandIds.h"
@@ -56,6 +57,7 @@ CLavPlayer* GetPlayer() {
 
 BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
 ON_MESSAGE(UM_GRAPH_EVENT, OnGraphEvent)
+ON_MESSAGE(UM_OPEN_DONE, OnOpenDone)
 ON_MESSAGE(UM_PLAY_FILE, OnPlayFile)
 ON_MESSAGE(UM_PLAY_DVD, OnPlayDvd)
 ON_MESSAGE(UM_PLAY_CD, OnPlayCd)
@@ -373,32 +375,39 @@ BOOL CMainFrame::SetVideoWindow(BOOL bHasVideo, BOOL bHasAudio, HWND& hwndVideo,
 }
 
 BOOL CMainFrame::PlayFile(const CString& path) {
-    // Requests posted while a stream opens run during its wait; that opening goes on alone.
+    // The player takes one opening at a time; the one under way keeps the window meanwhile.
     if (m_player.IsOpening()) return FALSE;
     m_strRecordingNote.Empty();
     m_bBufferingShown = false;
     m_strOutputNote.Empty();
     m_resume.BeforePlay(path, m_player);
-    const bool bNetwork = path.Find(u"://") >= 0;
-    if (bNetwork) {
+    if (path.Find(u"://") >= 0) {
         CString text;
         text.Format(u"Opening %s ... (Esc cancels)", path);
         m_wndStatusBar.SetPaneText(0, text);
     }
-    if (!m_player.PlayFileLav(path, this)) {
-        // Whatever played before is gone too: title, timer and bar say so.
-        StopProgressTimer();
-        if (m_player.OpenWasCancelled())
-            m_wndStatusBar.SetPaneText(0, u"Opening cancelled.");
-        else
-            m_wndStatusBar.SetPaneText(0, m_player.GetFailureText());
-        SetWindowText(u"KORVO");
-        m_strMediaPath.Empty();
-        m_strMediaName.Empty();
-        if (CKorvoApp* pApp = GetKorvoApp(); pApp && pApp->m_pSplitterView)
-            pApp->m_pSplitterView->ReplaceView(RUNTIME_CLASS(CKorvoListView));
-        FocusRightPane();
+    if (!m_player.BeginPlayFile(path, this, m_hWnd)) {
+        OpeningFailed();
         return FALSE;
+    }
+    // The splitter opens the source on the player's worker; UM_OPEN_DONE goes on from here.
+    m_strOpeningPath = path;
+    m_strOpeningName = m_strMediaName;
+    CString text;
+    text.Format(u"Opening %s ...", path);
+    m_pOpeningWait = std::make_unique<CUiWaitScope>(text, [this] { m_player.CancelOpen(); });
+    return TRUE;
+}
+
+LRESULT CMainFrame::OnOpenDone(WPARAM, LPARAM) {
+    m_pOpeningWait.reset();
+    // An opening given up meanwhile (the graph torn down) has nothing left to finish.
+    if (!m_player.IsOpening()) return 0;
+    const CString path = m_strOpeningPath;
+    m_strMediaName = m_strOpeningName;  // a request refused meanwhile may have named another
+    if (!m_player.FinishPlayFile(this)) {
+        OpeningFailed();
+        return 0;
     }
     StartProgressTimer();
     m_strPlayingPath = path;
@@ -411,7 +420,7 @@ BOOL CMainFrame::PlayFile(const CString& path) {
     CString status = m_resume.AfterPlay(path, m_player);
     if (status.IsEmpty()) status = m_strRecordingNote;
     if (!m_strOutputNote.IsEmpty()) status = m_strOutputNote;
-    // A stream may tell its title while it opens (its events run during the wait): keep it shown.
+    // A stream may have told its title while the graph started: keep it shown.
     if (!m_player.GetStreamTitle().IsEmpty()) {
         SetWindowText(m_strPlayingTitle + u" - " + m_player.GetStreamTitle());
         if (status.IsEmpty()) status = u"Now playing: " + m_player.GetStreamTitle();
@@ -419,7 +428,22 @@ BOOL CMainFrame::PlayFile(const CString& path) {
     m_wndStatusBar.SetPaneText(0, status);
     m_strRecordingNote.Empty();
     FocusRightPane();
-    return TRUE;
+    return 0;
+}
+
+void CMainFrame::OpeningFailed() {
+    // Whatever played before is gone too: title, timer and bar say so.
+    StopProgressTimer();
+    if (m_player.OpenWasCancelled())
+        m_wndStatusBar.SetPaneText(0, u"Opening cancelled.");
+    else
+        m_wndStatusBar.SetPaneText(0, m_player.GetFailureText());
+    SetWindowText(u"KORVO");
+    m_strMediaPath.Empty();
+    m_strMediaName.Empty();
+    if (CKorvoApp* pApp = GetKorvoApp(); pApp && pApp->m_pSplitterView)
+        pApp->m_pSplitterView->ReplaceView(RUNTIME_CLASS(CKorvoListView));
+    FocusRightPane();
 }
 
 void CMainFrame::OnStreamTitle(const CString& strTitle) {

@@ -32,6 +32,9 @@ public:
     /// The command table first, then the frame's usual routing.
     BOOL OnCmdMsg(UINT nID) override;
 
+    /// Starts playing a file or URL: FALSE when it failed at once or another opening goes on;
+    /// TRUE while the source opens (the wait shows; UM_OPEN_DONE finishes it, IsOpening of
+    /// the player says whether it still goes on).
     BOOL PlayFile(const CString& path);
     /// A path picked in Open Media File: a DVD's VIDEO_TS file plays its folder, a ".cda"
     /// path that track alone, anything else as a file.
@@ -101,6 +104,7 @@ public:
 
     // Message handlers.
     LRESULT OnGraphEvent(WPARAM wParam, LPARAM lParam);
+    LRESULT OnOpenDone(WPARAM wParam, LPARAM lParam);
     LRESULT OnPlayFile(WPARAM wParam, LPARAM lParam);
     LRESULT OnStopMsg(WPARAM wParam, LPARAM lParam);
     LRESULT OnTogglePause(WPARAM wParam, LPARAM lParam);
@@ -147,6 +151,12 @@ private:
     /// the stop has cleared the status bar.
     CString m_strRecordingNote;
     CString m_strOutputNote;  // an output that did not open while the media started (told once)
+    // The opening under way: what PlayFile was asked for, and its wait (cursor, window, Esc).
+    CString m_strOpeningPath;
+    CString m_strOpeningName;
+    std::unique_ptr<class CUiWaitScope> m_pOpeningWait;
+    /// An opening that failed or was given up: the list comes back, title and status say so.
+    void OpeningFailed();
 
     bool m_bFullScreen = false;
     // "Buffering N%" stands in the status line while playback waits; the line it replaced

@@ -10,6 +10,8 @@ constexpr UINT WM_USER = 0x0400;
 
 // The program's messages.
 constexpr UINT UM_GRAPH_EVENT = WM_USER + 101;
+/// The player's opening worker has ended: the frame lets the player finish the graph.
+constexpr UINT UM_OPEN_DONE = WM_USER + 102;
 constexpr UINT UM_PLAY_FILE = WM_USER + 104;
 constexpr UINT UM_STOP = WM_USER + 105;
 constexpr UINT UM_TOGGLE_PAUSE = WM_USER + 106;

@@ -7,6 +7,7 @@
 #include <wx/gauge.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
+#include <wx/timer.h>
 #include <wx/utils.h>
 
 #include <atomic>
@@ -105,7 +106,53 @@ struct PendingBox {
 
 // A short wait (a local file, a quick server) shows no window.
 constexpr auto kWindowDelay = std::chrono::milliseconds(700);
+
+CWaitWindow* ShowWaitWindow(const CString& strText, std::function<void()> giveUp) {
+    const wxString text =
+        strText.IsEmpty() ? wxString("Waiting for the network...") : wxString::FromUTF8(strText.ToUtf8());
+    auto* pWindow =
+        new CWaitWindow(wxTheApp->GetTopWindow(), text + "\n\nPress Esc or Cancel to give up.", std::move(giveUp));
+    pWindow->Show();
+    return pWindow;
+}
 }  // namespace
+
+struct CUiWaitScope::Impl {
+    explicit Impl(std::function<void()> cancel)
+        : onCancel(std::move(cancel)), filter([this] { GiveUp(); }), started(std::chrono::steady_clock::now()) {}
+    void GiveUp() {
+        if (bGaveUp) return;
+        bGaveUp = true;
+        if (onCancel) onCancel();
+    }
+    std::function<void()> onCancel;
+    CWaitInputFilter filter;
+    std::chrono::steady_clock::time_point started;
+    CWaitWindow* pWindow = nullptr;
+    bool bGaveUp = false;
+    wxTimer timer;
+};
+
+CUiWaitScope::CUiWaitScope(const CString& strText, std::function<void()> onCancel)
+    : m_pImpl(std::make_unique<Impl>(std::move(onCancel))) {
+    wxBeginBusyCursor();
+    Impl* p = m_pImpl.get();
+    p->timer.Bind(wxEVT_TIMER, [p, strText](wxTimerEvent&) {
+        if (!p->pWindow && !p->bGaveUp && std::chrono::steady_clock::now() - p->started >= kWindowDelay) {
+            p->pWindow = ShowWaitWindow(strText, [p] { p->GiveUp(); });
+            p->filter.SetWindow(p->pWindow);
+        }
+        if (p->pWindow) p->pWindow->Pulse();
+    });
+    p->timer.Start(100);
+}
+
+CUiWaitScope::~CUiWaitScope() {
+    m_pImpl->timer.Stop();
+    m_pImpl->filter.SetWindow(nullptr);
+    if (m_pImpl->pWindow) m_pImpl->pWindow->End();
+    wxEndBusyCursor();
+}
 
 void RunWithUiWait(const WaitJob& job, const WaitCancelFn& onCancel, const CString& strText) {
     if (!wxTheApp || !wxIsMainThread()) {
@@ -163,12 +210,8 @@ void RunWithUiWait(const WaitJob& job, const WaitCancelFn& onCancel, const CStri
                 continue;
             }
             if (!pWindow && !bGaveUp && std::chrono::steady_clock::now() - started >= kWindowDelay) {
-                const wxString text =
-                    strText.IsEmpty() ? wxString("Waiting for the network...") : wxString::FromUTF8(strText.ToUtf8());
-                pWindow =
-                    new CWaitWindow(wxTheApp->GetTopWindow(), text + "\n\nPress Esc or Cancel to give up.", giveUp);
+                pWindow = ShowWaitWindow(strText, giveUp);
                 filter.SetWindow(pWindow);
-                pWindow->Show();
             }
             if (pWindow && std::chrono::steady_clock::now() - lastPulse >= std::chrono::milliseconds(100)) {
                 lastPulse = std::chrono::steady_clock::now();

@@ -5,6 +5,9 @@
 // shows a small window saying what is awaited, with Cancel. Other input is held back meanwhile,
 // so no command starts in the middle; message boxes the job opens are shown by the waiting thread.
 
+#include <functional>
+#include <memory>
+
 #include "platform/core/Wait.h"
 
 /// Runs job as RunWhileWaiting does in the program (installed by InstallUiWait). Called off
@@ -14,3 +17,19 @@ void RunWithUiWait(const WaitJob& job, const WaitCancelFn& onCancel = {}, const 
 inline constexpr const char* kWaitWindowName = "korvo-wait";
 /// Makes RunWithUiWait the runner of RunWhileWaiting.
 void InstallUiWait();
+
+/// The same wait for work that goes on by itself while the user-interface thread runs its
+/// normal loop (an opening on the player's worker): from construction to destruction the wait
+/// cursor shows, other input is held back, after a while the window with Cancel shows, and
+/// Esc or Cancel call onCancel once. Nothing waits here: the work tells its end by a message.
+class CUiWaitScope {
+public:
+    CUiWaitScope(const CString& strText, std::function<void()> onCancel);
+    ~CUiWaitScope();
+    CUiWaitScope(const CUiWaitScope&) = delete;
+    CUiWaitScope& operator=(const CUiWaitScope&) = delete;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_pImpl;
+};

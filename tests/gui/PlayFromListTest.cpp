@@ -171,7 +171,7 @@ TEST_F(PlayFromList, AudioKeepsTheListAndStopEndsIt) {
 // order of video and sound, and a failed start leaves everything stopped.
 TEST_F(PlayFromList, StartsWhilePlayingSwitchPanesAndAFailureShowsTheStoppedState) {
     CMessageBoxRecorder rec;
-    auto play = [&](const char* file) { return Frame()->PlayFile(CString::FromUtf8(Media(file))); };
+    auto play = [&](const char* file) { return PlayAndWait(CString::FromUtf8(Media(file))); };
     auto running = [&] { return Frame()->m_player.m_nState == PS_RUNNING && Frame()->IsTimerRunning(1); };
     ASSERT_TRUE(play("av.mp4"));
     ASSERT_TRUE(PumpUntil([&] { return app->m_hwndVideoView != nullptr; }, 10000));

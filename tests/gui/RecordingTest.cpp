@@ -168,7 +168,7 @@ TEST_F(Recording, ToggleRecordsTheStreamUntilToggledOffOrStopped) {
     ExpectWholeMp3(second);
 
     // and it plays in the program (a file: nothing to record there)
-    ASSERT_TRUE(Frame()->PlayFile(CString::FromUtf8(second.string())));
+    ASSERT_TRUE(PlayAndWait(CString::FromUtf8(second.string())));
     EXPECT_EQ(Player().m_nState, PS_RUNNING);
     PumpFor(200);
     EXPECT_FALSE(Bar().m_btnRecord->IsEnabled());
@@ -193,7 +193,7 @@ TEST_F(Recording, WorksFromTheFloatingBarAndEndsWithOtherMedia) {
 
     // other media played: the recording ends with the stream, its file complete
     const fs::path next = RecordFor(8000);
-    ASSERT_TRUE(Frame()->PlayFile(CString::FromUtf8(std::string(KORVO_TEST_MEDIA) + "/a.mp3")));
+    ASSERT_TRUE(PlayAndWait(CString::FromUtf8(std::string(KORVO_TEST_MEDIA) + "/a.mp3")));
     EXPECT_FALSE(Player().IsRecording());
     EXPECT_EQ(Status(), "Recording stopped: " + next.filename().string());
     PumpFor(100);

@@ -62,3 +62,9 @@ void ShellFixture::TearDown() {
     userFolders.reset();
     fs::remove_all(root);
 }
+
+bool ShellFixture::PlayAndWait(const CString& path, int timeoutMs) const {
+    if (!Frame()->PlayFile(path)) return false;
+    if (!PumpUntil([this] { return !Frame()->m_player.IsOpening(); }, timeoutMs)) return false;
+    return Frame()->m_player.GetState() != PS_CLOSED;
+}

@@ -27,6 +27,8 @@ protected:
     CKorvoDoc* Doc() const { return app->m_pDoc; }
     CMainFrame* Frame() const { return GetMainFrame(); }
     CControlsBar& Bar() const { return Frame()->m_wndControlsBar; }
+    /// PlayFile and the opening after it, as the window's loop runs it; true when it plays.
+    bool PlayAndWait(const CString& path, int timeoutMs = 10000) const;
 
     std::filesystem::path root, oldCwd;
     std::optional<korvo_test::ScopedUserFolders> userFolders;

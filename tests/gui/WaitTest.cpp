@@ -158,8 +158,8 @@ TEST_F(ShellFixture, DownloadWaitsKeepTheWindowAliveAndEscGivesUp) {
 }
 
 #ifdef KORVO_TEST_MEDIA
-// Opening a stream from a server that accepts and never answers: the window paints and handles
-// posted events meanwhile, a request to play something else waits its turn, the wait window
+// Opening a stream from a server that accepts and never answers: the window's own loop runs
+// meanwhile (it paints and handles posted events), a request to play something else is refused, the wait window
 // says what is awaited, Esc (and the window's Cancel) end the wait within a second with the
 // stopped state and no box, and a local file plays afterwards.
 TEST_F(ShellFixture, OpeningAStreamKeepsTheWindowAliveAndEscGivesUp) {
@@ -213,7 +213,13 @@ TEST_F(ShellFixture, OpeningAStreamKeepsTheWindowAliveAndEscGivesUp) {
         cancelAt = std::chrono::steady_clock::now();
         realinput::Key(XK_Escape);
     });
-    EXPECT_FALSE(Frame()->PlayFile(url));
+    // The window's own loop runs the wait: PlayFile returns at once, the opening goes on.
+    auto opening = [&] { return Frame()->m_player.IsOpening(); };
+    const auto called = std::chrono::steady_clock::now();
+    ASSERT_TRUE(Frame()->PlayFile(url));
+    EXPECT_LT(std::chrono::steady_clock::now() - called, std::chrono::milliseconds(300)) << "PlayFile waited";
+    EXPECT_TRUE(opening());
+    ASSERT_TRUE(PumpUntil([&] { return !opening(); }, 10000));
     auto ended = std::chrono::steady_clock::now();
     ASSERT_NE(cancelAt, std::chrono::steady_clock::time_point{}) << "the wait ended before Esc";
     EXPECT_LT(ended - cancelAt, std::chrono::milliseconds(1500)) << "Esc did not end the wait";
@@ -235,14 +241,15 @@ TEST_F(ShellFixture, OpeningAStreamKeepsTheWindowAliveAndEscGivesUp) {
         cancelAt = std::chrono::steady_clock::now();
         realinput::Click(realinput::Centre(button));
     });
-    EXPECT_FALSE(Frame()->PlayFile(url));
+    ASSERT_TRUE(Frame()->PlayFile(url));
+    ASSERT_TRUE(PumpUntil([&] { return !opening(); }, 10000));
     ended = std::chrono::steady_clock::now();
     ASSERT_NE(cancelAt, std::chrono::steady_clock::time_point{}) << "no Cancel was clicked";
     EXPECT_LT(ended - cancelAt, std::chrono::milliseconds(1500)) << "Cancel did not end the wait";
     stopped();
 
     // a later open works
-    ASSERT_TRUE(Frame()->PlayFile(CString::FromUtf8(media)));
+    ASSERT_TRUE(PlayAndWait(CString::FromUtf8(media)));
     EXPECT_EQ(Frame()->m_player.m_nState, PS_RUNNING);
     EXPECT_TRUE(boxes.Boxes().empty());
     Frame()->StopPlayback(FALSE);

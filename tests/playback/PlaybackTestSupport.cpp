@@ -13,11 +13,13 @@ namespace {
 
 std::mutex g_postMutex;
 int g_graphEvents = 0;
+int g_openDone = 0;
 
 BOOL RecordPost(HWND hWnd, UINT msg, WPARAM, LPARAM) {
     if (hWnd != kFrameWnd) return FALSE;
     std::lock_guard<std::mutex> lock(g_postMutex);
     if (msg == UM_GRAPH_EVENT) ++g_graphEvents;
+    if (msg == UM_OPEN_DONE) ++g_openDone;
     return TRUE;
 }
 
@@ -88,6 +90,11 @@ bool PlaybackTest::RunUntil(const std::function<bool()>& done, int ms) {
         if (std::chrono::steady_clock::now() >= deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+}
+
+int PlaybackTest::OpenDonePosted() const {
+    std::lock_guard<std::mutex> lock(g_postMutex);
+    return g_openDone;
 }
 
 int PlaybackTest::GraphEventsPosted() const {

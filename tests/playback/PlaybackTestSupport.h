@@ -64,6 +64,8 @@ protected:
     /// is up; false on time-out.
     bool RunUntil(const std::function<bool()>& done, int ms);
     int GraphEventsPosted() const;
+    /// UM_OPEN_DONE messages posted to the frame so far.
+    int OpenDonePosted() const;
 
     CKorvoApp& m_app = TestApp();  // first: the player reads the start-up folder
     CMessageBoxRecorder m_boxes;

@@ -179,4 +179,51 @@ TEST_F(StreamTest, OpeningEndsAtTheTimeOutOrWhenCancelled) {
     EXPECT_EQ(m_player.m_pGraph, nullptr);
 }
 
+// The window's way: the opening runs on the player's worker and BeginPlayFile returns at once;
+// meanwhile every other start is refused, and the worker's end arrives as UM_OPEN_DONE, after
+// which FinishPlayFile builds the rest (or tells nothing when it was given up).
+TEST_F(StreamTest, OpeningRunsOnItsWorkerAndItsEndArrivesAsAMessage) {
+    ASSERT_TRUE(m_server.Running());
+    const CString silent(m_server.Url("silent").c_str());
+    CKorvoSettings::Instance().Set("probe_timeout", "60");
+    auto waitForDone = [&](int n) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (OpenDonePosted() < n && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return OpenDonePosted() >= n;
+    };
+    auto t0 = std::chrono::steady_clock::now();
+    ASSERT_TRUE(m_player.BeginPlayFile(silent, &m_frame, kFrameWnd));
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(300)) << "Begin waited";
+    EXPECT_TRUE(m_player.IsOpening());
+    EXPECT_FALSE(m_player.BeginPlayFile(CString::FromUtf8(MediaPath("a.mp3")), &m_frame, kFrameWnd));
+    EXPECT_FALSE(m_player.PlayFileLav(CString::FromUtf8(MediaPath("a.mp3")), &m_frame));
+    EXPECT_FALSE(m_player.PlayDvdLav(u"/nowhere/VIDEO_TS/", &m_frame));
+    EXPECT_TRUE(m_player.IsOpening()) << "a refused start does not end the opening";
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(OpenDonePosted(), 0);
+    m_player.CancelOpen();
+    ASSERT_TRUE(waitForDone(1)) << "the cancel did not end the worker";
+    EXPECT_FALSE(m_player.FinishPlayFile(&m_frame));
+    EXPECT_TRUE(m_player.OpenWasCancelled());
+    EXPECT_FALSE(m_player.IsOpening());
+    EXPECT_EQ(m_player.m_pGraph, nullptr);
+    EXPECT_FALSE(m_player.FinishPlayFile(&m_frame)) << "a late message finds nothing to finish";
+
+    // a file: the same two halves, and it plays
+    ASSERT_TRUE(m_player.BeginPlayFile(CString::FromUtf8(MediaPath("a.mp3")), &m_frame, kFrameWnd));
+    ASSERT_TRUE(waitForDone(2));
+    EXPECT_TRUE(m_player.FinishPlayFile(&m_frame));
+    EXPECT_EQ(m_player.GetState(), PS_RUNNING);
+
+    // a teardown during an opening gives it up at once
+    ASSERT_TRUE(m_player.BeginPlayFile(silent, &m_frame, kFrameWnd));
+    EXPECT_EQ(m_player.GetState(), PS_CLOSED) << "what played before has stopped";
+    t0 = std::chrono::steady_clock::now();
+    EXPECT_TRUE(m_player.CleanPlayback());
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(2));
+    EXPECT_FALSE(m_player.IsOpening());
+    EXPECT_TRUE(m_boxes.Texts().empty()) << m_boxes.Texts()[0];
+}
+
 }  // namespace

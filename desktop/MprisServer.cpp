@@ -285,3 +285,11 @@ void CMprisServer::Refresh() {
                                   "PropertiesChanged",
                                   g_variant_new("(sa{sv}as)", kPlayerInterface, &changed, &invalidated), nullptr);
 }
+
+void CMprisServer::Seeked(std::int64_t positionUs) {
+    if (!m_glue->bus || !m_glue->playerId) return;
+    // Whatever else changed goes first: a new track's metadata before its position.
+    Refresh();
+    g_dbus_connection_emit_signal(m_glue->bus, nullptr, kObjectPath, kPlayerInterface, "Seeked",
+                                  g_variant_new("(x)", static_cast<gint64>(positionUs)), nullptr);
+}

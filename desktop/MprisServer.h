@@ -48,6 +48,8 @@ public:
 
     /// Tells the bus which properties changed since the last time (also done four times a second).
     void Refresh();
+    /// Tells the bus that the position jumped (a seek) to the one given.
+    void Seeked(std::int64_t positionUs);
 
 private:
     struct Glue;

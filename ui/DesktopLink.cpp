@@ -5,6 +5,8 @@
 #include <wx/image.h>
 #include <wx/listctrl.h>
 
+#include <glib.h>
+
 #include <cmath>
 
 #include "app/KorvoApp.h"
@@ -39,7 +41,9 @@ CDesktopLink::CDesktopLink(CMainFrame& frame) : m_frame(frame), m_mpris(*this) {
     if (!icons.IsEmpty()) pWx->SetIcons(icons);
 }
 
-CDesktopLink::~CDesktopLink() = default;
+CDesktopLink::~CDesktopLink() {
+    if (m_seekTimer) g_source_remove(m_seekTimer);
+}
 
 void CDesktopLink::OnStreamTitle(const CString& strTitle) {
     wxFrame* pWx = m_frame.GetFrameWx();
@@ -49,6 +53,29 @@ void CDesktopLink::OnStreamTitle(const CString& strTitle) {
              bActive ? "active" : "in the background", bOff ? "off" : "on");
     if (bActive || bOff) return;
     m_notifier.Notify(strTitle.ToUtf8(), m_frame.m_strPlayingTitle.ToUtf8());
+}
+
+void CDesktopLink::OnSeeked() {
+    m_nSeekTries = 0;
+    if (!TellSeeked() && !m_seekTimer)
+        m_seekTimer = g_timeout_add(
+            20,
+            [](gpointer data) -> gboolean {
+                auto* self = static_cast<CDesktopLink*>(data);
+                // 2 s at most: a graph that never says where it is now gets no signal
+                if (!self->TellSeeked() && ++self->m_nSeekTries < 100) return G_SOURCE_CONTINUE;
+                self->m_seekTimer = 0;
+                return G_SOURCE_REMOVE;
+            },
+            this);
+}
+
+bool CDesktopLink::TellSeeked() {
+    // Right after a seek the graph knows no position until the new data reach the renderers.
+    LONGLONG pos = 0;
+    if (!m_frame.m_player.GetCurrentPosition(pos)) return false;
+    m_mpris.Seeked(pos / 10);
+    return true;
 }
 
 namespace {

@@ -22,6 +22,8 @@ public:
 
     /// A stream's title changed: notify when the window is not the active one.
     void OnStreamTitle(const CString& strTitle);
+    /// The position jumped (a seek from the bar, the keys or the bus): tell the bus where to.
+    void OnSeeked();
 
     MprisState GetMprisState() override;
     void MprisPlay() override;
@@ -35,11 +37,15 @@ public:
 
 private:
     void PostToFrame(UINT message, WPARAM wParam, LPARAM lParam);
+    /// Seeked with the position the graph tells now; false while it knows none yet.
+    bool TellSeeked();
 
     CMainFrame& m_frame;
     CDesktopNotifier m_notifier;
     std::uint64_t m_nTrack = 0;
     CString m_strTrackPath;
     bool m_bWasClosed = true;
+    unsigned m_seekTimer = 0;  // asks for the position after a seek until the graph knows it
+    int m_nSeekTries = 0;
     CMprisServer m_mpris;  // last: its callbacks use the members above
 };

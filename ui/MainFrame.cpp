@@ -418,6 +418,7 @@ LRESULT CMainFrame::OnOpenDone(WPARAM, LPARAM) {
         PlainName(!m_strMediaName.IsEmpty() ? m_strMediaName : TitleForPath(path, u"KORVO:  %s", u"KORVO"));
     SetWindowText(m_strPlayingTitle);
     CString status = m_resume.AfterPlay(path, m_player);
+    if (!status.IsEmpty()) OnSeeked();  // resumed where it was left
     if (status.IsEmpty()) status = m_strRecordingNote;
     if (!m_strOutputNote.IsEmpty()) status = m_strOutputNote;
     // A stream may have told its title while the graph started: keep it shown.
@@ -454,6 +455,10 @@ void CMainFrame::OnStreamTitle(const CString& strTitle) {
     else
         m_wndStatusBar.SetPaneText(0, u"Now playing: " + strTitle);
     if (m_pDesktop) m_pDesktop->OnStreamTitle(strTitle);
+}
+
+void CMainFrame::OnSeeked() {
+    if (m_pDesktop) m_pDesktop->OnSeeked();
 }
 
 void CMainFrame::OnBuffering(int nPercent) {
@@ -677,7 +682,10 @@ void CMainFrame::OnTimer(UINT_PTR nIDEvent) {
     if (nIDEvent == kSleepTimer) return OnSleepTick();
     if (nIDEvent != kProgressTimer) return;
     if (m_player.GetState() != PS_RUNNING) return;
-    if (const CString resumed = m_resume.Retry(m_player); !resumed.IsEmpty()) m_wndStatusBar.SetPaneText(0, resumed);
+    if (const CString resumed = m_resume.Retry(m_player); !resumed.IsEmpty()) {
+        m_wndStatusBar.SetPaneText(0, resumed);
+        OnSeeked();
+    }
     if (m_player.IsDvdGraph() && m_player.GetDvdDomain() == DVD_DOMAIN_VideoTitleSetMenu) {
         PostToControlsBar(UM_BAR_PROGRESS, 0, 0);
         return;
@@ -728,6 +736,7 @@ LRESULT CMainFrame::OnSeekDrag(WPARAM wParam, LPARAM lParam) {
     // A release resumes a paused graph, whoever paused it: the Pause button follows.
     if (wParam == 0) PostToControlsBar(UM_BAR_PAUSED, 0, m_player.GetState() == PS_PAUSED ? 1 : 0);
     if (!bDone) return 0;
+    OnSeeked();
     if (wParam != 0)
         PostToControlsBar(UM_BAR_PROGRESS, nSeconds, lParam);
     else
@@ -738,7 +747,9 @@ LRESULT CMainFrame::OnSeekDrag(WPARAM wParam, LPARAM lParam) {
 LRESULT CMainFrame::OnSeekStep(WPARAM, LPARAM lParam) {
     if (m_player.GetState() == PS_CLOSED) return 0;
     int nSeconds = 0;
-    if (m_player.SeekStep(static_cast<int>(lParam), nSeconds)) PostToControlsBar(UM_BAR_PROGRESS, nSeconds, lParam);
+    if (!m_player.SeekStep(static_cast<int>(lParam), nSeconds)) return 0;
+    PostToControlsBar(UM_BAR_PROGRESS, nSeconds, lParam);
+    OnSeeked();
     return 0;
 }
 

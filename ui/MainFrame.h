@@ -101,6 +101,8 @@ public:
     bool IsFullScreen() const { return m_bFullScreen; }
     /// The pointer moved over the video: show it again; it hides after a while without motion.
     void OnVideoPointerMoved();
+    /// A seek moved the position: the session bus hears of it.
+    void OnSeeked();
 
     // Message handlers.
     LRESULT OnGraphEvent(WPARAM wParam, LPARAM lParam);

@@ -125,6 +125,9 @@ track=$(echo "$meta" | grep -o "/org/example/korvo/Korvo/track/[0-9]*")
 call org.mpris.MediaPlayer2.Player.SetPosition "$track" 3000000 >/dev/null || fail "SetPosition call"
 position() { prop .Player Position | sed 's/.*int64 \([0-9]*\).*/\1/'; }
 wait_for 30 eval '[ "$(position)" -ge 3000000 ]' || fail "SetPosition did not seek: $(position)"
+# and the bus hears where it went
+wait_for 30 grep -q "Player.Seeked (int64 3[0-9]\{6\}," "$WORK/signals.log" ||
+    fail "no Seeked signal: $(grep Seeked "$WORK/signals.log")"
 wait_for 100 status_is Stopped || fail "the clip did not end"
 
 # Switched off in the settings, a new title while in the background is no notification.

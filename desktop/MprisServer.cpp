@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "KorvoMimeTypes.h"
 #include "desktop/SessionBus.h"
 
 namespace {
@@ -99,8 +100,8 @@ GVariant* RootProperty(const char* name) {
     if (n == "HasTrackList") return g_variant_new_boolean(FALSE);
     if (n == "Identity") return g_variant_new_string("Korvo");
     if (n == "DesktopEntry") return g_variant_new_string(kDesktopAppId);
-    if (n == "SupportedUriSchemes") return Strings({});
-    if (n == "SupportedMimeTypes") return Strings({});
+    if (n == "SupportedUriSchemes") return Strings({"file", "http", "https", "rtsp", "rtspt"});
+    if (n == "SupportedMimeTypes") return Strings({KORVO_MIME_TYPES});
     return nullptr;
 }
 
@@ -166,9 +167,14 @@ struct CMprisServer::Glue {
             }
             if (ok && target <= s.lengthUs) t.MprisSetPosition(target);
         } else if (m == "OpenUri") {
-            g_dbus_method_invocation_return_error_literal(call, G_DBUS_ERROR, G_DBUS_ERROR_NOT_SUPPORTED,
-                                                          "Korvo plays the items of its library");
-            return;
+            const char* uri = nullptr;
+            g_variant_get(params, "(&s)", &uri);
+            if (!uri || !*uri || !g_utf8_validate(uri, -1, nullptr)) {
+                g_dbus_method_invocation_return_error_literal(call, G_DBUS_ERROR, G_DBUS_ERROR_INVALID_ARGS,
+                                                              "OpenUri takes a URI");
+                return;
+            }
+            t.MprisOpenUri(uri);
         }
         // Next and Previous: there is no list to move in.
         g_dbus_method_invocation_return_value(call, nullptr);

@@ -34,6 +34,8 @@ public:
     virtual void MprisStop() = 0;
     virtual void MprisSetVolume(double volume) = 0;
     virtual void MprisSetPosition(std::int64_t positionUs) = 0;
+    /// A file:// or network URI to play now (after the call has been answered).
+    virtual void MprisOpenUri(const std::string& uri) = 0;
     virtual void MprisRaise() = 0;
     virtual void MprisQuit() = 0;
 };

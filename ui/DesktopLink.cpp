@@ -166,6 +166,11 @@ void CDesktopLink::MprisSetPosition(std::int64_t positionUs) {
     PostToFrame(UM_SEEK_STEP, 0, static_cast<LPARAM>(permille));
 }
 
+void CDesktopLink::MprisOpenUri(const std::string& uri) {
+    // Once the bus call has been answered: opening a stream waits for the network.
+    if (wxFrame* pWx = m_frame.GetFrameWx()) pWx->CallAfter([this, uri] { m_frame.PlayUri(uri); });
+}
+
 void CDesktopLink::MprisRaise() {
     if (wxFrame* pWx = m_frame.GetFrameWx()) {
         if (pWx->IsIconized()) pWx->Iconize(false);

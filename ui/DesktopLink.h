@@ -32,6 +32,7 @@ public:
     void MprisStop() override;
     void MprisSetVolume(double volume) override;
     void MprisSetPosition(std::int64_t positionUs) override;
+    void MprisOpenUri(const std::string& uri) override;
     void MprisRaise() override;
     void MprisQuit() override;
 

@@ -9,14 +9,6 @@
 #include "ui/KorvoSplitterView.h"
 #include "ui/MainFrame.h"
 
-namespace {
-CString PlayTarget(const std::string& uri) {
-    const std::string target = CAppInstance::UriTarget(uri);
-    if (target.empty()) return CString::FromUtf8(uri);  // PlayFile says why it cannot play it
-    return CString::FromUtf8(target);
-}
-}  // namespace
-
 CKorvoGuiApp::CKorvoGuiApp() = default;
 CKorvoGuiApp::~CKorvoGuiApp() = default;
 
@@ -46,7 +38,7 @@ BOOL CKorvoGuiApp::InitInstance() {
                 auto* pLater = dynamic_cast<CMainFrame*>(CWnd::FromHandle(hwndMain));
                 if (!pLater) return;
                 if (bPresent) pLater->Present(startupId);
-                if (!uri.empty()) pLater->PlayFromOutside(PlayTarget(uri));
+                if (!uri.empty()) pLater->PlayUri(uri);
             });
         };
         if (!m_strStartUri.empty()) deliver(m_strStartUri, std::string(), false);

@@ -14,6 +14,7 @@
 #include "app/KorvoApp.h"
 #include "app/KorvoDoc.h"
 #include "app/WindowPlacement.h"
+#include "desktop/AppInstance.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Settings.h"
@@ -295,6 +296,12 @@ CString CMainFrame::UrlRefusal(const CString& target, bool bUrl) {
     if (lower.Find(u".pls") >= 0) return u"Use Tools-Import for a .pls file.";
     if (lower.Find(u".m3u") >= 0 && lower.Find(u".m3u8") < 0) return u"Use Tools-Import for a .m3u file.";
     return CString();
+}
+
+void CMainFrame::PlayUri(const std::string& uri) {
+    const std::string path = CAppInstance::UriTarget(uri);
+    // a file:// URI of another host stays a URI, which is refused with the reason
+    PlayFromOutside(CString::FromUtf8(path.empty() ? uri : path));
 }
 
 void CMainFrame::PlayFromOutside(const CString& target) {

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <memory>
+#include <string>
 
 #include "platform/core/Array.h"
 #include "platform/win/CommandTable.h"
@@ -42,6 +43,8 @@ public:
     /// What a command line or a later start hands over: a local path (a DVD folder plays the
     /// DVD) or a URL, refused as Open Media URL refuses it.
     void PlayFromOutside(const CString& target);
+    /// The same for a URI (a file:// one plays its local file).
+    void PlayUri(const std::string& uri);
     /// Open Media URL's refusal of a target (bUrl: the scheme is checked too), empty when it plays.
     static CString UrlRefusal(const CString& target, bool bUrl);
     BOOL PlayDvd(const CString& folder);

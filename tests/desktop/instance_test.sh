@@ -87,6 +87,15 @@ xprop -id "$WID" _NET_WM_STATE | grep -q HIDDEN && fail "the window is still min
 status_is Stopped || fail "a plain second start played something: $(prop PlaybackStatus)"
 [ "$(main_windows | awk '{ print $1 }')" = "$WID" ] || fail "windows after the plain start: $(main_windows)"
 
+# The media-player interface's OpenUri plays the same way, and says what it takes.
+call org.mpris.MediaPlayer2.Player.OpenUri "file://$WORK/clips/first%20song.mp3" >/dev/null || fail "OpenUri call"
+wait_for 100 status_is Playing || fail "OpenUri does not play: $(prop PlaybackStatus)"
+prop Metadata | grep -q "'xesam:url': <'file://$WORK/clips/first%20song.mp3'>" || fail "OpenUri file: $(prop Metadata)"
+root() { call org.freedesktop.DBus.Properties.Get org.mpris.MediaPlayer2 "$1"; }
+root SupportedUriSchemes | grep -q "'file', 'http', 'https'" || fail "schemes: $(root SupportedUriSchemes)"
+root SupportedMimeTypes | grep -q "'video/x-matroska'" || fail "types: $(root SupportedMimeTypes)"
+call org.mpris.MediaPlayer2.Player.Stop >/dev/null
+
 # Without a session bus a start is on its own: a window of its own (another data folder, so as
 # not to share the library).
 mkdir -p "$WORK/xdg2"

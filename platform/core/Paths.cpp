@@ -61,17 +61,6 @@ off_t NextData(int fd, off_t pos, off_t size) {
     return errno == ENXIO ? size : pos;
 }
 
-bool WriteAll(int fd, const char* buf, size_t n, off_t at) {
-    size_t off = 0;
-    while (off < n) {
-        ssize_t w = ::pwrite(fd, buf + off, n - off, at + static_cast<off_t>(off));
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) return false;
-        off += static_cast<size_t>(w);
-    }
-    return true;
-}
-
 // Reads up to n bytes at `at`; the count read, -1 on an error.
 ssize_t ReadAt(int fd, char* buf, size_t n, off_t at) {
     while (true) {
@@ -94,33 +83,35 @@ bool CopyFileTo(const CString& source, const CString& target, bool failIfExists)
     int in = ::open(NativePath(source).c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) return false;
     struct stat st;
-    if (::fstat(in, &st) != 0) {
+    struct stat existing;
+    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode) ||
+        (failIfExists && ::lstat(NativePath(target).c_str(), &existing) == 0)) {
         ::close(in);
         return false;
     }
-    std::string tgt = NativePath(target);
-    int out = ::open(tgt.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (failIfExists ? O_EXCL : O_TRUNC), 0644);
-    if (out < 0) {
-        ::close(in);
-        return false;
-    }
-    // The holes of a sparse file stay holes; so do blocks of zeros.
+    // Written as every file of ours: a copy cut short by a crash or a full disk is never
+    // taken for the file. The holes of a sparse file stay holes; so do blocks of zeros.
     static thread_local char buf[kCopyBlock];
-    const off_t size = S_ISREG(st.st_mode) ? st.st_size : 0;
     bool ok = true;
-    off_t pos = S_ISREG(st.st_mode) ? NextData(in, 0, size) : 0;
-    while (ok) {
-        ssize_t n = ReadAt(in, buf, kCopyBlock, pos);
-        if (n < 0) ok = false;
-        if (n <= 0) break;
-        if (!IsZero(buf, static_cast<size_t>(n))) ok = WriteAll(out, buf, static_cast<size_t>(n), pos);
-        pos += n;
-        if (S_ISREG(st.st_mode) && pos < size) pos = NextData(in, pos, size);
-    }
-    if (ok && ::ftruncate(out, pos) != 0) ok = false;
+    try {
+        CAtomicFile out;
+        if (!out.Open(target)) AfxThrowFileException(CFileException::genericException, errno, target);
+        off_t pos = NextData(in, 0, st.st_size);
+        while (true) {
+            ssize_t n = ReadAt(in, buf, kCopyBlock, pos);
+            if (n < 0) AfxThrowFileException(CFileException::hardIO, errno, source);
+            if (n == 0) break;
+            if (!IsZero(buf, static_cast<size_t>(n))) {
+                out.Seek(pos, CFile::begin);
+                out.Write(buf, static_cast<UINT>(n));
+            }
+            pos += n;
+            if (pos < st.st_size) pos = NextData(in, pos, st.st_size);
+        }
+        out.SetLength(static_cast<ULONGLONG>(pos));
+        out.Commit();
+    } catch (const CException&) { ok = false; }
     ::close(in);
-    if (::close(out) != 0) ok = false;
-    if (!ok) ::unlink(tgt.c_str());  // never leave a half copy behind
     return ok;
 }
 

@@ -285,6 +285,29 @@ TEST(Paths, CopyRefusesToOverwrite) {
     EXPECT_EQ(ReadBytes(b), "A");
     EXPECT_FALSE(CopyFileTo(dir.Str("none"), dir.Str("c"), true));
     EXPECT_FALSE(FileExists(dir.Str("c")));
+    // a sparse file: the same bytes, its holes kept, no temporary file left beside the copy
+    const std::string data = std::string(70000, 'x') + std::string(140000, '\0') + "tail";
+    WriteBytes(dir.Str("s"), data.substr(0, 70000));
+    fs::resize_file(dir.path / "s", 1u << 30);
+    {
+        std::FILE* f = std::fopen(dir.P("s").c_str(), "r+b");
+        ASSERT_NE(f, nullptr);
+        std::fseek(f, 210000, SEEK_SET);
+        std::fwrite("tail", 1, 4, f);
+        std::fclose(f);
+    }
+    ASSERT_TRUE(CopyFileTo(dir.Str("s"), dir.Str("t"), false));
+    EXPECT_EQ(fs::file_size(dir.path / "t"), 1u << 30);
+    struct stat st {};
+    ASSERT_EQ(::stat(dir.P("t").c_str(), &st), 0);
+    EXPECT_LT(st.st_blocks, 2048);
+    std::FILE* f = std::fopen(dir.P("t").c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    std::string head(data.size(), '\0');
+    EXPECT_EQ(std::fread(head.data(), 1, head.size(), f), head.size());
+    std::fclose(f);
+    EXPECT_EQ(head, data);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 4);
 }
 
 TEST(Sync, AutoResetEventAndSuspendedThread) {

@@ -432,12 +432,14 @@ void CLavPlayer::ConnectSubtitles() {
 }
 
 int CLavPlayer::GetSubtitleCount() const {
+    if (m_bDvdGraph) return DvdSubtitleCount();
     DWORD nCount = 0;
     if (!m_pSubtitleSelect || FAILED(m_pSubtitleSelect->Count(&nCount))) return 0;
     return static_cast<int>(nCount);
 }
 
 CString CLavPlayer::GetSubtitleText(int nTrack) const {
+    if (m_bDvdGraph) return DvdSubtitleText(nTrack);
     if (!m_pSubtitleSelect || nTrack < 0 || nTrack >= GetSubtitleCount()) return CString();
     if (nTrack == m_nExternalSubtitle) return SubtitleTrackText(nTrack, m_strExternalSubtitle, TRUE);
     OLECHAR* pszName = nullptr;
@@ -451,6 +453,7 @@ CString CLavPlayer::GetSubtitleText(int nTrack) const {
 }
 
 BOOL CLavPlayer::SetSubtitleTrack(int nTrack) {
+    if (m_bDvdGraph) return DvdSetSubtitleTrack(nTrack);
     if (!m_pSubtitleSelect || !m_pSubtitleOverlay || nTrack < -1 || nTrack >= GetSubtitleCount()) return FALSE;
     if (nTrack < 0) {
         if (m_nSubtitleTrack >= 0) m_pSubtitleSelect->Enable(m_nSubtitleTrack, 0);
@@ -586,6 +589,8 @@ BOOL CLavPlayer::CleanPlayback() {
     SafeRelease(m_pGraph);
 
     m_bCdGraph = FALSE;
+    // An open DVD Navigation dialog hears that its disc is gone (and closes).
+    if (m_bDvdGraph && m_phwndDvdDlg && *m_phwndDvdDlg) ::PostMessage(*m_phwndDvdDlg, UM_DVD_INFO, 0, 0);
     m_bDvdGraph = FALSE;
     m_bMuted = FALSE;
     m_bUrl = FALSE;

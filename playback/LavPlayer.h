@@ -125,15 +125,24 @@ public:
     /// the frame is going away).
     void StopRecording(BOOL bQuietly = FALSE);
 
-    // ---- Subtitles of a file with a picture (not a DVD: its sub-pictures go their own way)
-    /// Tracks offered: the file's own in their order, then a SubRip file beside it.
+    // ---- Subtitles of a file with a picture, or a DVD title's sub-pictures
+    /// Tracks offered: the file's own in their order, then a SubRip file beside it; a DVD
+    /// title's sub-picture streams.
     int GetSubtitleCount() const;
     /// What a menu shows for a track ("Track 1: English", "External: movie.srt").
     CString GetSubtitleText(int nTrack) const;
     /// The track shown; -1 when subtitles are off.
-    int GetSubtitleTrack() const { return m_nSubtitleTrack; }
+    int GetSubtitleTrack() const { return m_bDvdGraph ? DvdSubtitleTrack() : m_nSubtitleTrack; }
     /// Shows a track (-1: none) at once, playing or paused, at the current position.
     BOOL SetSubtitleTrack(int nTrack);
+
+    // ---- Sound tracks of a DVD title (a file plays its first)
+    int GetAudioTrackCount() const;
+    /// "Track 1: English", the language as the disc names it.
+    CString GetAudioTrackText(int nTrack) const;
+    /// The track heard; -1 when none is known.
+    int GetAudioTrack() const;
+    BOOL SetAudioTrack(int nTrack);
 
     // ---- DVD (only while a DVD graph plays)
     /// Title length and counts from the navigator; tells the open DVD dialog.
@@ -144,6 +153,13 @@ public:
     void DvdActivateAt(int x, int y);
     /// DVD_MENU_Title (2) or DVD_MENU_Root (3); failures are ignored.
     void DvdShowMenu(int nMenu);
+    /// True while a menu with buttons shows (the mouse and the menu keys act on it).
+    BOOL DvdInMenu() const;
+    /// The menu's keys: an arrow selects the button beside, Enter presses the selected one.
+    void DvdSelectRelative(DVD_RELATIVE_BUTTON dir);
+    void DvdActivateButton();
+    /// The next (+1) or previous (-1) chapter of the title that plays; FALSE when there is none.
+    BOOL DvdStepChapter(int nDelta);
     BOOL DvdPlayChapterInTitle(ULONG nTitle, ULONG nChapter);
     /// Chapters of a title, 0 on failure.
     ULONG DvdGetChapterCount(ULONG nTitle);
@@ -279,6 +295,10 @@ private:
     void TakeStreamTitle(CPlayerFrame* pFrame);
     /// The DVD branch of HandleGraphEvents; TRUE when the event was a DVD event.
     BOOL HandleDvdEvent(LONG evCode, LONG_PTR param1, LONG_PTR param2);
+    int DvdSubtitleCount() const;
+    CString DvdSubtitleText(int nTrack) const;
+    int DvdSubtitleTrack() const;
+    BOOL DvdSetSubtitleTrack(int nTrack);
     /// The DVD branches of the seeking operations.
     BOOL DvdSeekTo(BOOL bDragging, int nPermille, int& nSeconds);
     BOOL DvdSeekStep(int nPermille, int& nSeconds);

@@ -8,6 +8,7 @@
 #include "playback/LavPlayer.h"
 #include "playback/LavSetupAudio.h"
 #include "playback/PinUtil.h"
+#include "playback/SubtitleTracks.h"
 
 namespace {
 template <class T>
@@ -114,6 +115,13 @@ BOOL CLavPlayer::HandleDvdEvent(LONG evCode, LONG_PTR param1, LONG_PTR param2) {
     switch (evCode) {
         case EC_DVD_DOMAIN_CHANGE:
             m_nDvdDomain = static_cast<ULONG>(param1);
+            // The titles are the disc's, known in its menus too (the dialog's list).
+            if (m_pDvdInfo) {
+                ULONG volumes = 0, volume = 0, titles = 0;
+                DVD_DISC_SIDE side = DVD_SIDE_A;
+                if (SUCCEEDED(m_pDvdInfo->GetDVDVolumeInfo(&volumes, &volume, &side, &titles)))
+                    m_nDvdTitleCount = titles;
+            }
             // The dialog shows the domain too: a menu or the disc's end has no chapter start.
             if (m_phwndDvdDlg && *m_phwndDvdDlg) ::PostMessage(*m_phwndDvdDlg, UM_DVD_INFO, 0, 0);
             return TRUE;
@@ -176,15 +184,89 @@ void CLavPlayer::DvdShowMenu(int nMenu) {
     if (m_pDvdControl) m_pDvdControl->ShowMenu(static_cast<DVD_MENU_ID>(nMenu), DVD_CMD_FLAG_None, nullptr);
 }
 
+BOOL CLavPlayer::DvdInMenu() const {
+    if (m_nDvdDomain != DVD_DOMAIN_VideoManagerMenu && m_nDvdDomain != DVD_DOMAIN_VideoTitleSetMenu) return FALSE;
+    return m_nDvdButtons != 0 && m_nDvdCurrentButton >= 1 && m_nDvdCurrentButton <= m_nDvdButtons;
+}
+
 void CLavPlayer::DvdSelectAt(int x, int y) {
-    if (!m_pDvdControl) return;
-    if (m_nDvdDomain != DVD_DOMAIN_VideoManagerMenu && m_nDvdDomain != DVD_DOMAIN_VideoTitleSetMenu) return;
-    if (m_nDvdButtons == 0 || m_nDvdCurrentButton < 1 || m_nDvdCurrentButton > m_nDvdButtons) return;
-    m_pDvdControl->SelectAtPosition(POINT{x, y});
+    if (m_pDvdControl && DvdInMenu()) m_pDvdControl->SelectAtPosition(POINT{x, y});
+}
+
+void CLavPlayer::DvdSelectRelative(DVD_RELATIVE_BUTTON dir) {
+    if (m_pDvdControl && DvdInMenu()) m_pDvdControl->SelectRelativeButton(dir);
+}
+
+void CLavPlayer::DvdActivateButton() {
+    if (m_pDvdControl && DvdInMenu()) m_pDvdControl->ActivateButton();
+}
+
+BOOL CLavPlayer::DvdStepChapter(int nDelta) {
+    if (!m_bDvdGraph || m_nDvdDomain != DVD_DOMAIN_Title || m_nDvdTitle == 0) return FALSE;
+    const LONG nChapter = static_cast<LONG>(m_nDvdChapter) + nDelta;
+    if (nChapter < 1 || static_cast<ULONG>(nChapter) > DvdGetChapterCount(m_nDvdTitle)) return FALSE;
+    return DvdPlayChapterInTitle(m_nDvdTitle, static_cast<ULONG>(nChapter));
 }
 
 void CLavPlayer::DvdActivateAt(int x, int y) {
     if (m_pDvdControl) m_pDvdControl->ActivateAtPosition(POINT{x, y});
+}
+
+int CLavPlayer::DvdSubtitleCount() const {
+    ULONG nAvailable = 0, nCurrent = 0;
+    BOOL bOff = TRUE;
+    if (!m_pDvdInfo || FAILED(m_pDvdInfo->GetCurrentSubpicture(&nAvailable, &nCurrent, &bOff))) return 0;
+    return static_cast<int>(nAvailable);
+}
+
+CString CLavPlayer::DvdSubtitleText(int nTrack) const {
+    DWORD language = 0;
+    if (!m_pDvdInfo || nTrack < 0 || FAILED(m_pDvdInfo->GetSubpictureLanguage(static_cast<ULONG>(nTrack), &language)))
+        return CString();
+    return SubtitleTrackText(nTrack, DvdLanguageName(language), FALSE);
+}
+
+int CLavPlayer::DvdSubtitleTrack() const {
+    ULONG nAvailable = 0, nCurrent = 0;
+    BOOL bOff = TRUE;
+    if (!m_pDvdInfo || FAILED(m_pDvdInfo->GetCurrentSubpicture(&nAvailable, &nCurrent, &bOff)) || bOff ||
+        nCurrent >= nAvailable)
+        return -1;
+    return static_cast<int>(nCurrent);
+}
+
+BOOL CLavPlayer::DvdSetSubtitleTrack(int nTrack) {
+    if (!m_pDvdControl || nTrack < -1 || nTrack >= DvdSubtitleCount()) return FALSE;
+    if (nTrack < 0) return SUCCEEDED(m_pDvdControl->SetSubpictureState(FALSE, DVD_CMD_FLAG_None, nullptr));
+    return SUCCEEDED(m_pDvdControl->SelectSubpictureStream(static_cast<ULONG>(nTrack), DVD_CMD_FLAG_None, nullptr)) &&
+           SUCCEEDED(m_pDvdControl->SetSubpictureState(TRUE, DVD_CMD_FLAG_None, nullptr));
+}
+
+int CLavPlayer::GetAudioTrackCount() const {
+    ULONG nAvailable = 0, nCurrent = 0;
+    if (!m_bDvdGraph || !m_pDvdInfo || FAILED(m_pDvdInfo->GetCurrentAudio(&nAvailable, &nCurrent))) return 0;
+    return static_cast<int>(nAvailable);
+}
+
+CString CLavPlayer::GetAudioTrackText(int nTrack) const {
+    DWORD language = 0;
+    if (!m_bDvdGraph || !m_pDvdInfo || nTrack < 0 ||
+        FAILED(m_pDvdInfo->GetAudioLanguage(static_cast<ULONG>(nTrack), &language)))
+        return CString();
+    return SubtitleTrackText(nTrack, DvdLanguageName(language), FALSE);
+}
+
+int CLavPlayer::GetAudioTrack() const {
+    ULONG nAvailable = 0, nCurrent = 0;
+    if (!m_bDvdGraph || !m_pDvdInfo || FAILED(m_pDvdInfo->GetCurrentAudio(&nAvailable, &nCurrent)) ||
+        nCurrent >= nAvailable)
+        return -1;
+    return static_cast<int>(nCurrent);
+}
+
+BOOL CLavPlayer::SetAudioTrack(int nTrack) {
+    if (!m_bDvdGraph || !m_pDvdControl || nTrack < 0 || nTrack >= GetAudioTrackCount()) return FALSE;
+    return SUCCEEDED(m_pDvdControl->SelectAudioStream(static_cast<ULONG>(nTrack), DVD_CMD_FLAG_None, nullptr));
 }
 
 CString CLavPlayer::GetDvdDomainName() const {

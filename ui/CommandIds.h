@@ -27,6 +27,9 @@ constexpr UINT ID_VIEW_FULL_SCREEN = 32906;
 constexpr UINT ID_SUBTITLES_OFF = 32910;
 constexpr UINT ID_SUBTITLES_TRACK_1 = 32911;
 constexpr int kMaxSubtitleMenuTracks = 16;
+// ... and a DVD title's sound tracks (a DVD has at most 8).
+constexpr UINT ID_AUDIO_TRACK_1 = 32930;
+constexpr int kMaxAudioMenuTracks = 8;
 // The sleep timer's choices (Tools)
 constexpr UINT ID_TOOLS_SLEEP_OFF = 32901;
 constexpr UINT ID_TOOLS_SLEEP_15 = 32902;

@@ -96,6 +96,11 @@ void CDvdNavDlg::OnShowRootMenu() {
 }
 
 LRESULT CDvdNavDlg::OnDvdInfo(WPARAM, LPARAM) {
+    // The disc ended or was stopped: nothing is left to navigate.
+    if (m_pPlayer && !PlaysDvd()) {
+        OnOK();
+        return 0;
+    }
     Refresh();
     return 0;
 }

@@ -42,12 +42,29 @@ void OnUpdateSubtitlesOff(CKorvoVideoView&, CCmdUI& cmdUI) {
     cmdUI.Enable(pPlayer && pPlayer->GetSubtitleCount() > 0);
 }
 
-template <int... N>
-std::vector<VideoRow> VideoRows(std::integer_sequence<int, N...>) {
+template <int N>
+void OnAudioTrack(CKorvoVideoView&) {
+    if (CLavPlayer* pPlayer = GetPlayer()) pPlayer->SetAudioTrack(N);
+}
+template <int N>
+void OnUpdateAudioTrack(CKorvoVideoView&, CCmdUI& cmdUI) {
+    CLavPlayer* pPlayer = GetPlayer();
+    const bool shown = pPlayer && N < pPlayer->GetAudioTrackCount();
+    cmdUI.Show(shown);
+    if (!shown) return;
+    cmdUI.SetText(pPlayer->GetAudioTrackText(N));
+    cmdUI.SetCheck(pPlayer->GetAudioTrack() == N);
+}
+
+template <int... N, int... A>
+std::vector<VideoRow> VideoRows(std::integer_sequence<int, N...>, std::integer_sequence<int, A...>) {
     std::vector<VideoRow> rows = {{ID_POPUP, u"Subtitles"},
                                   {ID_SUBTITLES_OFF, u"Off", u"", &OnSubtitlesOff, &OnUpdateSubtitlesOff, true}};
     (rows.push_back({ID_SUBTITLES_TRACK_1 + N, u"Track", u"", &OnSubtitleTrack<N>, &OnUpdateSubtitleTrack<N>, true}),
      ...);
+    // Sound tracks: shown only where there are some to choose (a DVD title).
+    rows.push_back({ID_POPUP, u"Audio"});
+    (rows.push_back({ID_AUDIO_TRACK_1 + A, u"Track", u"", &OnAudioTrack<A>, &OnUpdateAudioTrack<A>, true}), ...);
     rows.push_back({ID_POPUP, nullptr});
     return rows;
 }
@@ -56,7 +73,8 @@ std::vector<VideoRow> VideoRows(std::integer_sequence<int, N...>) {
 
 const CCommandTable<CKorvoVideoView>& CKorvoVideoView::VideoMenu() {
     static const CCommandTable<CKorvoVideoView> table(
-        VideoRows(std::make_integer_sequence<int, kMaxSubtitleMenuTracks>()));
+        VideoRows(std::make_integer_sequence<int, kMaxSubtitleMenuTracks>(),
+                  std::make_integer_sequence<int, kMaxAudioMenuTracks>()));
     return table;
 }
 
@@ -89,8 +107,11 @@ int CKorvoVideoView::OnCreate(CCreateContext*) {
         if (CKorvoVideoView* p = self()) p->OnMouseWheel(e.GetWheelRotation());
     });
     pWx->Bind(wxEVT_KEY_DOWN, [self](wxKeyEvent& e) {
+        CKorvoVideoView* p = self();
+        // the disc's keys are not passed on: Enter would press the frame's default button
+        if (p && p->OnDvdKey(e.GetKeyCode())) return;
         e.Skip();
-        if (CKorvoVideoView* p = self()) p->OnKeyDown(e.GetKeyCode(), IsKeyRepeat(e));
+        if (p) p->OnKeyDown(e.GetKeyCode(), IsKeyRepeat(e));
     });
     // A DVD menu's buttons follow the pointer and take clicks.
     pWx->Bind(wxEVT_MOTION, [self](wxMouseEvent& e) {
@@ -118,6 +139,11 @@ int CKorvoVideoView::OnCreate(CCreateContext*) {
         e.Skip();
         if (CMainFrame* pFrame = GetMainFrame()) pFrame->OnVideoPointerMoved();
     });
+    // A still (a DVD menu, a paused picture) is drawn again where a window over it went away.
+    SetNativeWindowExposedHandler(hWnd, [self] {
+        CKorvoVideoView* p = self();
+        if (CLavPlayer* pPlayer = p ? p->ActivePlayer() : nullptr) pPlayer->ShowVideo(FALSE);
+    });
     pWx->Bind(wxEVT_CONTEXT_MENU, [self](wxContextMenuEvent& e) {
         if (CKorvoVideoView* p = self()) p->OnContextMenu(e.GetPosition());
     });
@@ -135,7 +161,9 @@ bool CKorvoVideoView::PlaysFileVideo() const {
 }
 
 void CKorvoVideoView::OnContextMenu(const wxPoint& screenPos) {
-    if (!PlaysFileVideo()) return;
+    // A file's picture, or a DVD (whose menus take only the left button).
+    CLavPlayer* pPlayer = ActivePlayer();
+    if (!PlaysFileVideo() && !(pPlayer && pPlayer->IsDvdGraph())) return;
     wxWindow* pWx = GetWx();
     // From the keyboard (no position): the middle of the view.
     const wxPoint at = screenPos == wxDefaultPosition ? wxPoint(pWx->GetClientSize().x / 2, pWx->GetClientSize().y / 2)
@@ -177,6 +205,30 @@ void CKorvoVideoView::OnMouseWheel(int rotation) {
     if (pFrame->m_player.GetState() != PS_RUNNING) return;
     int percent = 0;
     if (pFrame->m_player.StepVolume(rotation >= 1, percent)) pFrame->PostToControlsBar(UM_BAR_VOLUME, 0, percent);
+}
+
+bool CKorvoVideoView::OnDvdKey(int keyCode) {
+    CLavPlayer* pPlayer = ActivePlayer();
+    if (!pPlayer || !pPlayer->IsDvdGraph()) return false;
+    switch (keyCode) {
+        case WXK_LEFT:
+        case WXK_RIGHT:
+        case WXK_UP:
+        case WXK_DOWN:
+            if (!pPlayer->DvdInMenu()) return false;
+            pPlayer->DvdSelectRelative(keyCode == WXK_LEFT    ? DVD_Relative_Left
+                                       : keyCode == WXK_RIGHT ? DVD_Relative_Right
+                                       : keyCode == WXK_UP    ? DVD_Relative_Upper
+                                                              : DVD_Relative_Lower);
+            return true;
+        case WXK_RETURN:
+        case WXK_NUMPAD_ENTER: pPlayer->DvdActivateButton(); return true;
+        case WXK_PAGEDOWN:
+        case WXK_NUMPAD_PAGEDOWN: pPlayer->DvdStepChapter(1); return true;
+        case WXK_PAGEUP:
+        case WXK_NUMPAD_PAGEUP: pPlayer->DvdStepChapter(-1); return true;
+        default: return false;
+    }
 }
 
 void CKorvoVideoView::OnKeyDown(int keyCode, bool bRepeat) {

@@ -13,7 +13,8 @@ public:
 
     BOOL m_bErasePending = FALSE;
 
-    /// The context menu's commands: "Subtitles" with "Off" and a row per track.
+    /// The context menu's commands: "Subtitles" with "Off" and a row per track, "Audio" with a
+    /// row per sound track of a DVD title.
     static const CCommandTable<CKorvoVideoView>& VideoMenu();
 
     DECLARE_DYNCREATE(CKorvoVideoView)
@@ -30,6 +31,9 @@ private:
     void OnSize();
     void OnMouseWheel(int rotation);
     void OnKeyDown(int keyCode, bool bRepeat);
+    /// A DVD's keys: arrows and Enter in its menus, PageDown and PageUp for chapters; true
+    /// when the key was the disc's.
+    bool OnDvdKey(int keyCode);
     void OnContextMenu(const wxPoint& screenPos);
     /// A file's video plays (not a DVD: its menus own the picture).
     bool PlaysFileVideo() const;

@@ -36,6 +36,13 @@ enum DVD_MENU_ID {
     DVD_MENU_Chapter = 7,
 };
 
+enum DVD_RELATIVE_BUTTON {
+    DVD_Relative_Upper = 1,
+    DVD_Relative_Lower = 2,
+    DVD_Relative_Left = 3,
+    DVD_Relative_Right = 4,
+};
+
 enum DVD_DISC_SIDE { DVD_SIDE_A = 1, DVD_SIDE_B = 2 };
 
 constexpr DWORD DVD_CMD_FLAG_None = 0;
@@ -76,7 +83,16 @@ struct IDvdControl2 : IUnknown {
     /// The point is in the video window's owner's client coordinates.
     virtual HRESULT SelectAtPosition(POINT point) = 0;
     virtual HRESULT ActivateAtPosition(POINT point) = 0;
+    /// The menu's keys: the button beside the selected one, and the selected one pressed.
+    virtual HRESULT SelectRelativeButton(DVD_RELATIVE_BUTTON buttonDir) = 0;
+    virtual HRESULT ActivateButton() = 0;
     virtual HRESULT SetDVDDirectory(LPCOLESTR pszwPath) = 0;
+    /// Streams by their number among the title's (from 0); the choice holds until the disc's
+    /// program chooses again (a new title).
+    virtual HRESULT SelectAudioStream(ULONG ulAudio, DWORD dwFlags, IDvdCmd** ppCmd) = 0;
+    virtual HRESULT SelectSubpictureStream(ULONG ulSubPicture, DWORD dwFlags, IDvdCmd** ppCmd) = 0;
+    /// FALSE shows only the sub-pictures the disc forces (menus, forced captions).
+    virtual HRESULT SetSubpictureState(BOOL bState, DWORD dwFlags, IDvdCmd** ppCmd) = 0;
 
 protected:
     ~IDvdControl2() = default;
@@ -89,10 +105,20 @@ struct IDvdInfo2 : IUnknown {
                                      ULONG* pulNumOfTitles) = 0;
     virtual HRESULT GetNumberOfChapters(ULONG ulTitle, ULONG* pulNumOfChapters) = 0;
     virtual HRESULT GetCurrentButton(ULONG* pulButtonsAvailable, ULONG* pulCurrentButton) = 0;
+    virtual HRESULT GetCurrentAudio(ULONG* pulStreamsAvailable, ULONG* pulCurrentStream) = 0;
+    virtual HRESULT GetCurrentSubpicture(ULONG* pulStreamsAvailable, ULONG* pulCurrentStream, BOOL* pbIsDisabled) = 0;
+    /// A stream's language as the disc's information files name it: the two letters of its ISO
+    /// 639 code, first letter in the high byte; 0 when the disc names none.
+    virtual HRESULT GetAudioLanguage(ULONG ulStream, DWORD* pLanguage) = 0;
+    virtual HRESULT GetSubpictureLanguage(ULONG ulStream, DWORD* pLanguage) = 0;
 
 protected:
     ~IDvdInfo2() = default;
 };
+
+/// The language's name in the user's language ("English", "Deutsch" ...) from its code as
+/// GetAudioLanguage gives it; empty for 0 or a code no table knows.
+CString DvdLanguageName(DWORD language);
 
 /// Makes a DVD Navigator; what CoCreateInstance(CLSID_DVDNavigator) calls.
 HRESULT CreateDvdNavigator(REFIID riid, void** ppv);

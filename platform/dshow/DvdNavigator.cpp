@@ -3,9 +3,11 @@
 // the sub-picture stream and the audio on its pins "Video", "SubPicture" and "AC3". Title,
 // chapter, domain, time and menu-button changes become DVD graph events.
 
+#include <gst/tag/tag.h>
 #include <gst/video/navigation.h>
 
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <mutex>
 #include <string>
@@ -143,6 +145,66 @@ public:
                    : E_FAIL;
     }
 
+    HRESULT SelectAudioStream(ULONG ulAudio, DWORD, IDvdCmd** ppCmd) override {
+        if (ppCmd) *ppCmd = nullptr;
+        if (!m_dvd) return VFW_E_WRONG_STATE;
+        GstStructure* s = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (ulAudio >= m_audio.size()) return E_INVALIDARG;
+            m_chosenAudio = static_cast<int>(ulAudio);
+            m_currentAudio = ulAudio;
+            s = gst_structure_new("application/x-gst-dvd", "event", G_TYPE_STRING, "dvd-set-audio-track", "logical-id",
+                                  G_TYPE_INT, static_cast<gint>(ulAudio), "physical-id", G_TYPE_INT,
+                                  m_audio[ulAudio].physical, nullptr);
+        }
+        return SendToDemuxer(gst_event_new_custom(GST_EVENT_CUSTOM_DOWNSTREAM, s)) ? S_OK : E_FAIL;
+    }
+
+    HRESULT SelectSubpictureStream(ULONG ulSubPicture, DWORD, IDvdCmd** ppCmd) override {
+        if (ppCmd) *ppCmd = nullptr;
+        if (!m_dvd) return VFW_E_WRONG_STATE;
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (ulSubPicture >= m_subpictures.size()) return E_INVALIDARG;
+        m_chosenSubpicture = static_cast<int>(ulSubPicture);
+        m_currentSubpicture = ulSubPicture;
+        if (!m_subpictureOn) return S_OK;  // shown once switched on
+        GstEvent* ev = SubpictureEventLocked();
+        lock.unlock();
+        return SendToDemuxer(ev) ? S_OK : E_FAIL;
+    }
+
+    HRESULT SetSubpictureState(BOOL bState, DWORD, IDvdCmd** ppCmd) override {
+        if (ppCmd) *ppCmd = nullptr;
+        if (!m_dvd) return VFW_E_WRONG_STATE;
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (m_subpictures.empty()) return VFW_E_WRONG_STATE;
+        m_subpictureOn = bState != FALSE;
+        m_subpictureChosenState = true;
+        if (m_chosenSubpicture < 0) m_chosenSubpicture = static_cast<int>(m_currentSubpicture);
+        GstEvent* ev = SubpictureEventLocked();
+        lock.unlock();
+        return SendToDemuxer(ev) ? S_OK : E_FAIL;
+    }
+
+    HRESULT SelectRelativeButton(DVD_RELATIVE_BUTTON buttonDir) override {
+        if (!m_dvd) return VFW_E_WRONG_STATE;
+        GstNavigationCommand command;
+        switch (buttonDir) {
+            case DVD_Relative_Upper: command = GST_NAVIGATION_COMMAND_UP; break;
+            case DVD_Relative_Lower: command = GST_NAVIGATION_COMMAND_DOWN; break;
+            case DVD_Relative_Left: command = GST_NAVIGATION_COMMAND_LEFT; break;
+            case DVD_Relative_Right: command = GST_NAVIGATION_COMMAND_RIGHT; break;
+            default: return E_INVALIDARG;
+        }
+        return SendUpstream(gst_navigation_event_new_command(command)) ? S_OK : E_FAIL;
+    }
+
+    HRESULT ActivateButton() override {
+        if (!m_dvd) return VFW_E_WRONG_STATE;
+        return SendUpstream(gst_navigation_event_new_command(GST_NAVIGATION_COMMAND_ACTIVATE)) ? S_OK : E_FAIL;
+    }
+
     // ---- IDvdInfo2
     HRESULT GetCurrentDomain(DVD_DOMAIN* pDomain) override {
         if (!pDomain) return E_POINTER;
@@ -184,6 +246,39 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         *pulButtonsAvailable = m_buttons;
         *pulCurrentButton = m_button;
+        return S_OK;
+    }
+
+    HRESULT GetCurrentAudio(ULONG* pulStreamsAvailable, ULONG* pulCurrentStream) override {
+        if (!pulStreamsAvailable || !pulCurrentStream) return E_POINTER;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        *pulStreamsAvailable = static_cast<ULONG>(m_audio.size());
+        *pulCurrentStream = m_currentAudio;
+        return S_OK;
+    }
+
+    HRESULT GetCurrentSubpicture(ULONG* pulStreamsAvailable, ULONG* pulCurrentStream, BOOL* pbIsDisabled) override {
+        if (!pulStreamsAvailable || !pulCurrentStream || !pbIsDisabled) return E_POINTER;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        *pulStreamsAvailable = static_cast<ULONG>(m_subpictures.size());
+        *pulCurrentStream = m_currentSubpicture;
+        *pbIsDisabled = m_subpictureOn ? FALSE : TRUE;
+        return S_OK;
+    }
+
+    HRESULT GetAudioLanguage(ULONG ulStream, DWORD* pLanguage) override {
+        if (!pLanguage) return E_POINTER;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (ulStream >= m_audio.size()) return E_INVALIDARG;
+        *pLanguage = m_audio[ulStream].language;
+        return S_OK;
+    }
+
+    HRESULT GetSubpictureLanguage(ULONG ulStream, DWORD* pLanguage) override {
+        if (!pLanguage) return E_POINTER;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (ulStream >= m_subpictures.size()) return E_INVALIDARG;
+        *pLanguage = m_subpictures[ulStream].language;
         return S_OK;
     }
 
@@ -274,6 +369,15 @@ private:
             const GstStructure* s = gst_event_get_structure(ev);
             if (s && gst_structure_has_name(s, "application/x-gst-dvd")) {
                 const gchar* what = gst_structure_get_string(s, "event");
+                if (g_strcmp0(what, "dvd-lang-codes") == 0) {
+                    self->OnStreamsInfo(s);
+                } else if (g_strcmp0(what, "dvd-set-audio-track") == 0 ||
+                           g_strcmp0(what, "dvd-set-subpicture-track") == 0) {
+                    // The disc's program chooses on each cell; the user's choice stands over it.
+                    ev = GST_EVENT_CAST(GST_PAD_PROBE_INFO_DATA(info) = gst_event_make_writable(ev));
+                    self->OnStreamChoice(gst_event_writable_structure(ev), what[8] == 'a');
+                    return GST_PAD_PROBE_OK;
+                }
                 gint button = 0;
                 if (g_strcmp0(what, "dvd-spu-highlight") == 0 && gst_structure_get_int(s, "button", &button))
                     self->OnHighlight(static_cast<ULONG>(std::max(button, 0)));
@@ -282,6 +386,85 @@ private:
             }
         }
         return GST_PAD_PROBE_OK;
+    }
+
+    static DWORD LanguageCode(const gchar* code) {
+        if (!code || std::strlen(code) != 2) return 0;  // "MENU" and the like name no language
+        return static_cast<DWORD>((static_cast<guchar>(code[0]) << 8) | static_cast<guchar>(code[1]));
+    }
+
+    // Streaming thread: the streams of the domain or title that starts, from its information file.
+    void OnStreamsInfo(const GstStructure* s) {
+        std::vector<Stream> audio, subpictures;
+        DvdMachinePlace place;
+        const bool inTitle = QueryDvdMachinePlace(m_folder, place) && place.domain == DVD_DOMAIN_Title;
+        for (const char* kind : {"audio", "subpicture"}) {
+            if (!inTitle) break;  // a menu's streams are the menu's own: nothing to choose
+            auto& into = kind[0] == 'a' ? audio : subpictures;
+            for (int i = 0; i < 32; ++i) {
+                char field[40];
+                std::snprintf(field, sizeof field, "%s-%d-stream", kind, i);
+                gint physical = 0;
+                if (!gst_structure_get_int(s, field, &physical)) break;
+                std::snprintf(field, sizeof field, "%s-%d-language", kind, i);
+                into.push_back({physical, LanguageCode(gst_structure_get_string(s, field))});
+            }
+        }
+        // A title without sub-pictures still gets one placeholder (named "MENU", no language).
+        if (subpictures.size() == 1 && subpictures[0].language == 0) subpictures.clear();
+        std::lock_guard<std::mutex> lock(m_mutex);
+        // A new set of streams (another title set, a menu) ends the user's choice.
+        if (audio.size() != m_audio.size()) m_chosenAudio = -1;
+        if (subpictures.size() != m_subpictures.size()) {
+            m_chosenSubpicture = -1;
+            m_subpictureChosenState = false;
+        }
+        m_audio = std::move(audio);
+        m_subpictures = std::move(subpictures);
+    }
+
+    void OnStreamChoice(GstStructure* s, bool audio) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        gint logical = 0;
+        gst_structure_get_int(s, "logical-id", &logical);
+        if (audio) {
+            if (m_chosenAudio >= 0 && static_cast<std::size_t>(m_chosenAudio) < m_audio.size()) {
+                logical = m_chosenAudio;
+                gst_structure_set(s, "logical-id", G_TYPE_INT, logical, "physical-id", G_TYPE_INT,
+                                  m_audio[static_cast<std::size_t>(logical)].physical, nullptr);
+            }
+            m_currentAudio = static_cast<ULONG>(std::max(logical, 0));
+            return;
+        }
+        if (m_chosenSubpicture >= 0 && static_cast<std::size_t>(m_chosenSubpicture) < m_subpictures.size()) {
+            logical = m_chosenSubpicture;
+            gst_structure_set(s, "logical-id", G_TYPE_INT, logical, "physical-id", G_TYPE_INT,
+                              m_subpictures[static_cast<std::size_t>(logical)].physical, nullptr);
+        }
+        if (m_subpictureChosenState) gst_structure_set(s, "forced-only", G_TYPE_BOOLEAN, !m_subpictureOn, nullptr);
+        gboolean forced = FALSE;
+        gst_structure_get_boolean(s, "forced-only", &forced);
+        m_subpictureOn = !forced;
+        m_currentSubpicture = static_cast<ULONG>(std::max(logical, 0));
+    }
+
+    GstEvent* SubpictureEventLocked() const {
+        const Stream& chosen = m_subpictures[static_cast<std::size_t>(std::max(m_chosenSubpicture, 0))];
+        GstStructure* s =
+            gst_structure_new("application/x-gst-dvd", "event", G_TYPE_STRING, "dvd-set-subpicture-track", "logical-id",
+                              G_TYPE_INT, std::max(m_chosenSubpicture, 0), "physical-id", G_TYPE_INT, chosen.physical,
+                              "forced-only", G_TYPE_BOOLEAN, !m_subpictureOn, nullptr);
+        return gst_event_new_custom(GST_EVENT_CUSTOM_DOWNSTREAM, s);
+    }
+
+    /// The demuxer after the source takes stream choices as the source's own events.
+    bool SendToDemuxer(GstEvent* ev) {
+        GstRef<GstPad> peer = m_srcPad ? GstRef<GstPad>::Adopt(gst_pad_get_peer(m_srcPad.get())) : GstRef<GstPad>();
+        if (!peer) {
+            gst_event_unref(ev);
+            return false;
+        }
+        return gst_pad_send_event(peer.get(), ev) != FALSE;
     }
 
     void OnNavPack(ULONG buttons) {
@@ -481,10 +664,26 @@ private:
     ULONG m_buttons = 0;
     ULONG m_button = 0;
     ULONG m_packButtons = 0;  // of the last pack read
-    ULONG m_highlight = 0;    // the source's selected button, 0 while it shows none
+    struct Stream {
+        gint physical;
+        DWORD language;
+    };
+    std::vector<Stream> m_audio, m_subpictures;  // of the domain or title read
+    ULONG m_currentAudio = 0, m_currentSubpicture = 0;
+    bool m_subpictureOn = false;
+    int m_chosenAudio = -1, m_chosenSubpicture = -1;  // the user's, -1 while the disc chooses
+    bool m_subpictureChosenState = false;
+    ULONG m_highlight = 0;  // the source's selected button, 0 while it shows none
 };
 
 }  // namespace
+
+CString DvdLanguageName(DWORD language) {
+    if (language == 0) return CString();
+    const char code[3] = {static_cast<char>(language >> 8), static_cast<char>(language & 0xFF), 0};
+    const gchar* name = gst_tag_get_language_name(code);
+    return name ? CString::FromUtf8(name) : CString();
+}
 
 HRESULT CreateDvdNavigator(REFIID riid, void** ppv) {
     if (!ppv) return E_POINTER;

@@ -11,12 +11,36 @@
 #include <wx/app.h>
 #include <wx/window.h>
 
+#include <functional>
 #include <map>
+#include <utility>
 
 #include "platform/win/Wnd.h"
 
 namespace {
-std::map<HWND, unsigned long> g_children;  // user-interface thread only
+std::map<HWND, unsigned long> g_children;           // user-interface thread only
+std::map<HWND, std::function<void()>> g_onExposed;  // the same
+
+#ifdef GDK_WINDOWING_X11
+// Sees every X event of the display: the children are ours, not GDK's.
+GdkFilterReturn OnChildExposed(GdkXEvent* xevent, GdkEvent*, gpointer) {
+    const XEvent* e = static_cast<XEvent*>(xevent);
+    if (e->type != Expose || e->xexpose.count != 0) return GDK_FILTER_CONTINUE;
+    for (const auto& [hWnd, child] : g_children) {
+        if (child != e->xexpose.window) continue;
+        auto handler = g_onExposed.find(hWnd);
+        if (handler != g_onExposed.end()) wxTheApp->CallAfter(handler->second);
+    }
+    return GDK_FILTER_CONTINUE;
+}
+#endif
+}  // namespace
+
+void SetNativeWindowExposedHandler(HWND hWnd, std::function<void()> fn) {
+    if (fn)
+        g_onExposed[hWnd] = std::move(fn);
+    else
+        g_onExposed.erase(hWnd);
 }
 
 std::uintptr_t WxNativeWindowId(HWND hWnd) {
@@ -39,7 +63,13 @@ std::uintptr_t WxNativeWindowId(HWND hWnd) {
     const wxSize size = pWx->GetClientSize();
     const Window child = XCreateSimpleWindow(display, gdk_x11_window_get_xid(window), 0, 0, std::max(1, size.x),
                                              std::max(1, size.y), 0, 0, BlackPixel(display, DefaultScreen(display)));
-    // The child selects no input: mouse and keys go on to the wx window below it.
+    // The child selects no input but its exposure: mouse and keys go on to the wx window below.
+    XSelectInput(display, child, ExposureMask);
+    static const bool filtered = [] {
+        gdk_window_add_filter(nullptr, &OnChildExposed, nullptr);
+        return true;
+    }();
+    (void)filtered;
     XMapWindow(display, child);
     XFlush(display);
     g_children[hWnd] = child;
@@ -52,6 +82,7 @@ std::uintptr_t WxNativeWindowId(HWND hWnd) {
     pWx->Bind(wxEVT_DESTROY, [hWnd](wxWindowDestroyEvent& event) {
         event.Skip();
         g_children.erase(hWnd);
+        g_onExposed.erase(hWnd);
     });
     return child;
 #else

@@ -4,6 +4,7 @@
 // Each window class has one message table (BEGIN_MESSAGE_MAP) mapping messages and command ids
 // to handlers; WindowProc walks the class chain to find one.
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -154,6 +155,11 @@ HWND GetFocus();
 /// Gives the focus to the window behind the handle (nothing when it is gone).
 void SetFocus(HWND hWnd);
 bool IsWindow(HWND hWnd);
+
+/// Calls fn on the user-interface thread whenever the video window behind hWnd (see
+/// GetNativeWindowId) is uncovered: sinks draw a still picture once, and X leaves the uncovered
+/// part black until someone asks them to draw it again.
+void SetNativeWindowExposedHandler(HWND hWnd, std::function<void()> fn);
 
 /// Installs the wx implementations of PostMessage, SendMessage, GetNativeWindowId and the
 /// message box handler. Called once the wx application exists.

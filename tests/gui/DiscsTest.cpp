@@ -26,6 +26,7 @@
 // X11 last: its macros clash with the test framework's names.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 #include <gdk/gdkx.h>
 
 #ifdef KORVO_TEST_MEDIA
@@ -50,6 +51,23 @@ int SaturatedPercent(std::uintptr_t xid) {
         }
     XDestroyImage(image);
     return total ? saturated * 100 / total : 0;
+}
+
+/// Sampled pixels of a window that are not black (a dark menu background counts).
+int LitPercent(std::uintptr_t xid) {
+    Display* display = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+    XWindowAttributes attrs;
+    if (!XGetWindowAttributes(display, static_cast<Window>(xid), &attrs) || attrs.width <= 0) return 0;
+    XImage* image = XGetImage(display, static_cast<Window>(xid), 0, 0, attrs.width, attrs.height, AllPlanes, ZPixmap);
+    if (!image) return 0;
+    int lit = 0, total = 0;
+    for (int y = 0; y < attrs.height; y += 4)
+        for (int x = 0; x < attrs.width; x += 4, ++total) {
+            const unsigned long p = XGetPixel(image, x, y);
+            if (std::max({(p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF}) > 0x20) ++lit;
+        }
+    XDestroyImage(image);
+    return total ? lit * 100 / total : 0;
 }
 
 class DiscsFixture : public ShellFixture {
@@ -211,6 +229,83 @@ TEST_F(DiscsFixture, PlayDvdShowsThePictureAndTheDialogFollowsIt) {
     EXPECT_EQ(Title(), "KORVO");
     EXPECT_TRUE(Enabled(ID_CDDVD_PLAY_DVD));
     EXPECT_FALSE(Enabled(ID_CDDVD_DVD_NAVIGATION));
+}
+
+TEST_F(DiscsFixture, ADvdMenuTakesTheMouseAndTheKeysFromItsFirstFrame) {
+    const fs::path disc = Discs() / "MENU" / "VIDEO_TS" / "VIDEO_TS.IFO";
+    if (!fs::exists(disc)) GTEST_SKIP() << "spumux could not make a menu here";
+    constexpr int kWait = 20000;
+    // First play jumps to the manager's menu: two buttons, the first selected.
+    Frame()->OpenMediaPath(CString::FromUtf8(disc.string()));
+    ASSERT_TRUE(PumpUntil([&] { return Player().m_nDvdDomain == 2 && Player().m_nDvdButtons == 2; }, kWait));
+    ASSERT_NE(app->m_hwndVideoView, nullptr);
+    EXPECT_EQ(GetFocus(), app->m_hwndVideoView) << "the keys go to the picture";
+    wxWindow* pane = CWnd::FromHandle(app->m_hwndVideoView)->GetWx();
+    LONG vx = 0, vy = 0, vw = 0, vh = 0;
+    ASSERT_EQ(Player().m_pVideoWindow->GetWindowPosition(&vx, &vy, &vw, &vh), S_OK);
+    const wxPoint inButton2(vx + vw * 520 / 720, vy + vh * 240 / 480);
+
+    // The pointer selects on the very first menu.
+    realinput::MoveTo(pane->ClientToScreen(inButton2 - wxPoint(8, 0)));
+    realinput::MoveTo(pane->ClientToScreen(inButton2));
+    ASSERT_TRUE(PumpUntil([&] { return Player().m_nDvdCurrentButton == 2; }, kWait));
+    PumpFor(300);
+    Shot("dvd-first-menu.png");
+    // The arrows move between the buttons, Enter presses one (and not the frame's Hide Left).
+    realinput::Key(XK_Left);
+    ASSERT_TRUE(PumpUntil([&] { return Player().m_nDvdCurrentButton == 1; }, kWait));
+    realinput::Key(XK_Right);
+    ASSERT_TRUE(PumpUntil([&] { return Player().m_nDvdCurrentButton == 2; }, kWait));
+    const wxString hideLabel = Bar().m_btnHideLeft->GetLabel();
+    realinput::Key(XK_Return);
+    ASSERT_TRUE(PumpUntil([&] { return Player().m_nDvdDomain == 3 && Player().m_nDvdButtons == 2; }, kWait))
+        << "the title set's menu";
+    EXPECT_EQ(Bar().m_btnHideLeft->GetLabel(), hideLabel) << "Enter was the menu's";
+    realinput::Key(XK_Return);  // its button 1 plays title 1
+    ASSERT_TRUE(PumpUntil([&] { return Player().m_nDvdDomain == 4 && Player().m_nDvdChapter == 1; }, kWait));
+    // PageDown and PageUp step through the chapters; Space still pauses.
+    realinput::Key(XK_Next);
+    ASSERT_TRUE(PumpUntil([&] { return Player().m_nDvdChapter == 2; }, kWait));
+    realinput::Key(XK_Prior);
+    ASSERT_TRUE(PumpUntil([&] { return Player().m_nDvdChapter == 1 && Player().m_nDvdTime == 0; }, kWait));
+    realinput::Key(XK_space);
+    ASSERT_TRUE(PumpUntil([&] { return Player().m_nState == PS_PAUSED; }, kWait));
+    realinput::Key(XK_space);
+    ASSERT_TRUE(PumpUntil([&] { return Player().m_nState == PS_RUNNING; }, kWait));
+
+    // The menu is a still: the DVD Navigation dialog over it, closed, leaves it drawn again.
+    Player().DvdShowMenu(DVD_MENU_Title);
+    ASSERT_TRUE(PumpUntil([&] { return Player().m_nDvdDomain == 2 && Player().m_nDvdButtons == 2; }, kWait));
+    PumpFor(500);
+    const std::uintptr_t xid = GetNativeWindowId(app->m_hwndVideoView);
+    EXPECT_GT(LitPercent(xid), 90) << "the menu's picture";
+    // The command as the menu runs it: the modal dialog opens over the picture; Close.
+    std::string domainText;
+    realinput::After(1500, [&] {
+        CWnd* pDlg = CWnd::FromHandle(app->m_hwndDvdDlg);
+        if (!pDlg) return;
+        if (auto* text = dynamic_cast<wxStaticText*>(pDlg->GetWx()->FindWindow(1047)))
+            domainText = text->GetLabel().utf8_string();
+        realinput::Click(realinput::Centre(pDlg->GetWx()->FindWindow(wxID_OK)));
+    });
+    Frame()->ExecuteCommand(ID_CDDVD_DVD_NAVIGATION);
+    EXPECT_EQ(domainText, "Current Domain: Video Manager Menu");
+    EXPECT_EQ(app->m_hwndDvdDlg, nullptr);
+    PumpFor(500);
+    Shot("dvd-menu-after-dialog.png");
+    EXPECT_GT(LitPercent(xid), 90) << "no black hole where the dialog was";
+
+    // The dialog follows the disc to its end and closes with it.
+    CDvdNavDlg dlg(Frame());
+    dlg.m_pPlayer = &Player();
+    ASSERT_TRUE(dlg.Create());
+    dlg.GetDialogWx()->Move(Frame()->GetFrameWx()->GetScreenPosition() - wxPoint(dlg.GetDialogWx()->GetSize().x, 0));
+    Player().DvdSelectRelative(DVD_Relative_Left);  // the dialog has the keyboard now
+    ASSERT_TRUE(PumpUntil([&] { return Player().m_nDvdCurrentButton == 1; }, kWait));
+    Player().DvdActivateButton();  // title 1, which ends the disc
+    ASSERT_TRUE(PumpUntil([&] { return Label(dlg, 1045) == "Current Title: 1"; }, kWait));
+    ASSERT_TRUE(PumpUntil([&] { return app->m_hwndDvdDlg == nullptr; }, kWait)) << "closed at the disc's end";
+    EXPECT_EQ(Player().m_nState, PS_CLOSED);
 }
 
 TEST_F(DiscsFixture, PlayCdPlaysTheTracksInOrderAndKeepsTheVolume) {

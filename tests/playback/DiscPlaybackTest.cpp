@@ -25,12 +25,15 @@ CString Track(int n) {
 }
 CString DvdFolder() { return CString::FromUtf8(DiscPath("DVD/VIDEO_TS/")); }
 
-/// The tone of mono 16-bit samples at 8 kHz, from its zero crossings.
-double ToneOf(const std::string& rawFile) {
+/// The tone of mono 16-bit samples at 8 kHz, from its zero crossings; fromEnd: only the last
+/// that many seconds.
+double ToneOf(const std::string& rawFile, double fromEnd = 0) {
     std::ifstream in(rawFile, std::ios::binary);
     std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
     std::vector<std::int16_t> s(bytes.size() / 2, 0);
     std::memcpy(s.data(), bytes.data(), s.size() * 2);
+    if (fromEnd > 0 && s.size() > fromEnd * 8000)
+        s.erase(s.begin(), s.end() - static_cast<std::ptrdiff_t>(fromEnd * 8000));
     if (s.size() < 1600) return 0;
     int crossings = 0;
     for (std::size_t i = 1; i < s.size(); ++i)
@@ -195,6 +198,37 @@ TEST_F(DvdPlaybackTest, MenuButtonsFollowTheMouse) {
     EXPECT_TRUE(RunUntil([&] { return m_player.m_nDvdDomain == 4 && m_player.m_nDvdTitle == 2; }, 5000));
 }
 
+TEST_F(DvdPlaybackTest, SoundAndSubPictureStreamsAreChosenByTheirLanguage) {
+    if (!std::ifstream(DiscPath("STREAMS/VIDEO_TS/VIDEO_TS.IFO")))
+        GTEST_SKIP() << "spumux could not make the disc here";
+    const std::string out = ::testing::TempDir() + "korvo-dvd-streams.raw";
+    std::remove(out.c_str());
+    CKorvoSettings::Instance().Set(
+        "audio_sink", CString::FromUtf8("audio/x-raw,format=S16LE,channels=1,rate=8000 ! filesink location=" + out));
+    ASSERT_TRUE(m_player.PlayDvdLav(CString::FromUtf8(DiscPath("STREAMS/VIDEO_TS/")), &m_frame));
+    ASSERT_TRUE(RunUntil([&] { return m_player.GetAudioTrackCount() == 2 && m_player.GetDvdDomain() == 4; }, 10000));
+    // The languages the information files name (lsdvd: en, de; fr).
+    EXPECT_EQ(m_player.GetAudioTrackText(0), u"Track 1: English");
+    EXPECT_EQ(m_player.GetAudioTrackText(1), u"Track 2: German");
+    EXPECT_EQ(m_player.GetAudioTrack(), 0);
+    ASSERT_EQ(m_player.GetSubtitleCount(), 1);
+    EXPECT_EQ(m_player.GetSubtitleText(0), u"Track 1: French");
+    EXPECT_TRUE(m_player.SetSubtitleTrack(0));
+    EXPECT_EQ(m_player.GetSubtitleTrack(), 0);
+    EXPECT_TRUE(m_player.SetSubtitleTrack(-1));
+    EXPECT_EQ(m_player.GetSubtitleTrack(), -1);
+    EXPECT_FALSE(m_player.SetSubtitleTrack(1)) << "no second sub-picture";
+    EXPECT_FALSE(m_player.SetAudioTrack(2));
+    // The German track is heard from the choice on (880 Hz instead of 440), to the end.
+    RunUntil([] { return false; }, 1000);
+    ASSERT_TRUE(m_player.SetAudioTrack(1));
+    EXPECT_EQ(m_player.GetAudioTrack(), 1);
+    ASSERT_TRUE(RunUntil([&] { return m_frame.m_nStops > 0; }, 20000));
+    EXPECT_NEAR(ToneOf(out, 2.0), 880, 880 * 0.05);
+    std::remove(out.c_str());
+    EXPECT_TRUE(m_boxes.Texts().empty());
+}
+
 /// A VIDEO_TS folder of damaged information files: the file's bytes up to its second
 /// "DVDVIDEO-VTS" magic are VIDEO_TS.IFO, the rest VTS_01_0.IFO (as the fuzz target splits them).
 CString DamagedDvd(const std::string& name) {
@@ -266,14 +300,31 @@ TEST_F(DvdPlaybackTest, TheDomainIsTheDiscMachines) {
     ASSERT_TRUE(m_player.PlayDvdLav(CString::FromUtf8(DiscPath("MENU/VIDEO_TS/")), &m_frame));
     ASSERT_TRUE(RunUntil([&] { return m_player.m_nDvdDomain == 2 && m_player.m_nDvdButtons == 2; }, 10000));
     EXPECT_EQ(m_player.GetDvdDomainName(), u"Video Manager Menu");
-    m_player.DvdActivateAt(426, 180);
+    // The first menu takes the pointer and the menu keys.
+    EXPECT_EQ(m_player.m_nDvdCurrentButton, 1u);
+    m_player.DvdSelectAt(426, 180);
+    ASSERT_TRUE(RunUntil([&] { return m_player.m_nDvdCurrentButton == 2; }, 10000));
+    m_player.DvdSelectRelative(DVD_Relative_Left);
+    ASSERT_TRUE(RunUntil([&] { return m_player.m_nDvdCurrentButton == 1; }, 10000));
+    m_player.DvdSelectRelative(DVD_Relative_Right);
+    ASSERT_TRUE(RunUntil([&] { return m_player.m_nDvdCurrentButton == 2; }, 10000));
+    m_player.DvdActivateButton();
     ASSERT_TRUE(RunUntil([&] { return m_player.m_nDvdDomain == 3 && m_player.m_nDvdButtons == 2; }, 10000));
     EXPECT_EQ(m_player.GetDvdDomainName(), u"Video Title Set Menu");
+    EXPECT_FALSE(m_player.DvdStepChapter(1)) << "a menu has no chapters";
     m_player.DvdActivateAt(213, 180);
     ASSERT_TRUE(RunUntil([&] { return m_player.m_nDvdDomain == 4 && m_player.m_nDvdChapter == 1; }, 10000));
+    // Next and previous chapter.
+    EXPECT_FALSE(m_player.DvdStepChapter(-1));
+    ASSERT_TRUE(m_player.DvdStepChapter(1));
+    ASSERT_TRUE(RunUntil([&] { return m_frame.m_dvdPlaces.back().chapter == 2; }, 10000));
+    ASSERT_TRUE(m_player.DvdStepChapter(-1));
+    ASSERT_TRUE(RunUntil([&] { return m_frame.m_dvdPlaces.back().chapter == 1; }, 10000));
+    m_player.DvdSelectRelative(DVD_Relative_Right);  // no menu: nothing to select
+    EXPECT_EQ(m_player.m_nDvdButtons, 0u);
     std::vector<ULONG> domains;
     for (const auto& p : m_frame.m_dvdPlaces) domains.push_back(p.domain);
-    EXPECT_EQ(domains, (std::vector<ULONG>{1, 2, 3, 4}));
+    EXPECT_EQ(domains, (std::vector<ULONG>{1, 2, 3, 4, 4, 4}));
     EXPECT_EQ(m_player.m_nDvdTitle, 1u);
     EXPECT_TRUE(m_boxes.Texts().empty());
 }

@@ -77,6 +77,25 @@ XML
 R sh -c 'VIDEO_FORMAT=NTSC dvdauthor -x dvd.xml > dvdauthor.log 2>&1'
 test -f DVD/VIDEO_TS/VIDEO_TS.IFO
 [ -n "$menu" ] && touch DVD/.has-menu
+# STREAMS: one title with two sound tracks (English at 440 Hz, German at 880 Hz) and a French
+# sub-picture (a yellow bar at the bottom) for the stream choice.
+if command -v spumux >/dev/null && command -v convert >/dev/null; then
+    R ffmpeg -nostdin -v error -f lavfi -i "testsrc=size=720x480:rate=30000/1001" \
+        -f lavfi -i "sine=frequency=440:sample_rate=48000" -f lavfi -i "sine=frequency=880:sample_rate=48000" \
+        -t 6 -map 0:v -map 1:a -map 2:a -target ntsc-dvd -b:v 1500k -c:a ac3 -b:a 128k -y two.mpg
+    convert -size 720x480 xc:none -fill '#ffff00' -draw 'rectangle 200,400 520,440' -type Palette -colors 2 \
+        PNG8:sub.png
+    echo '<subpictures><stream><spu start="00:00:00.00" end="00:00:06.00" image="sub.png"/></stream></subpictures>' \
+        > sub.xml
+    if R sh -c 'spumux -v 0 sub.xml < two.mpg > streams.mpg 2>spumux.log'; then
+        cat > streams.xml <<'XML'
+<dvdauthor dest="STREAMS"><vmgm/><titleset><titles><audio lang="en"/><audio lang="de"/><subpicture lang="fr"/>
+<pgc><vob file="streams.mpg"/></pgc></titles></titleset></dvdauthor>
+XML
+        R sh -c 'VIDEO_FORMAT=NTSC dvdauthor -x streams.xml > dvdauthor.log 2>&1'
+        test -f STREAMS/VIDEO_TS/VIDEO_TS.IFO
+    fi
+fi
 # A DVD without sound, which the player refuses.
 R ffmpeg -nostdin -v error -f lavfi -i "testsrc=size=720x480:rate=30000/1001" -t 1 -target ntsc-dvd -an -y silent.mpg
 cat > silent.xml <<'XML'
@@ -84,7 +103,7 @@ cat > silent.xml <<'XML'
 XML
 R sh -c 'VIDEO_FORMAT=NTSC dvdauthor -x silent.xml > dvdauthor.log 2>&1'
 test -f SILENT/VIDEO_TS/VIDEO_TS.IFO
-rm -f ./*.mpg ./*.png spu.xml dvd.xml silent.xml menudisc.xml ./*.log
+rm -f ./*.mpg ./*.png ./*.xml ./*.log
 
 # The audio CD: three two-second tones of 440, 880 and 1320 Hz, 16-bit stereo at 44.1 kHz
 # (each exactly 150 sectors of 2352 bytes).

@@ -35,39 +35,33 @@ namespace fs = std::filesystem;
 namespace {
 fs::path Discs() { return fs::path(KORVO_TEST_MEDIA).parent_path() / "discs"; }
 
-/// Sampled pixels of a window that carry saturated colours (the test pattern's bars).
-int SaturatedPercent(std::uintptr_t xid) {
+/// Of the sampled pixels of a window, the per cent that pick takes.
+int PixelPercent(std::uintptr_t xid, bool (*pick)(int r, int g, int b)) {
     Display* display = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
     XWindowAttributes attrs;
     if (!XGetWindowAttributes(display, static_cast<Window>(xid), &attrs) || attrs.width <= 0) return 0;
     XImage* image = XGetImage(display, static_cast<Window>(xid), 0, 0, attrs.width, attrs.height, AllPlanes, ZPixmap);
     if (!image) return 0;
-    int saturated = 0, total = 0;
+    int picked = 0, total = 0;
     for (int y = 0; y < attrs.height; y += 4)
         for (int x = 0; x < attrs.width; x += 4, ++total) {
             const unsigned long p = XGetPixel(image, x, y);
-            const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
-            if (std::max({r, g, b}) > 150 && std::max({r, g, b}) - std::min({r, g, b}) > 120) ++saturated;
+            if (pick((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF)) ++picked;
         }
     XDestroyImage(image);
-    return total ? saturated * 100 / total : 0;
+    return total ? picked * 100 / total : 0;
 }
 
-/// Sampled pixels of a window that are not black (a dark menu background counts).
+/// Pixels that carry saturated colours (the test pattern's bars).
+int SaturatedPercent(std::uintptr_t xid) {
+    return PixelPercent(xid, [](int r, int g, int b) {
+        return std::max({r, g, b}) > 150 && std::max({r, g, b}) - std::min({r, g, b}) > 120;
+    });
+}
+
+/// Pixels that are not black (a dark menu background counts).
 int LitPercent(std::uintptr_t xid) {
-    Display* display = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
-    XWindowAttributes attrs;
-    if (!XGetWindowAttributes(display, static_cast<Window>(xid), &attrs) || attrs.width <= 0) return 0;
-    XImage* image = XGetImage(display, static_cast<Window>(xid), 0, 0, attrs.width, attrs.height, AllPlanes, ZPixmap);
-    if (!image) return 0;
-    int lit = 0, total = 0;
-    for (int y = 0; y < attrs.height; y += 4)
-        for (int x = 0; x < attrs.width; x += 4, ++total) {
-            const unsigned long p = XGetPixel(image, x, y);
-            if (std::max({(p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF}) > 0x20) ++lit;
-        }
-    XDestroyImage(image);
-    return total ? lit * 100 / total : 0;
+    return PixelPercent(xid, [](int r, int g, int b) { return std::max({r, g, b}) > 0x20; });
 }
 
 class DiscsFixture : public ShellFixture {

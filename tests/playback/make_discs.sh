@@ -78,15 +78,21 @@ R sh -c 'VIDEO_FORMAT=NTSC dvdauthor -x dvd.xml > dvdauthor.log 2>&1'
 test -f DVD/VIDEO_TS/VIDEO_TS.IFO
 [ -n "$menu" ] && touch DVD/.has-menu
 # STREAMS: one title with two sound tracks (English at 440 Hz, German at 880 Hz) and a French
-# sub-picture (a yellow bar at the bottom) for the stream choice.
+# sub-picture stream (a yellow bar at the bottom, shown each second) for the stream choice.
 if command -v spumux >/dev/null && command -v convert >/dev/null; then
     R ffmpeg -nostdin -v error -f lavfi -i "testsrc=size=720x480:rate=30000/1001" \
         -f lavfi -i "sine=frequency=440:sample_rate=48000" -f lavfi -i "sine=frequency=880:sample_rate=48000" \
         -t 6 -map 0:v -map 1:a -map 2:a -target ntsc-dvd -b:v 1500k -c:a ac3 -b:a 128k -y two.mpg
-    convert -size 720x480 xc:none -fill '#ffff00' -draw 'rectangle 200,400 520,440' -type Palette -colors 2 \
-        PNG8:sub.png
-    echo '<subpictures><stream><spu start="00:00:00.00" end="00:00:06.00" image="sub.png"/></stream></subpictures>' \
-        > sub.xml
+    # only the bar, placed by its offsets: the rest of the picture stays uncovered
+    convert -size 320x40 xc:'#ffff00' -type Palette PNG8:sub.png
+    # one sub-picture a second, so that one chosen at any time shows within a second
+    {
+        echo '<subpictures><stream>'
+        for s in 0 1 2 3 4 5; do
+            echo "<spu start=\"00:00:0$s.00\" end=\"00:00:0$s.90\" image=\"sub.png\" xoffset=\"200\" yoffset=\"400\"/>"
+        done
+        echo '</stream></subpictures>'
+    } > sub.xml
     if R sh -c 'spumux -v 0 sub.xml < two.mpg > streams.mpg 2>spumux.log'; then
         cat > streams.xml <<'XML'
 <dvdauthor dest="STREAMS"><vmgm/><titleset><titles><audio lang="en"/><audio lang="de"/><subpicture lang="fr"/>

@@ -1,6 +1,7 @@
 // AsyncCd.ax: the audio-CD track source. It loads a track file path ("<disc>/Track02.cda", the
-// disc being a drive's device or a CUE image) and delivers that track's bytes, 16-bit stereo
-// PCM at 44.1 kHz as the disc holds them, on its pin "Output".
+// disc being a drive's device or a cue sheet) and delivers that track's bytes, 16-bit stereo
+// PCM at 44.1 kHz as the disc holds them, on its pin "Output". A drive is read by libcdio; an
+// image's track is read from the file its sheet names.
 
 #include <cdio/cdio.h>
 #include <cdio/logging.h>
@@ -9,6 +10,9 @@
 #include <string>
 
 #include "filters/FilterIds.h"
+#include "filters/PcmRangeSource.h"
+#include "platform/core/CueSheet.h"
+#include "platform/core/DebugLog.h"
 #include "platform/dshow/GstFilter.h"
 #include "platform/dshow/GstRef.h"
 
@@ -16,32 +20,10 @@ namespace {
 
 void QuietCdio(cdio_log_level_t, const char*) {}
 
-/// "<disc>/TrackNN.cda" (or with "\") to the disc and the track number; false for other names.
-bool SplitTrackPath(const std::string& path, std::string& disc, int& track) {
-    const std::size_t slash = path.find_last_of("/\\");
-    if (slash == std::string::npos || slash == 0) return false;
-    std::string name = path.substr(slash + 1);
-    std::transform(name.begin(), name.end(), name.begin(),
-                   [](unsigned char c) { return static_cast<char>(g_ascii_tolower(c)); });
-    if (name.size() < 10 || name.size() > 11 || name.compare(0, 5, "track") != 0 ||
-        name.compare(name.size() - 4, 4, ".cda") != 0)
-        return false;
-    int n = 0;
-    for (std::size_t i = 5; i < name.size() - 4; ++i) {
-        if (!g_ascii_isdigit(name[i])) return false;
-        n = n * 10 + (name[i] - '0');
-    }
-    if (n < 1 || n > 99) return false;
-    disc = path.substr(0, slash);
-    track = n;
-    return true;
-}
-
-/// Whether the disc (a device or an image) holds an audio track of that number.
+/// Whether the drive holds an audio track of that number.
 bool HasAudioTrack(const std::string& disc, int track) {
     cdio_log_set_handler(&QuietCdio);
-    const bool cue = disc.size() > 4 && g_ascii_strcasecmp(disc.c_str() + disc.size() - 4, ".cue") == 0;
-    CdIo_t* cdio = cue ? cdio_open_cue(disc.c_str()) : cdio_open(disc.c_str(), DRIVER_UNKNOWN);
+    CdIo_t* cdio = cdio_open(disc.c_str(), DRIVER_UNKNOWN);
     if (!cdio) return false;
     const track_t first = cdio_get_first_track_num(cdio);
     const track_t count = cdio_get_num_tracks(cdio);
@@ -62,11 +44,35 @@ public:
         const std::string path = Utf8OfOle(pszFileName);
         std::string disc;
         int track = 0;
-        if (!SplitTrackPath(path, disc, track)) return VFW_E_UNKNOWN_FILE_TYPE;
-        if (!HasAudioTrack(disc, track)) return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
-        GstElement* src = gst_element_factory_make("cdiocddasrc", "cd");
-        if (!src) return E_FAIL;
-        g_object_set(src, "device", disc.c_str(), "track", static_cast<guint>(track), nullptr);
+        if (!SplitCdTrackPath(path, disc, track)) return VFW_E_UNKNOWN_FILE_TYPE;
+        GstElement* src = nullptr;
+        std::string uri;
+        if (IsCueSheetPath(disc)) {
+            // An image: the track's stretch of the file its sheet names.
+            CCueSheet sheet;
+            std::string error;
+            if (!ReadCueSheet(disc, sheet, error)) {
+                DebugLog("cue sheet %s: %s", disc.c_str(), error.c_str());
+                return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
+            }
+            auto it = std::find_if(sheet.tracks.begin(), sheet.tracks.end(),
+                                   [&](const CCueTrack& t) { return t.nNumber == track; });
+            if (it == sheet.tracks.end()) return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
+            RegisterPcmRangeSource();
+            uri = PcmRangeUri(it->strFile, it->nOffset, it->nLength);
+            src = gst_element_factory_make(kPcmRangeSourceFactory, "cd");
+            if (!src) return E_FAIL;
+            if (!gst_uri_handler_set_uri(GST_URI_HANDLER(src), uri.c_str(), nullptr)) {
+                gst_object_unref(gst_object_ref_sink(src));
+                return E_FAIL;
+            }
+        } else {
+            if (!HasAudioTrack(disc, track)) return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
+            src = gst_element_factory_make("cdiocddasrc", "cd");
+            if (!src) return E_FAIL;
+            g_object_set(src, "device", disc.c_str(), "track", static_cast<guint>(track), nullptr);
+            uri = "cdda://" + disc + "#" + std::to_string(track);
+        }
         gst_bin_add(GST_BIN(m_bin.get()), src);
         auto pad = GstRef<GstPad>::Adopt(gst_element_get_static_pad(src, "src"));
         AM_MEDIA_TYPE mt = MakeCapsMediaType(
@@ -75,7 +81,7 @@ public:
         AddPin(PINDIR_OUTPUT, u"Output", "out", pad.get(), mt);
         FreeMediaType(mt);
         m_fileName = pszFileName;
-        m_uri = "cdda://" + disc + "#" + std::to_string(track);
+        m_uri = uri;
         return S_OK;
     }
 

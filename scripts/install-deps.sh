@@ -15,8 +15,8 @@ PACKAGES=(
   iso-codes python3
   xvfb xauth x11-utils imagemagick libxtst-dev libxfixes-dev openbox xdotool
   dbus-daemon libglib2.0-bin wmctrl appstream desktop-file-utils libgdk-pixbuf2.0-bin librsvg2-common librsvg2-bin
-  dvdauthor ffmpeg lsdvd
-  libcdio-dev libdvdnav-dev libdvdread-dev libswscale-dev
+  dvdauthor ffmpeg lsdvd libcdio-utils
+  libcdio-dev libcue-dev libdvdnav-dev libdvdread-dev libswscale-dev
   libpugixml-dev libsqlite3-dev zlib1g-dev
   libmimalloc-dev
   dpkg-dev file man-db lintian

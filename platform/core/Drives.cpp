@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <mutex>
 
+#include "platform/core/CueSheet.h"
 #include "platform/core/File.h"
 
 namespace {
@@ -20,14 +21,6 @@ void InitCdio() {
     static std::once_flag once;
     // libcdio reports every source it cannot open on standard error; a failed open is an answer here.
     std::call_once(once, [] { cdio_log_set_handler(&QuietCdio); });
-}
-
-bool EndsWithNoCase(const std::string& s, const char* suffix) {
-    const std::size_t n = std::char_traits<char>::length(suffix);
-    if (s.size() < n) return false;
-    for (std::size_t i = 0; i < n; ++i)
-        if (std::tolower(static_cast<unsigned char>(s[s.size() - n + i])) != suffix[i]) return false;
-    return true;
 }
 
 std::string WithoutTrailingSeparator(const CString& path) {
@@ -73,8 +66,15 @@ std::vector<int> GetAudioCdTracks(const CString& source) {
     const std::string path = WithoutTrailingSeparator(source);
     struct stat st {};
     if (path.empty() || ::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return tracks;
+    if (IsCueSheetPath(path)) {
+        CCueSheet sheet;
+        std::string error;
+        if (ReadCueSheet(path, sheet, error))
+            for (const CCueTrack& track : sheet.tracks) tracks.push_back(track.nNumber);
+        return tracks;
+    }
     InitCdio();
-    CdIo_t* cdio = EndsWithNoCase(path, ".cue") ? cdio_open_cue(path.c_str()) : cdio_open(path.c_str(), DRIVER_UNKNOWN);
+    CdIo_t* cdio = cdio_open(path.c_str(), DRIVER_UNKNOWN);
     if (!cdio) return tracks;
     const track_t first = cdio_get_first_track_num(cdio);
     const track_t count = cdio_get_num_tracks(cdio);
@@ -86,13 +86,65 @@ std::vector<int> GetAudioCdTracks(const CString& source) {
     return tracks;
 }
 
+namespace {
+/// Outside text for a title: read by the narrow-text rule, control characters as spaces.
+CString TitleText(const std::string& bytes) {
+    std::u16string text = WideFromNarrowText(bytes);
+    for (char16_t& c : text)
+        if (c < 0x20 || c == 0x7F) c = u' ';
+    CString title(text);
+    title.Trim();
+    return title;
+}
+
+CString TrackTitle(const CCueSheet& sheet, const CCueTrack& track) {
+    const CString title = TitleText(track.strTitle);
+    const CString performer = TitleText(track.strPerformer);
+    if (title.IsEmpty()) return title;
+    if (performer.IsEmpty() || performer == TitleText(sheet.strPerformer)) return title;
+    return performer + u" - " + title;
+}
+}  // namespace
+
+BOOL CheckCueSheet(const CString& path, CString& strError) {
+    CCueSheet sheet;
+    std::string error;
+    if (ReadCueSheet(WithoutTrailingSeparator(path), sheet, error)) return TRUE;
+    strError.Format(u"Cannot play %s: %s.", path, CString::FromUtf8(error));
+    return FALSE;
+}
+
+CString GetCdTrackTitle(const CString& trackPath) {
+    std::string disc;
+    int number = 0;
+    if (!SplitCdTrackPath(NativePath(trackPath), disc, number) || !IsCueSheetPath(disc)) return CString();
+    CCueSheet sheet;
+    std::string error;
+    if (!ReadCueSheet(disc, sheet, error)) return CString();
+    for (const CCueTrack& track : sheet.tracks)
+        if (track.nNumber == number) return TrackTitle(sheet, track);
+    return CString();
+}
+
 BOOL ListFolderEntries(const CString& folder, std::vector<CFindEntry>& entries) {
     namespace fs = std::filesystem;
     entries.clear();
     const std::string path = WithoutTrailingSeparator(folder);
     std::error_code ec;
     if (!fs::is_directory(path, ec)) {
-        const std::vector<int> tracks = GetAudioCdTracks(folder);
+        CCueSheet sheet;
+        std::string error;
+        if (IsCueSheetPath(path) && ReadCueSheet(path, sheet, error)) {
+            for (const CCueTrack& track : sheet.tracks) {
+                CFindEntry entry;
+                entry.strName.Format(u"Track%02d.cda", track.nNumber);
+                entry.bReadOnly = TRUE;
+                entry.strTitle = TrackTitle(sheet, track);
+                entries.push_back(entry);
+            }
+            return entries.empty() ? FALSE : TRUE;
+        }
+        const std::vector<int> tracks = IsCueSheetPath(path) ? std::vector<int>() : GetAudioCdTracks(folder);
         if (tracks.empty()) return FALSE;
         for (int t : tracks) {
             CFindEntry entry;

@@ -35,11 +35,17 @@ struct CFindEntry {
     CString strName;
     BOOL bDirectory = FALSE;
     BOOL bReadOnly = FALSE;  // nobody may write it
+    CString strTitle;        // an audio track's title from its cue sheet; empty when none
 };
 /// The entries of a folder (not "." and ".."), in the file system's order; an audio CD's
 /// root gives its tracks. FALSE when the folder cannot be listed.
 BOOL ListFolderEntries(const CString& folder, std::vector<CFindEntry>& entries);
 
-/// The audio tracks of a disc or CUE image (their numbers, ascending); empty when the source
-/// holds no audio CD.
+/// The audio tracks of a disc or cue sheet (their numbers, ascending); empty when the source
+/// holds no audio CD or a sheet cannot be played.
 std::vector<int> GetAudioCdTracks(const CString& source);
+/// Whether a cue sheet can be played; FALSE with why not, as a sentence naming the sheet.
+BOOL CheckCueSheet(const CString& path, CString& strError);
+/// A CD track's title from its cue sheet ("Performer - Title" when the track's performer is not
+/// the disc's), control characters as spaces; empty when the sheet names none.
+CString GetCdTrackTitle(const CString& trackPath);

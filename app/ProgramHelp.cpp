@@ -188,14 +188,17 @@ ProgramHelp MakeToolHelp() {
         {"stations init", "OUT.dat", "Writes an empty station database.", {}},
         {"check-update", "", "Asks the download server whether a newer Korvo exists.", {}},
         {"play",
-         "[--seconds N] [--seek PERMILLE] [--track N] [--record FILE] FILE-OR-URL|DVD-FOLDER|TRACK.cda|CD-IMAGE",
+         "[--seconds N] [--seek PERMILLE] [--track N] [--record FILE] "
+         "FILE-OR-URL|DVD-FOLDER|TRACK.cda|CD-IMAGE|CUE-SHEET",
          "Plays through the program's own player, with the sinks of korvo.conf in the current folder. Prints "
          "\"video=0|1 audio=0|1 duration=SECONDS\", then \"progress=PERMILLE seconds=S\" every second, "
-         "\"now-playing=TITLE\" each time a stream's title changes, and \"complete\" at the end of the media.",
+         "\"now-playing=TITLE\" each time a stream's title changes, and \"complete\" at the end of the media. "
+         "A cue sheet without --track plays its tracks one after another, each after a line "
+         "\"track=TrackNN.cda title=TITLE\".",
          {
              {"--seconds N", "Stops after N seconds."},
              {"--seek PERMILLE", "Starts at this part of the length, in thousandths."},
-             {"--track N", "The track of an audio CD to play."},
+             {"--track N", "The track of an audio CD or cue sheet to play."},
              {"--record FILE",
               "Saves a network stream (MP3 or AAC) into FILE while it plays: the bytes as received, without the "
               "ICY metadata, from the first whole frame on. Prints \"recording=FILE type=mp3|aac\", then "

@@ -12,6 +12,8 @@
 #include <thread>
 
 #include "app/KorvoApp.h"
+#include "platform/core/CueSheet.h"
+#include "platform/core/Drives.h"
 #include "platform/core/Message.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
@@ -153,6 +155,17 @@ int Play(const std::vector<std::string>& args) {
     } else if (dvd.empty() && target.find(".cda") != std::string::npos) {
         track = target;
     }
+    // A cue sheet without --track plays as a disc does, track after track.
+    std::vector<std::string> playlist;
+    if (dvd.empty() && track.empty() && IsCueSheetPath(target)) {
+        CString strError;
+        if (!CheckCueSheet(CString::FromUtf8(target), strError)) return ToolFail(strError.ToUtf8());
+        std::vector<CFindEntry> entries;
+        ListFolderEntries(CString::FromUtf8(target), entries);
+        for (const CFindEntry& entry : entries) playlist.push_back(target + "/" + entry.strName.ToUtf8());
+        if (playlist.empty()) return ToolFail("play: " + target + " holds no audio track");
+        track = playlist.front();
+    }
     if (!dvd.empty() && nTrack > 0) return ToolFail("play: --track is for audio CDs");
     // A recording never replaces a file (a device such as /dev/null is written to as it is).
     struct stat recordStat {};
@@ -176,6 +189,13 @@ int Play(const std::vector<std::string>& args) {
     const BOOL bStarted = !dvd.empty()     ? player.PlayDvdLav(CString::FromUtf8(dvd), &frame)
                           : !track.empty() ? player.PlayCdLav(CString::FromUtf8(track), &frame, 50)
                                            : player.PlayFileLav(CString(target.c_str()), &frame);
+    std::size_t nPlaying = 0;  // in the playlist
+    auto reportTrack = [&] {
+        if (playlist.empty()) return;
+        const std::string name = playlist[nPlaying].substr(playlist[nPlaying].find_last_of('/') + 1);
+        const CString title = GetCdTrackTitle(CString::FromUtf8(playlist[nPlaying]));
+        std::printf("track=%s title=%s\n", name.c_str(), title.ToUtf8().c_str());
+    };
     if (!bStarted) {
         // The box's text, with the cause where one is known.
         if (!player.GetFailureText().IsEmpty()) failure = player.GetFailureText().ToUtf8();
@@ -196,6 +216,7 @@ int Play(const std::vector<std::string>& args) {
             }
             nDuration = player.GetDvdDomain() == DVD_DOMAIN_Title ? player.GetDvdTitleLength() : 0;
         }
+        reportTrack();
         std::printf("video=%d audio=%d duration=%lld\n", player.HasVideo() ? 1 : 0, player.HasAudio() ? 1 : 0,
                     static_cast<long long>(nDuration));
         std::fflush(stdout);
@@ -233,6 +254,19 @@ int Play(const std::vector<std::string>& args) {
         while (!frame.m_bStopped) {
             pump();
             seekWhenPlaying();
+            if (frame.m_bStopped && frame.m_bComplete && nPlaying + 1 < playlist.size()) {
+                // The next track, at the volume the last one had.
+                frame.m_bStopped = frame.m_bComplete = false;
+                ++nPlaying;
+                if (!player.PlayCdLav(CString::FromUtf8(playlist[nPlaying]), &frame, player.GetVolume())) {
+                    if (!player.GetFailureText().IsEmpty()) failure = player.GetFailureText().ToUtf8();
+                    break;
+                }
+                reportTrack();
+                std::printf("video=%d audio=%d duration=%lld\n", player.HasVideo() ? 1 : 0, player.HasAudio() ? 1 : 0,
+                            static_cast<long long>(player.GetDuration() / 10000000));
+                std::fflush(stdout);
+            }
             if (frame.m_bStopped) break;
             auto now = std::chrono::steady_clock::now();
             if (now >= nextReport) {

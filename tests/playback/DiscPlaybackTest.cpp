@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -12,7 +14,9 @@
 #include <vector>
 
 #include "PlaybackTestSupport.h"
+#include "platform/core/Drives.h"
 #include "platform/core/Settings.h"
+#include "tests/support/CdImages.h"
 
 namespace {
 
@@ -112,6 +116,83 @@ TEST_F(DiscPlaybackTest, CdVolumeAndFailures) {
     EXPECT_FALSE(m_player.PlayCdLav(Track(1), &m_frame, 50));
     m_player.m_strAsyncCdPath = saved;
     EXPECT_EQ(m_boxes.Texts(), One(u"ERROR - CreateObjectFromPath failed - clsidAsyncCd"));
+}
+
+/// Images as rippers leave them: one WAVE file a track (the second with its pregap at the
+/// start), and a BIN shared by two tracks, each track a tone of its own.
+class CueImagePlaybackTest : public DiscPlaybackTest {
+protected:
+    void SetUp() override {
+        DiscPlaybackTest::SetUp();
+        dir = ::testing::TempDir() + "korvo-cue-images-" + std::to_string(::getpid());
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        using namespace korvo_test;
+        WriteFile(dir + "/01 First.wav", WaveFile(ToneSamples(440, 150)));
+        WriteFile(dir + "/02 Second.wav", WaveFile(ToneSamples(2000, 75) + ToneSamples(880, 150)));
+        WriteFile(dir + "/rest.bin", ToneSamples(1320, 150) + ToneSamples(660, 225));
+        WriteFile(dir + "/Tones.cue",
+                  "REM GENRE Test\r\nREM COMMENT \"ExactAudioCopy v1.6\"\r\nPERFORMER \"Tones\"\r\nTITLE \"Four\"\r\n"
+                  "FILE \"01 First.wav\" WAVE\r\n  TRACK 01 AUDIO\r\n    TITLE \"A\"\r\n    INDEX 01 00:00:00\r\n"
+                  "FILE \"02 Second.wav\" WAVE\r\n  TRACK 02 AUDIO\r\n    INDEX 00 00:00:00\r\n    INDEX 01 00:01:00\r\n"
+                  "FILE \"rest.bin\" BINARY\r\n  TRACK 03 AUDIO\r\n    INDEX 01 00:00:00\r\n"
+                  "  TRACK 04 AUDIO\r\n    INDEX 00 00:01:74\r\n    INDEX 01 00:02:00\r\n");
+    }
+    void TearDown() override {
+        std::filesystem::remove_all(dir);
+        DiscPlaybackTest::TearDown();
+    }
+    CString Track(int n) const {
+        CString path;
+        path.Format(u"%s/Tones.cue/Track%02d.cda", CString::FromUtf8(dir), n);
+        return path;
+    }
+    std::string dir;
+};
+
+TEST_F(CueImagePlaybackTest, EachTrackPlaysItsOwnFileAndTone) {
+    const struct {
+        double tone;
+        LONGLONG duration;  // 100 ns
+    } tracks[] = {{440, 20000000}, {880, 20000000}, {1320, 20000000}, {660, 30000000}};
+    for (int n = 1; n <= 4; ++n) {
+        const std::string out = ::testing::TempDir() + "korvo-image-track" + std::to_string(n) + ".raw";
+        std::remove(out.c_str());
+        CKorvoSettings::Instance().Set(
+            "audio_sink",
+            CString::FromUtf8("audio/x-raw,format=S16LE,channels=1,rate=8000 ! filesink location=" + out));
+        ASSERT_TRUE(m_player.PlayCdLav(Track(n), &m_frame, 50)) << n;
+        EXPECT_TRUE(m_player.m_bCdGraph);
+        EXPECT_NEAR(m_player.m_rtDuration, tracks[n - 1].duration, 200000) << n;
+        ASSERT_TRUE(Stopped(n)) << n;
+        EXPECT_TRUE(m_frame.m_bLastAtEnd);
+        EXPECT_NEAR(ToneOf(out), tracks[n - 1].tone, tracks[n - 1].tone * 0.03) << "track " << n;
+        std::remove(out.c_str());
+    }
+    EXPECT_TRUE(m_boxes.Texts().empty());
+}
+
+TEST_F(CueImagePlaybackTest, ATrackSeeksInsideItsStretchAndABrokenSheetIsRefused) {
+    UseFakeSinks(true);
+    ASSERT_TRUE(m_player.PlayCdLav(Track(4), &m_frame, 50));
+    int permille = 0, seconds = 0;
+    EXPECT_TRUE(m_player.SeekStep(500, seconds));
+    EXPECT_EQ(seconds, 1);
+    EXPECT_TRUE(RunUntil([&] { return m_player.GetProgress(permille, seconds) && permille >= 500; }, 5000));
+    EXPECT_TRUE(RunUntil([&] { return m_frame.m_nStops > 0; }, 5000)) << "the end of the stretch ends the track";
+    EXPECT_TRUE(m_frame.m_bLastAtEnd);
+    m_player.CleanPlayback();
+
+    // The data file gone: the track cannot be opened, and the sheet says why.
+    std::filesystem::remove(dir + "/rest.bin");
+    m_boxes.Clear();
+    EXPECT_FALSE(m_player.PlayCdLav(Track(3), &m_frame, 50));
+    EXPECT_EQ(m_boxes.Texts(), One(u"File Source Error - could not open " + Track(3) + u"."));
+    EXPECT_EQ(m_player.m_pGraph, nullptr);
+    CString why;
+    EXPECT_FALSE(CheckCueSheet(CString::FromUtf8(dir + "/Tones.cue"), why));
+    EXPECT_EQ(why, u"Cannot play " + CString::FromUtf8(dir + "/Tones.cue") +
+                       u": the file \"rest.bin\" it names is missing.");
 }
 
 class DvdPlaybackTest : public PlaybackTest {

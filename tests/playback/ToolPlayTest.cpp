@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "PlaybackTestSupport.h"
+#include "tests/support/CdImages.h"
 
 namespace {
 
@@ -320,4 +321,38 @@ TEST(ToolPlayDiscs, ADvdFolderReportsItsPlacesAndACdItsTracks) {
     ToolRun missing = RunTool("--track 9 " + discs + "/cd.cue");
     EXPECT_NE(missing.status, 0);
     EXPECT_EQ(missing.output, "File Source Error - could not open " + discs + "/cd.cue/Track09.cda: No such file\n");
+}
+
+TEST(ToolPlayDiscs, ACueSheetPlaysTrackAfterTrackAndABrokenOneSaysWhy) {
+    char tmpl[] = "/tmp/korvo-tool-cue-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::string dir = tmpl;
+    using namespace korvo_test;
+    WriteFile(dir + "/one.wav", WaveFile(ToneSamples(440, 75)));
+    WriteFile(dir + "/two.bin", ToneSamples(880, 150));
+    WriteFile(dir + "/My Disc.cue",
+              "TITLE \"Disc\"\r\nFILE \"one.wav\" WAVE\r\n  TRACK 01 AUDIO\r\n    TITLE \"Morning\"\r\n"
+              "    INDEX 01 00:00:00\r\nFILE \"two.bin\" BINARY\r\n  TRACK 02 AUDIO\r\n    PERFORMER \"Guest\"\r\n"
+              "    TITLE \"Noon\"\r\n    INDEX 00 00:00:00\r\n    INDEX 01 00:00:30\r\n");
+    ToolRun run = RunTool("'" + dir + "/My Disc.cue'");
+    EXPECT_EQ(run.status, 0) << run.output;
+    const std::size_t first = run.output.find("track=Track01.cda title=Morning\nvideo=0 audio=1 duration=1\n");
+    const std::size_t second = run.output.find("\ntrack=Track02.cda title=Guest - Noon\nvideo=0 audio=1 duration=1\n");
+    EXPECT_EQ(first, 0u) << run.output;
+    EXPECT_NE(second, std::string::npos) << run.output;
+    EXPECT_EQ(run.output.substr(run.output.size() - 10), "\ncomplete\n") << run.output;
+    EXPECT_EQ(run.output.find("complete"), run.output.size() - 9) << "once, after the last track";
+
+    // A track of it alone, and the sheet refused once a file it names is gone.
+    run = RunTool("--track 2 '" + dir + "/My Disc.cue'");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output.rfind("video=0 audio=1 duration=1\n", 0), 0u) << run.output;
+    std::filesystem::remove(dir + "/two.bin");
+    run = RunTool("'" + dir + "/My Disc.cue'");
+    EXPECT_NE(run.status, 0);
+    EXPECT_NE(run.output.find("Cannot play " + dir + "/My Disc.cue: the file \"two.bin\" it names is missing.\n"),
+              std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.output.find("video="), std::string::npos) << run.output;
+    std::filesystem::remove_all(dir);
 }

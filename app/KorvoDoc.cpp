@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <tuple>
 
 #include "app/HintText.h"
 #include "app/KorvoApp.h"
@@ -168,14 +169,16 @@ void CKorvoDoc::ListFolder(const CString& folderPath) {
     CTopic listing;
     listing.m_Path.ParsePathText(folderPath);
     listing.m_nType = MT_VIDF;
-    std::vector<std::pair<std::string, bool>> entries;  // name, is a folder
+    std::vector<std::tuple<std::string, bool, CString>> entries;  // name, is a folder, title
     std::vector<CFindEntry> found;
     const bool listed = ListFolderEntries(folder, found) != FALSE;
-    for (const CFindEntry& entry : found) entries.emplace_back(entry.strName.ToUtf8(), entry.bDirectory != FALSE);
+    for (const CFindEntry& entry : found)
+        entries.emplace_back(entry.strName.ToUtf8(), entry.bDirectory != FALSE, entry.strTitle);
     // The file system gives no order of its own; list by name as the user expects.
-    std::sort(entries.begin(), entries.end());
+    std::sort(entries.begin(), entries.end(),
+              [](const auto& a, const auto& b) { return std::get<0>(a) < std::get<0>(b); });
     CString sep = folder.IsEmpty() || folder[folder.GetLength() - 1] != u'/' ? CString(u"/") : CString();
-    for (const auto& [utf8, isDir] : entries) {
+    for (const auto& [utf8, isDir, title] : entries) {
         CString name = CString::FromUtf8(utf8);
         if (isDir) {
             CTopic sub;
@@ -187,7 +190,8 @@ void CKorvoDoc::ListFolder(const CString& folderPath) {
         CExtension ext;
         if (!m_Extensions.ClassifyMediaPath(name, ext)) continue;
         CMediaItem item;
-        item.m_strName = name;
+        // A track of a cue sheet goes by its title where the sheet gives one.
+        item.m_strName = title.IsEmpty() ? name : title;
         item.m_strUrl = folder + sep + name;
         item.m_nType = name.Find(u".cda") >= 0 ? MT_AUDF : MT_VIDF;
         item.SetTopicNamesFromPath(folderPath);

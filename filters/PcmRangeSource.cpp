@@ -14,7 +14,7 @@
 namespace {
 
 constexpr guint64 kRate = 44100;
-constexpr guint64 kFrameBytes = 4;                // two 16-bit channels
+constexpr guint64 kFrameBytes = 4;                         // two 16-bit channels
 constexpr guint64 kChunkBytes = kRate / 20 * kFrameBytes;  // a twentieth of a second
 constexpr const char* kScheme = "korvo-pcm";
 constexpr const char* kCaps =
@@ -121,7 +121,8 @@ gboolean Start(GstBaseSrc* base) {
     }
     // A file that shrank since the sheet was read ends the stretch early.
     const guint64 size = static_cast<guint64>(st.st_size);
-    if (self->offset >= size) self->length = 0;
+    if (self->offset >= size)
+        self->length = 0;
     else if (self->offset + self->length > size)
         self->length = (size - self->offset) / kFrameBytes * kFrameBytes;
     self->pos = 0;
@@ -166,7 +167,8 @@ GstFlowReturn Create(GstBaseSrc* base, guint64, guint, GstBuffer** out) {
     gst_buffer_map(buffer, &map, GST_MAP_WRITE);
     guint64 got = 0;
     while (got < n) {
-        const ssize_t r = ::pread(self->fd, map.data + got, n - got, static_cast<off_t>(self->offset + self->pos + got));
+        const ssize_t r =
+            ::pread(self->fd, map.data + got, n - got, static_cast<off_t>(self->offset + self->pos + got));
         if (r < 0 && errno == EINTR) continue;
         if (r <= 0) break;
         got += static_cast<guint64>(r);

@@ -38,7 +38,7 @@ public:
     /// the player says whether it still goes on).
     BOOL PlayFile(const CString& path);
     /// A path picked in Open Media File: a DVD's VIDEO_TS file plays its folder, a ".cda"
-    /// path that track alone, anything else as a file.
+    /// path that track alone, a cue sheet its tracks as a disc, anything else as a file.
     void OpenMediaPath(const CString& path);
     /// What a command line or a later start hands over: a local path (a DVD folder plays the
     /// DVD) or a URL, refused as Open Media URL refuses it.
@@ -50,6 +50,8 @@ public:
     BOOL PlayDvd(const CString& folder);
     /// Every file of the disc root, in listing order, as the CD playlist.
     BOOL PlayCdFolder(const CString& root);
+    /// A cue sheet plays as a disc; one that cannot be played is refused in a box that says why.
+    BOOL PlayCueSheet(const CString& path);
     BOOL PlayCd(const CString& path);
     /// The playlist's next track, or a full stop after the last.
     BOOL PlayNextCdTrack();

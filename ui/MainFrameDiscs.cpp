@@ -2,7 +2,10 @@
 
 #include "app/KorvoApp.h"
 #include "app/KorvoDoc.h"
+#include "platform/core/CueSheet.h"
 #include "platform/core/Drives.h"
+#include "platform/core/File.h"
+#include "platform/core/MessageBox.h"
 #include "ui/DvdNavDlg.h"
 #include "ui/KorvoListView.h"
 #include "ui/KorvoSplitterView.h"
@@ -16,7 +19,25 @@ void PutListViewBack() {
     if (CKorvoApp* pApp = GetKorvoApp(); pApp && pApp->m_pSplitterView)
         pApp->m_pSplitterView->ReplaceView(RUNTIME_CLASS(CKorvoListView));
 }
+
+/// What a CD track's title shows: its title from a cue sheet, else the text after the path's
+/// last separator (the whole path when that separator comes first).
+CString TrackTitleText(const CString& path) {
+    const CString title = GetCdTrackTitle(path);
+    if (!title.IsEmpty()) return title;
+    const int slash = LastSeparator(path);
+    return slash > 0 ? path.Mid(slash + 1) : path;
+}
 }  // namespace
+
+BOOL CMainFrame::PlayCueSheet(const CString& path) {
+    CString strError;
+    if (!CheckCueSheet(path, strError)) {
+        AfxMessageBox(strError, MB_OK | MB_ICONEXCLAMATION);
+        return FALSE;
+    }
+    return PlayCdFolder(path);
+}
 
 void CMainFrame::OpenMediaPath(const CString& path) {
     const int slash = LastSeparator(path);
@@ -25,6 +46,8 @@ void CMainFrame::OpenMediaPath(const CString& path) {
         PlayDvd(path.Left(slash + 1));
     else if (path.Find(u".cda") >= 0)
         PlayCd(path);
+    else if (IsCueSheetPath(NativePath(path)))
+        PlayCueSheet(path);
     else
         PlayFile(path);
 }
@@ -58,8 +81,7 @@ BOOL CMainFrame::PlayCdFolder(const CString& root) {
         const CString path = folder + entry.strName;
         if (i == 0) {
             m_strMediaPath = path;
-            const int slash = LastSeparator(path);
-            m_strMediaName.Format(u"Korvo:  %s", slash > 0 ? path.Mid(slash + 1) : path);
+            m_strMediaName.Format(u"Korvo:  %s", TrackTitleText(path));
         }
         m_CdTracks.Add(path);
     }
@@ -99,9 +121,8 @@ BOOL CMainFrame::PlayNextCdTrack() {
         FocusRightPane();
         return FALSE;
     }
-    const int slash = LastSeparator(path);
     CString title;
-    title.Format(u"Korvo CD:  %s", slash > 0 ? path.Mid(slash + 1) : path);
+    title.Format(u"Korvo CD:  %s", TrackTitleText(path));
     SetWindowText(title);
     FocusRightPane();
     return TRUE;

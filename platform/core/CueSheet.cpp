@@ -83,8 +83,9 @@ bool LocateSamples(const std::string& path, std::uint64_t fileSize, DataFile& da
     const bool riff = in.gcount() == 12 && std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WAVE", 4) == 0;
     if (!riff) {
         // Raw samples; a file that merely carries a WAVE name (FLAC, MP3) is not CD audio.
-        const bool packed = in.gcount() >= 4 && (std::memcmp(head, "fLaC", 4) == 0 || std::memcmp(head, "ID3", 3) == 0 ||
-                                                 std::memcmp(head, "OggS", 4) == 0 || std::memcmp(head, "RIFF", 4) == 0);
+        const bool packed =
+            in.gcount() >= 4 && (std::memcmp(head, "fLaC", 4) == 0 || std::memcmp(head, "ID3", 3) == 0 ||
+                                 std::memcmp(head, "OggS", 4) == 0 || std::memcmp(head, "RIFF", 4) == 0);
         if (packed) return false;
         data.nStart = 0;
         data.nSize = fileSize;
@@ -100,7 +101,8 @@ bool LocateSamples(const std::string& path, std::uint64_t fileSize, DataFile& da
         const std::uint64_t size = Le32(chunk + 4);
         if (std::memcmp(chunk, "fmt ", 4) == 0) {
             unsigned char fmt[40] = {};
-            if (size < 16 || !in.read(reinterpret_cast<char*>(fmt), static_cast<std::streamsize>(std::min<std::uint64_t>(size, 40))))
+            if (size < 16 ||
+                !in.read(reinterpret_cast<char*>(fmt), static_cast<std::streamsize>(std::min<std::uint64_t>(size, 40))))
                 return false;
             std::uint16_t tag = Le16(fmt);
             if (tag == 0xFFFE && size >= 26) tag = Le16(fmt + 24);  // extensible: the sub-format's first two bytes
@@ -122,16 +124,11 @@ bool LocateSamples(const std::string& path, std::uint64_t fileSize, DataFile& da
 std::uint64_t SectorBytes(int mode) {
     switch (mode) {
         case MODE_MODE1:
-        case MODE_MODE2_FORM1:
-            return 2048;
-        case MODE_MODE2:
-            return 2336;
-        case MODE_MODE2_FORM2:
-            return 2324;
-        case MODE_MODE2_FORM_MIX:
-            return 2332;
-        default:
-            return kCdSectorBytes;
+        case MODE_MODE2_FORM1: return 2048;
+        case MODE_MODE2: return 2336;
+        case MODE_MODE2_FORM2: return 2324;
+        case MODE_MODE2_FORM_MIX: return 2332;
+        default: return kCdSectorBytes;
     }
 }
 
@@ -304,7 +301,8 @@ bool ParseCueSheet(const std::string& input, const std::string& folder, CCueShee
         const std::uint64_t start = starts[i];
         const bool sharesNext = i + 1 < stated.size() && stated[i + 1].name == st.name;
         const std::uint64_t end = std::min(sharesNext ? starts[i + 1] : data.nSize, data.nSize);
-        if (start >= end) {
+        // Whole samples only: four bytes each.
+        if (start >= end || (end - start) / 4 == 0) {
             strError = "track " + std::to_string(i + 1) + " starts after the end of \"" + st.name + "\"";
             return false;
         }
@@ -336,6 +334,6 @@ bool ReadCueSheet(const std::string& path, CCueSheet& sheet, std::string& strErr
         return false;
     }
     const std::size_t slash = path.find_last_of('/');
-    return ParseCueSheet(text, slash == std::string::npos ? std::string(".") : path.substr(0, slash ? slash : 1),
-                         sheet, strError);
+    return ParseCueSheet(text, slash == std::string::npos ? std::string(".") : path.substr(0, slash ? slash : 1), sheet,
+                         strError);
 }

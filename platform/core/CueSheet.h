@@ -9,11 +9,11 @@
 
 /// One audio track of a sheet: where its samples (16-bit stereo at 44.1 kHz) lie.
 struct CCueTrack {
-    int nNumber = 0;          // its place on the disc, from 1, data tracks counted
-    std::string strFile;      // the data file found beside the sheet
+    int nNumber = 0;            // its place on the disc, from 1, data tracks counted
+    std::string strFile;        // the data file found beside the sheet
     std::uint64_t nOffset = 0;  // first byte of INDEX 01 in that file
     std::uint64_t nLength = 0;  // bytes up to the next track's INDEX 01 or the end of the file's data
-    std::string strTitle;     // TITLE and PERFORMER as written (any code page), empty when none
+    std::string strTitle;       // TITLE and PERFORMER as written (any code page), empty when none
     std::string strPerformer;
 };
 

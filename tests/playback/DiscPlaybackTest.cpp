@@ -131,12 +131,13 @@ protected:
         WriteFile(dir + "/01 First.wav", WaveFile(ToneSamples(440, 150)));
         WriteFile(dir + "/02 Second.wav", WaveFile(ToneSamples(2000, 75) + ToneSamples(880, 150)));
         WriteFile(dir + "/rest.bin", ToneSamples(1320, 150) + ToneSamples(660, 225));
-        WriteFile(dir + "/Tones.cue",
-                  "REM GENRE Test\r\nREM COMMENT \"ExactAudioCopy v1.6\"\r\nPERFORMER \"Tones\"\r\nTITLE \"Four\"\r\n"
-                  "FILE \"01 First.wav\" WAVE\r\n  TRACK 01 AUDIO\r\n    TITLE \"A\"\r\n    INDEX 01 00:00:00\r\n"
-                  "FILE \"02 Second.wav\" WAVE\r\n  TRACK 02 AUDIO\r\n    INDEX 00 00:00:00\r\n    INDEX 01 00:01:00\r\n"
-                  "FILE \"rest.bin\" BINARY\r\n  TRACK 03 AUDIO\r\n    INDEX 01 00:00:00\r\n"
-                  "  TRACK 04 AUDIO\r\n    INDEX 00 00:01:74\r\n    INDEX 01 00:02:00\r\n");
+        WriteFile(
+            dir + "/Tones.cue",
+            "REM GENRE Test\r\nREM COMMENT \"ExactAudioCopy v1.6\"\r\nPERFORMER \"Tones\"\r\nTITLE \"Four\"\r\n"
+            "FILE \"01 First.wav\" WAVE\r\n  TRACK 01 AUDIO\r\n    TITLE \"A\"\r\n    INDEX 01 00:00:00\r\n"
+            "FILE \"02 Second.wav\" WAVE\r\n  TRACK 02 AUDIO\r\n    INDEX 00 00:00:00\r\n    INDEX 01 00:01:00\r\n"
+            "FILE \"rest.bin\" BINARY\r\n  TRACK 03 AUDIO\r\n    INDEX 01 00:00:00\r\n"
+            "  TRACK 04 AUDIO\r\n    INDEX 00 00:01:74\r\n    INDEX 01 00:02:00\r\n");
     }
     void TearDown() override {
         std::filesystem::remove_all(dir);
@@ -191,8 +192,8 @@ TEST_F(CueImagePlaybackTest, ATrackSeeksInsideItsStretchAndABrokenSheetIsRefused
     EXPECT_EQ(m_player.m_pGraph, nullptr);
     CString why;
     EXPECT_FALSE(CheckCueSheet(CString::FromUtf8(dir + "/Tones.cue"), why));
-    EXPECT_EQ(why, u"Cannot play " + CString::FromUtf8(dir + "/Tones.cue") +
-                       u": the file \"rest.bin\" it names is missing.");
+    EXPECT_EQ(
+        why, u"Cannot play " + CString::FromUtf8(dir + "/Tones.cue") + u": the file \"rest.bin\" it names is missing.");
 }
 
 class DvdPlaybackTest : public PlaybackTest {

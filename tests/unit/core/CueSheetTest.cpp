@@ -57,7 +57,8 @@ TEST_F(CueSheetTest, RippersSheetsGiveEachTrackItsBytes) {
         "  TRACK 01 AUDIO\r\n    TITLE \"First\"\r\n    PERFORMER \"The Tones\"\r\n    INDEX 01 00:00:00\r\n"
         "  TRACK 02 AUDIO\r\n    TITLE \"Second\"\r\n    PERFORMER \"Guest\"\r\n    PREGAP 00:00:10\r\n"
         "    INDEX 00 00:01:50\r\n    INDEX 01 00:02:00\r\n"
-        "  TRACK 03 AUDIO\r\n    FLAGS DCP\r\n    ISRC GBAYE0000001\r\n    INDEX 01 00:04:00\r\n    INDEX 02 00:04:30\r\n");
+        "  TRACK 03 AUDIO\r\n    FLAGS DCP\r\n    ISRC GBAYE0000001\r\n    INDEX 01 00:04:00\r\n    INDEX 02 "
+        "00:04:30\r\n");
     EXPECT_EQ(Read("eac.cue"), "1 Three Tones.bin @0 150;2 Three Tones.bin @352800 150;3 Three Tones.bin @705600 100;");
     CCueSheet sheet;
     std::string error;
@@ -86,8 +87,8 @@ TEST_F(CueSheetTest, RippersSheetsGiveEachTrackItsBytes) {
     Put("prev.cue",
         "FILE \"01 One.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n  TRACK 02 AUDIO\n    INDEX 00 00:01:05\n"
         "FILE \"02 Two.wav\" WAVE\n    INDEX 01 00:00:00\n");
-    EXPECT_EQ(Read("prev.cue"), "1 01 One.wav @" + std::to_string(header) + " 100;2 02 Two.wav @" +
-                                    std::to_string(header) + " 200;");
+    EXPECT_EQ(Read("prev.cue"),
+              "1 01 One.wav @" + std::to_string(header) + " 100;2 02 Two.wav @" + std::to_string(header) + " 200;");
 
     // Tracks sharing files; a data track first (2048-byte sectors) numbered but not listed;
     // names as a Windows ripper wrote them (folders of its own, other letter case).
@@ -117,8 +118,7 @@ TEST_F(CueSheetTest, SheetsThatCannotBePlayedSayWhy) {
         {"FILE \"gone.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n",
          "the file \"gone.bin\" it names is missing"},
         {head + "    INDEX 00 00:00:00\n", "track 1 has no INDEX 01"},
-        {head + "    INDEX 01 00:00:00\n  TRACK 02 AUDIO\n    INDEX 00 00:01:00\n",
-         "track 2 has no INDEX 01"},
+        {head + "    INDEX 01 00:00:00\n  TRACK 02 AUDIO\n    INDEX 00 00:01:00\n", "track 2 has no INDEX 01"},
         {head + "    INDEX 01 00:02:00\n  TRACK 02 AUDIO\n    INDEX 01 00:01:00\n",
          "the indexes of track 2 go backwards"},
         {head + "    INDEX 01 00:00:00\n  TRACK 02 AUDIO\n    INDEX 00 00:02:00\n    INDEX 01 00:01:00\n",
@@ -151,7 +151,8 @@ TEST_F(CueSheetTest, SheetsThatCannotBePlayedSayWhy) {
 /// The tracks' lengths in sectors as cd-info reads the sheet (libcdio looks for BASE.bin).
 std::vector<long> CdInfoLengths(const std::string& cue) {
     std::vector<long> starts;
-    const std::string cmd = "cd-info --no-header --no-device-info --no-disc-mode --no-cddb --cue-file '" + cue + "' 2>&1";
+    const std::string cmd =
+        "cd-info --no-header --no-device-info --no-disc-mode --no-cddb --cue-file '" + cue + "' 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return {};
     char line[512];

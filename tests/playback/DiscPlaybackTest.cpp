@@ -50,25 +50,27 @@ protected:
     bool Stopped(int n) {
         return RunUntil([&] { return m_frame.m_nStops >= n; }, 15000);
     }
-};
-
-TEST_F(DiscPlaybackTest, EachCdTrackPlaysItsOwnTone) {
-    const double tones[] = {440, 880, 1320};
-    for (int n = 1; n <= 3; ++n) {
+    /// Plays the track to its end (the n-th stop) into a file and checks its length and tone.
+    void ExpectTrack(const CString& track, int n, LONGLONG duration, double tone) {
         const std::string out = ::testing::TempDir() + "korvo-track" + std::to_string(n) + ".raw";
         std::remove(out.c_str());
         CKorvoSettings::Instance().Set(
             "audio_sink",
             CString::FromUtf8("audio/x-raw,format=S16LE,channels=1,rate=8000 ! filesink location=" + out));
-        ASSERT_TRUE(m_player.PlayCdLav(Track(n), &m_frame, 50)) << n;
+        ASSERT_TRUE(m_player.PlayCdLav(track, &m_frame, 50)) << n;
         EXPECT_TRUE(m_player.m_bCdGraph);
         EXPECT_EQ(m_frame.m_videoWindowCalls.back(), std::make_pair(FALSE, TRUE)) << "audio only: the list stays";
-        EXPECT_NEAR(m_player.m_rtDuration, 20000000, 200000) << "two seconds a track";
+        EXPECT_NEAR(m_player.m_rtDuration, duration, 200000) << n;
         ASSERT_TRUE(Stopped(n)) << n;
         EXPECT_TRUE(m_frame.m_bLastAtEnd);
-        EXPECT_NEAR(ToneOf(out), tones[n - 1], tones[n - 1] * 0.03) << "track " << n;
+        EXPECT_NEAR(ToneOf(out), tone, tone * 0.03) << "track " << n;
         std::remove(out.c_str());
     }
+};
+
+TEST_F(DiscPlaybackTest, EachCdTrackPlaysItsOwnTone) {
+    const double tones[] = {440, 880, 1320};
+    for (int n = 1; n <= 3; ++n) ExpectTrack(Track(n), n, 20000000, tones[n - 1]);  // two seconds a track
     EXPECT_TRUE(m_boxes.Texts().empty());
 }
 
@@ -156,20 +158,7 @@ TEST_F(CueImagePlaybackTest, EachTrackPlaysItsOwnFileAndTone) {
         double tone;
         LONGLONG duration;  // 100 ns
     } tracks[] = {{440, 20000000}, {880, 20000000}, {1320, 20000000}, {660, 30000000}};
-    for (int n = 1; n <= 4; ++n) {
-        const std::string out = ::testing::TempDir() + "korvo-image-track" + std::to_string(n) + ".raw";
-        std::remove(out.c_str());
-        CKorvoSettings::Instance().Set(
-            "audio_sink",
-            CString::FromUtf8("audio/x-raw,format=S16LE,channels=1,rate=8000 ! filesink location=" + out));
-        ASSERT_TRUE(m_player.PlayCdLav(Track(n), &m_frame, 50)) << n;
-        EXPECT_TRUE(m_player.m_bCdGraph);
-        EXPECT_NEAR(m_player.m_rtDuration, tracks[n - 1].duration, 200000) << n;
-        ASSERT_TRUE(Stopped(n)) << n;
-        EXPECT_TRUE(m_frame.m_bLastAtEnd);
-        EXPECT_NEAR(ToneOf(out), tracks[n - 1].tone, tracks[n - 1].tone * 0.03) << "track " << n;
-        std::remove(out.c_str());
-    }
+    for (int n = 1; n <= 4; ++n) ExpectTrack(Track(n), n, tracks[n - 1].duration, tracks[n - 1].tone);
     EXPECT_TRUE(m_boxes.Texts().empty());
 }
 

@@ -34,7 +34,7 @@ bool HasAudioTrack(const std::string& disc, int track) {
     return ok;
 }
 
-class CAsyncCdSource : public CWithInterfaces<CGstFilter, IFileSourceFilter, IKorvoGstUriSource> {
+class CAsyncCdSource : public CWithInterfaces<CGstFilter, IFileSourceFilter, IKorvoGstUriSource, IKorvoGstProbe> {
 public:
     CAsyncCdSource() : CWithInterfaces(clsidAsyncCd, "async-cd") {}
 
@@ -53,11 +53,15 @@ public:
             std::string error;
             if (!ReadCueSheet(disc, sheet, error)) {
                 DebugLog("cue sheet %s: %s", disc.c_str(), error.c_str());
+                m_error = error;
                 return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
             }
             auto it = std::find_if(sheet.tracks.begin(), sheet.tracks.end(),
                                    [&](const CCueTrack& t) { return t.nNumber == track; });
-            if (it == sheet.tracks.end()) return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
+            if (it == sheet.tracks.end()) {
+                m_error = "the cue sheet has no audio track " + std::to_string(track);
+                return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
+            }
             RegisterPcmRangeSource();
             uri = PcmRangeUri(it->strFile, it->nOffset, it->nLength);
             src = gst_element_factory_make(kPcmRangeSourceFactory, "cd");
@@ -104,10 +108,21 @@ public:
         return S_OK;
     }
 
+    // IKorvoGstProbe: a track opens at once; only why it did not is worth asking.
+    HRESULT SetProbeTimeout(ULONG) override { return S_OK; }
+    HRESULT CancelProbe() override { return S_OK; }
+    HRESULT GetProbeError(char* buffer, ULONG cb) override {
+        if (!buffer || cb == 0) return E_POINTER;
+        g_strlcpy(buffer, m_error.c_str(), cb);
+        return m_error.empty() ? S_FALSE : S_OK;
+    }
+
 protected:
     HRESULT QueryExtra(REFIID riid, void** ppv) override {
         if (riid == IID_IFileSourceFilter)
             *ppv = static_cast<IFileSourceFilter*>(this);
+        else if (riid == IID_IKorvoGstProbe)
+            *ppv = static_cast<IKorvoGstProbe*>(this);
         else if (riid == IID_IKorvoGstUriSource)
             *ppv = static_cast<IKorvoGstUriSource*>(this);
         else {
@@ -120,7 +135,8 @@ protected:
 
 private:
     std::u16string m_fileName;
-    std::string m_uri;  // where the splitter learns the track's streams
+    std::string m_uri;    // where the splitter learns the track's streams
+    std::string m_error;  // why a cue sheet's track could not be loaded
 };
 
 }  // namespace

@@ -285,7 +285,7 @@ BOOL CLavPlayer::TakeLoadedSource(IFileSourceFilter* pSource, HRESULT hr, const 
     }
     if (FAILED(hr)) {
         pSource->Release();
-        if (hr == HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND)) m_strCause = u"No such file";
+        if (hr == HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND) && m_strCause.IsEmpty()) m_strCause = u"No such file";
         // The box keeps its words; the line below says what it was: a stream is no file.
         if (m_bUrl) {
             m_strFailure.Format(u"Could not open the stream %s", strPath);

@@ -178,6 +178,8 @@ TEST_F(CueImagePlaybackTest, ATrackSeeksInsideItsStretchAndABrokenSheetIsRefused
     m_boxes.Clear();
     EXPECT_FALSE(m_player.PlayCdLav(Track(3), &m_frame, 50));
     EXPECT_EQ(m_boxes.Texts(), One(u"File Source Error - could not open " + Track(3) + u"."));
+    EXPECT_EQ(m_player.GetFailureText(),
+              u"File Source Error - could not open " + Track(3) + u": the file \"rest.bin\" it names is missing");
     EXPECT_EQ(m_player.m_pGraph, nullptr);
     CString why;
     EXPECT_FALSE(CheckCueSheet(CString::FromUtf8(dir + "/Tones.cue"), why));

@@ -320,7 +320,8 @@ TEST(ToolPlayDiscs, ADvdFolderReportsItsPlacesAndACdItsTracks) {
 
     ToolRun missing = RunTool("--track 9 " + discs + "/cd.cue");
     EXPECT_NE(missing.status, 0);
-    EXPECT_EQ(missing.output, "File Source Error - could not open " + discs + "/cd.cue/Track09.cda: No such file\n");
+    EXPECT_EQ(missing.output, "File Source Error - could not open " + discs +
+                                  "/cd.cue/Track09.cda: the cue sheet has no audio track 9\n");
 }
 
 TEST(ToolPlayDiscs, ACueSheetPlaysTrackAfterTrackAndABrokenOneSaysWhy) {
@@ -354,5 +355,11 @@ TEST(ToolPlayDiscs, ACueSheetPlaysTrackAfterTrackAndABrokenOneSaysWhy) {
               std::string::npos)
         << run.output;
     EXPECT_EQ(run.output.find("video="), std::string::npos) << run.output;
+    run = RunTool("--track 2 '" + dir + "/My Disc.cue'");
+    EXPECT_NE(run.status, 0);
+    EXPECT_NE(run.output.find("File Source Error - could not open " + dir +
+                              "/My Disc.cue/Track02.cda: the file \"two.bin\" it names is missing\n"),
+              std::string::npos)
+        << run.output;
     std::filesystem::remove_all(dir);
 }

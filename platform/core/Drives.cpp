@@ -87,12 +87,9 @@ std::vector<int> GetAudioCdTracks(const CString& source) {
 }
 
 namespace {
-/// Outside text for a title: read by the narrow-text rule, control characters as spaces.
+/// Outside text for a title: read by the narrow-text rule, as a plain name.
 CString TitleText(const std::string& bytes) {
-    std::u16string text = WideFromNarrowText(bytes);
-    for (char16_t& c : text)
-        if (c < 0x20 || c == 0x7F) c = u' ';
-    CString title(text);
+    CString title = PlainName(CString(WideFromNarrowText(bytes)));
     title.Trim();
     return title;
 }

@@ -47,5 +47,5 @@ std::vector<int> GetAudioCdTracks(const CString& source);
 /// Whether a cue sheet can be played; FALSE with why not, as a sentence naming the sheet.
 BOOL CheckCueSheet(const CString& path, CString& strError);
 /// A CD track's title from its cue sheet ("Performer - Title" when the track's performer is not
-/// the disc's), control characters as spaces; empty when the sheet names none.
+/// the disc's) as a plain name (no control or format characters); empty when the sheet names none.
 CString GetCdTrackTitle(const CString& trackPath);

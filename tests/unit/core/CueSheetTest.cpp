@@ -57,7 +57,8 @@ TEST_F(CueSheetTest, RippersSheetsGiveEachTrackItsBytes) {
         "  TRACK 01 AUDIO\r\n    TITLE \"First\"\r\n    PERFORMER \"The Tones\"\r\n    INDEX 01 00:00:00\r\n"
         "  TRACK 02 AUDIO\r\n    TITLE \"Second\"\r\n    PERFORMER \"Guest\"\r\n    PREGAP 00:00:10\r\n"
         "    INDEX 00 00:01:50\r\n    INDEX 01 00:02:00\r\n"
-        "  TRACK 03 AUDIO\r\n    FLAGS DCP\r\n    ISRC GBAYE0000001\r\n    INDEX 01 00:04:00\r\n    INDEX 02 "
+        "  TRACK 03 AUDIO\r\n    TITLE \"\xE2\x80\xAEgpj.exe\tCaf\xC3\xA9\"\r\n    FLAGS DCP\r\n    ISRC "
+        "GBAYE0000001\r\n    INDEX 01 00:04:00\r\n    INDEX 02 "
         "00:04:30\r\n");
     EXPECT_EQ(Read("eac.cue"), "1 Three Tones.bin @0 150;2 Three Tones.bin @352800 150;3 Three Tones.bin @705600 100;");
     CCueSheet sheet;
@@ -68,7 +69,9 @@ TEST_F(CueSheetTest, RippersSheetsGiveEachTrackItsBytes) {
     EXPECT_EQ(sheet.tracks[1].strTitle, "Second");
     EXPECT_EQ(GetCdTrackTitle(CString::FromUtf8((dir / "eac.cue/Track01.cda").string())), u"First");
     EXPECT_EQ(GetCdTrackTitle(CString::FromUtf8((dir / "eac.cue/Track02.cda").string())), u"Guest - Second");
-    EXPECT_EQ(GetCdTrackTitle(CString::FromUtf8((dir / "eac.cue/Track03.cda").string())), u"");
+    EXPECT_EQ(GetCdTrackTitle(CString::FromUtf8((dir / "eac.cue/Track03.cda").string())), u"gpj.exe Caf\u00e9")
+        << "no format or control characters";
+    EXPECT_EQ(GetCdTrackTitle(CString::FromUtf8((dir / "eac.cue/Track04.cda").string())), u"");
 
     // One WAVE file a track, pregaps at the start of the next file ("gaps appended to next").
     const std::string wave = korvo_test::WaveFile(Zeros(100));

@@ -272,6 +272,13 @@ BOOL CLavPlayer::LoadSource(IBaseFilter* pFilter, const CString& strPath, const 
     BSTR bstrPath = SysAllocString(strPath.str().c_str());
     const HRESULT hr = pSource->Load(bstrPath, nullptr);
     SysFreeString(bstrPath);
+    // A source that knows why it could not load (a cue sheet's missing file) says so.
+    IKorvoGstProbe* pProbe = nullptr;
+    if (FAILED(hr) && SUCCEEDED(QueryInto(pSource, IID_IKorvoGstProbe, &pProbe))) {
+        char why[512] = {};
+        if (pProbe->GetProbeError(why, sizeof why) == S_OK) m_strCause = CString::FromUtf8(why);
+        pProbe->Release();
+    }
     return TakeLoadedSource(pSource, hr, strPath, name, addFailed);
 }
 

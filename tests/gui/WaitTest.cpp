@@ -234,13 +234,18 @@ TEST_F(ShellFixture, OpeningAStreamKeepsTheWindowAliveAndEscGivesUp) {
 
     // the wait window's Cancel, clicked
     cancelAt = {};
-    realinput::After(1300, [&] {
+    // The wait window comes after a delay, later on a loaded machine: look again until it is there.
+    std::function<void()> clickCancel = [&] {
         wxWindow* w = wxWindow::FindWindowByName(kWaitWindowName);
-        wxWindow* button = w ? w->FindWindow(wxID_CANCEL) : nullptr;
-        ASSERT_NE(button, nullptr);
+        wxWindow* button = w && w->IsShownOnScreen() ? w->FindWindow(wxID_CANCEL) : nullptr;
+        if (!button) {
+            if (opening()) realinput::After(100, clickCancel);
+            return;
+        }
         cancelAt = std::chrono::steady_clock::now();
         realinput::Click(realinput::Centre(button));
-    });
+    };
+    realinput::After(1300, clickCancel);
     ASSERT_TRUE(Frame()->PlayFile(url));
     ASSERT_TRUE(PumpUntil([&] { return !opening(); }, 10000));
     ended = std::chrono::steady_clock::now();

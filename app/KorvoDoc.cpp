@@ -90,21 +90,21 @@ int CKorvoDoc::GatherFavorites() {
 BOOL CKorvoDoc::SetFavorite(CNodeArray path, CMediaItem item, int nFlag, BOOL bStayInFavorites) {
     if (!m_Contents.SetFavorite(path, item, nFlag, TRUE)) return FALSE;
     BOOL f = bStayInFavorites || m_CurrentTopic.GetName() == u"Favorites";
-    Refresh(1, f, f ? nullptr : &m_Contents.m_LastTopic, 0, 1);
+    Refresh(kRegather | (f ? kShowFavorites : 0u) | kRefillList, f ? nullptr : &m_Contents.m_LastTopic);
     m_bModified = 1;
     return TRUE;
 }
 
 BOOL CKorvoDoc::DeleteMediaItem(CNodeArray path, CMediaItem item) {
     if (!m_Contents.DeleteMediaItem(path, item, TRUE)) return FALSE;
-    Refresh(1, 0, &m_Contents.m_LastTopic, 0, 1);
+    Refresh(kRegather | kRefillList, &m_Contents.m_LastTopic);
     m_bModified = 1;
     return TRUE;
 }
 
 BOOL CKorvoDoc::DeleteMediaItems(CNodeArray path, CMediaArray items) {
     if (!m_Contents.DeleteMediaItems(path, items, TRUE)) return FALSE;
-    Refresh(1, 0, &m_Contents.m_LastTopic, 0, 1);
+    Refresh(kRegather | kRefillList, &m_Contents.m_LastTopic);
     m_bModified = 1;
     return TRUE;
 }
@@ -113,35 +113,35 @@ BOOL CKorvoDoc::MoveMediaItem(CMediaItem item, CNodeArray source, CNodeArray tar
     if (!m_Contents.MoveMediaItem(item, source, target)) return FALSE;
     CTopic copy;
     if (!m_Contents.GetTopicCopy(target, copy)) return FALSE;
-    Refresh(1, 0, &copy, 1, 1);
+    Refresh(kRegather | kRebuildTree | kRefillList, &copy);
     m_bModified = 1;
     return TRUE;
 }
 
 BOOL CKorvoDoc::MoveMediaItems(CMediaArray items, CNodeArray source, CNodeArray target) {
     if (!m_Contents.MoveMediaItems(items, source, target, TRUE)) return FALSE;
-    Refresh(1, 0, &m_Contents.m_LastTopic, 1, 1);
+    Refresh(kRegather | kRebuildTree | kRefillList, &m_Contents.m_LastTopic);
     m_bModified = 1;
     return TRUE;
 }
 
 BOOL CKorvoDoc::ReorderTopic(CNodeArray path, CNodeArray target, BOOL bAfter) {
     if (!m_Contents.ReorderTopic(path, target, bAfter, TRUE)) return FALSE;
-    Refresh(1, 0, &m_Contents.m_LastTopic, 1, 1);
+    Refresh(kRegather | kRebuildTree | kRefillList, &m_Contents.m_LastTopic);
     m_bModified = 1;
     return TRUE;
 }
 
 BOOL CKorvoDoc::MoveTopic(CNodeArray path, CNodeArray target, int nMode) {
     if (!m_Contents.MoveTopic(path, target, nMode, TRUE)) return FALSE;
-    Refresh(1, 0, &m_Contents.m_LastTopic, 1, 1);
+    Refresh(kRegather | kRebuildTree | kRefillList, &m_Contents.m_LastTopic);
     m_bModified = 1;
     return TRUE;
 }
 
 BOOL CKorvoDoc::SortTopicMedia(CNodeArray path, BOOL bAscending) {
     if (!m_Contents.SortMedia(path, bAscending, TRUE)) return FALSE;
-    Refresh(0, 0, &m_Contents.m_LastTopic, 0, 1);
+    Refresh(kRefillList, &m_Contents.m_LastTopic);
     m_bModified = 1;
     return TRUE;
 }
@@ -149,18 +149,18 @@ BOOL CKorvoDoc::SortTopicMedia(CNodeArray path, BOOL bAscending) {
 BOOL CKorvoDoc::ShowTopic(CNodeArray path) {
     CTopic copy;
     if (!m_Contents.GetTopicCopy(path, copy)) return FALSE;
-    Refresh(0, 0, &copy, 0, 1);
+    Refresh(kRefillList, &copy);
     return TRUE;
 }
 
 BOOL CKorvoDoc::OpenTopic(CNodeArray path) {
     CTopic copy;
     if (!m_Contents.GetTopicCopy(path, copy)) return FALSE;
-    Refresh(0, 0, &copy, 1, 1);
+    Refresh(kRebuildTree | kRefillList, &copy);
     return TRUE;
 }
 
-void CKorvoDoc::ShowFavorites() { Refresh(0, 1, nullptr, 0, 1); }
+void CKorvoDoc::ShowFavorites() { Refresh(kShowFavorites | kRefillList, nullptr); }
 
 void CKorvoDoc::ListFolder(const CString& folderPath) {
     // The tree pane joins its steps with "\"; the file system wants its own separator.
@@ -221,7 +221,7 @@ BOOL CKorvoDoc::AddNewMediaItem(CNodeArray path, CMediaItem item) {
         AfxMessageBox(u"New Media Item failed!", MB_OK);
         return FALSE;
     }
-    Refresh(1, 0, &m_Contents.m_LastTopic, 0, 1);
+    Refresh(kRegather | kRefillList, &m_Contents.m_LastTopic);
     m_bModified = 1;
     return TRUE;
 }
@@ -237,7 +237,7 @@ BOOL CKorvoDoc::ApplyMediaItemEdit(CNodeArray path, CMediaItem oldItem, CMediaIt
             AfxMessageBox(u"EditMediaItem failed!", MB_OK);
             return FALSE;
         }
-        Refresh(1, 0, &m_Contents.m_LastTopic, 0, 1);
+        Refresh(kRegather | kRefillList, &m_Contents.m_LastTopic);
     }
     if (bFavoriteChanged) {
         if (!SetFavorite(path, bFieldsChanged ? edited : oldItem, newItem.m_bFavorite, 0)) {
@@ -263,7 +263,7 @@ BOOL CKorvoDoc::AddNewTopic(CNodeArray path, const CString& name, int nType) {
         ok = m_Contents.AddChildTopic(path, topic, TRUE);
     }
     if (!ok) return FALSE;
-    Refresh(0, 0, &m_Contents.m_LastTopic, 1, 1);
+    Refresh(kRebuildTree | kRefillList, &m_Contents.m_LastTopic);
     m_bModified = 1;
     return TRUE;
 }
@@ -276,14 +276,14 @@ BOOL CKorvoDoc::ApplyTopicEdit(CNodeArray path, const CString& name, int nType) 
         return TRUE;
     }
     if (!m_Contents.EditTopic(path, name, nType, TRUE)) return FALSE;
-    Refresh(0, 0, &m_Contents.m_LastTopic, 1, 1);
+    Refresh(kRebuildTree | kRefillList, &m_Contents.m_LastTopic);
     m_bModified = 1;
     return TRUE;
 }
 
 BOOL CKorvoDoc::DeleteTopic(CNodeArray path) {
     if (!m_Contents.DeleteTopic(path, TRUE)) return FALSE;
-    Refresh(1, 0, &m_Contents.m_LastTopic, 1, 1);
+    Refresh(kRegather | kRebuildTree | kRefillList, &m_Contents.m_LastTopic);
     m_bModified = 1;
     return TRUE;
 }
@@ -300,7 +300,7 @@ BOOL CKorvoDoc::AddFileItems(CNodeArray path, int nType, const CStringArray& fil
         items.Add(item);
     }
     if (items.IsEmpty() || !m_Contents.AddMediaItems(path, items, TRUE)) return FALSE;
-    Refresh(0, 0, &m_Contents.m_LastTopic, 0, 1);
+    Refresh(kRefillList, &m_Contents.m_LastTopic);
     m_bModified = 1;
     return TRUE;
 }

@@ -95,6 +95,12 @@ public:
     /// Leaves folder mode; regathers favourites; shows the favourites, or a copy of pTopic, or
     /// keeps the current topic; then sends HINT_TREE and HINT_LIST as asked.
     void Refresh(BOOL bRegather, BOOL bShowFavorites, const CTopic* pTopic, BOOL bTree, BOOL bList);
+    /// The parts of a refresh by name, for the callers.
+    enum RefreshPart : unsigned { kRegather = 1, kShowFavorites = 2, kRebuildTree = 4, kRefillList = 8 };
+    void Refresh(unsigned parts, const CTopic* pTopic) {
+        Refresh((parts & kRegather) != 0, (parts & kShowFavorites) != 0, pTopic, (parts & kRebuildTree) != 0,
+                (parts & kRefillList) != 0);
+    }
 
     // ---- document operations of the panes (paths and items by value: callers pass copies of
     // the document's own members, which Refresh replaces)

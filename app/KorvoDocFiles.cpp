@@ -140,7 +140,7 @@ BOOL CKorvoDoc::ReadContentsFile(const CString& path) {
     m_Contents.Reset();
     m_Contents.m_Topics = std::move(read.m_Topics);
     // Also for an empty file: the views must not keep showing the topics just replaced.
-    Refresh(1, 1, nullptr, 1, 1);
+    Refresh(kRegather | kShowFavorites | kRebuildTree | kRefillList, nullptr);
     return m_Contents.m_Topics.IsEmpty() ? FALSE : TRUE;
 }
 

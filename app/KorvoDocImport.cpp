@@ -134,10 +134,10 @@ BOOL CKorvoDoc::OnImport(const ImportOptions& options) {
             CString topic = options.bOverwrite ? CString() : options.strTopic;
             if (!ReadMediaRecordFile(m_Contents, path, topic, m_Aliases, count)) break;
             if (topic.IsEmpty()) {
-                Refresh(1, 1, nullptr, 1, 1);
+                Refresh(kRegather | kShowFavorites | kRebuildTree | kRefillList, nullptr);
                 text.Format(u"Contents overwritten with %d Media Items.", count);
             } else {
-                Refresh(1, 0, &m_Contents.m_LastTopic, 1, 1);
+                Refresh(kRegather | kRebuildTree | kRefillList, &m_Contents.m_LastTopic);
                 text.Format(u"%d Media Items placed under %s Topic.", count, topic);
             }
             m_bModified = 1;
@@ -184,7 +184,7 @@ BOOL CKorvoDoc::ReadPlaylist(BOOL bPls, const CString& source, const CString& to
     if (pCount) *pCount = count;
     if (!message.IsEmpty()) Show(message);
     if (!ok) return FALSE;
-    Refresh(1, 0, &m_Contents.m_LastTopic, 1, 1);
+    Refresh(kRegather | kRebuildTree | kRefillList, &m_Contents.m_LastTopic);
     m_bModified = 1;
     return TRUE;
 }

@@ -57,7 +57,7 @@ int CKorvoDoc::ImportSearchResults(const CString& topicName, int nMax) {
         m_Contents.AddMediaItemByNames(item, TRUE);
         ++count;
     }
-    Refresh(TRUE, FALSE, &m_Contents.m_LastTopic, TRUE, TRUE);
+    Refresh(kRegather | kRebuildTree | kRefillList, &m_Contents.m_LastTopic);
     m_rbDb.ClearSearch();
     m_bModified = 1;
     return count;
@@ -73,9 +73,7 @@ BOOL CKorvoDoc::ChooseRbServer() {
         return FALSE;
     }
     std::srand(static_cast<unsigned>(std::time(nullptr)));
-    int index = std::rand() % n;
-    if (index < 0) index = 0;
-    if (index >= n) index = n - 1;
+    const int index = std::rand() % n;  // n > 0: always a valid index
     m_strRbServerUrl = servers[index];
     return TRUE;
 }

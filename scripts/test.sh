@@ -10,16 +10,16 @@ cmake --build "$BUILD" -j "$(nproc)"
 bash scripts/check-format.sh
 cd "$BUILD"
 xvfb-run -a -s '-screen 0 1600x1200x24' ctest --output-on-failure -j "$(nproc)" --timeout 300
-# The playback engine and the core libraries once more under AddressSanitizer/UBSan (their own
-# targets only; the GUI toolkit's own start-up leaks would drown the windows' tests).
+# The playback engine, the core libraries and korvo-tool's own tests once more under
+# AddressSanitizer/UBSan (their own targets only; the GUI toolkit's own start-up leaks would drown the windows' tests).
 cd "$OLDPWD"  # back from the build folder to the sources
 ASAN_BUILD=${KORVO_ASAN_BUILD_DIR:-build-asan}
 cmake -S . -B "$ASAN_BUILD" -G Ninja -DKORVO_WERROR=ON -DKORVO_SANITIZE=ON
-cmake --build "$ASAN_BUILD" -j "$(nproc)" --target test_playback korvo-tool korvo_data test_core test_model test_files \
+cmake --build "$ASAN_BUILD" -j "$(nproc)" --target test_playback korvo-tool korvo_data korvo_help test_core test_model test_files \
   test_files_download test_app test_net test_radio fuzz_replay_contents_file fuzz_replay_user_file fuzz_replay_user_font fuzz_replay_version_file fuzz_replay_reference_lists fuzz_replay_topic_aliases fuzz_replay_settings_file fuzz_replay_window_conf \
   fuzz_replay_media_records fuzz_replay_playlists fuzz_replay_resume_store fuzz_replay_station_scanner fuzz_replay_station_db \
   fuzz_replay_server_list fuzz_replay_dvd_ifo fuzz_replay_icy_recorder
-ctest --test-dir "$ASAN_BUILD" -L 'playback|core' --output-on-failure -j "$(nproc)" --timeout 300
+ctest --test-dir "$ASAN_BUILD" -L 'playback|core|tools' --output-on-failure -j "$(nproc)" --timeout 300
 # The threads once more under ThreadSanitizer: the station update worker, the downloader and the
 # player's graph-event handling (the tests with real GStreamer pipelines stay out: GLib and
 # GStreamer are not built for it, so their own locking shows up as false reports).

@@ -16,7 +16,9 @@ namespace {
 enum { kVolSlider = 0, kVolLabel, kProgSlider, kProgLabel, kMute, kPause, kStop, kHideLeft };
 // The Record toggle's place in the layout, after the eight recorded controls.
 constexpr int kRecord = kHideLeft + 1;
-constexpr int kControlIds[8] = {1008, 1007, 1006, 1005, 1004, 1003, 1002, 1001};
+constexpr UINT kControlIds[kBarLaidOutControls] = {IDC_BAR_VOLUME,        IDC_BAR_VOLUME_TEXT, IDC_BAR_PROGRESS,
+                                                   IDC_BAR_PROGRESS_TEXT, IDC_BAR_MUTE,        IDC_BAR_PAUSE,
+                                                   IDC_BAR_STOP,          IDC_BAR_HIDE_LEFT};
 
 wxString Wx(const CString& s) { return wxString::FromUTF8(s.ToUtf8()); }
 
@@ -34,11 +36,11 @@ ON_MESSAGE(UM_BAR_PROGRESS, OnBarProgress)
 ON_MESSAGE(UM_BAR_VOLUME, OnBarVolume)
 ON_MESSAGE(UM_BAR_MUTED, OnBarMuted)
 ON_MESSAGE(UM_BAR_RECORDING, OnBarRecording)
-ON_COMMAND(1001, OnHideLeft)
-ON_COMMAND(1002, OnStop)
-ON_COMMAND(1003, OnPause)
-ON_COMMAND(1004, OnMute)
-ON_COMMAND(1009, OnRecord)
+ON_COMMAND(IDC_BAR_HIDE_LEFT, OnHideLeft)
+ON_COMMAND(IDC_BAR_STOP, OnStop)
+ON_COMMAND(IDC_BAR_PAUSE, OnPause)
+ON_COMMAND(IDC_BAR_MUTE, OnMute)
+ON_COMMAND(IDC_BAR_RECORD, OnRecord)
 END_MESSAGE_MAP()
 
 CControlsBar::CControlsBar() = default;
@@ -62,15 +64,15 @@ BOOL CControlsBar::Create(CFrameWnd* pParent, DWORD dwStyle, UINT nID) {
 wxWindow* CControlsBar::Control(int i) const { return GetDlgItemWx(kControlIds[i]); }
 
 BOOL CControlsBar::OnInitDialog() {
-    m_btnHideLeft = dynamic_cast<wxButton*>(GetDlgItemWx(1001));
-    m_btnStop = dynamic_cast<wxButton*>(GetDlgItemWx(1002));
-    m_btnPause = dynamic_cast<wxButton*>(GetDlgItemWx(1003));
-    m_btnMute = dynamic_cast<wxButton*>(GetDlgItemWx(1004));
-    m_stcProgress = dynamic_cast<wxStaticText*>(GetDlgItemWx(1005));
-    m_sldProgress = dynamic_cast<wxSlider*>(GetDlgItemWx(1006));
-    m_stcVolume = dynamic_cast<wxStaticText*>(GetDlgItemWx(1007));
-    m_sldVolume = dynamic_cast<wxSlider*>(GetDlgItemWx(1008));
-    m_btnRecord = dynamic_cast<wxToggleButton*>(GetDlgItemWx(1009));
+    m_btnHideLeft = dynamic_cast<wxButton*>(GetDlgItemWx(IDC_BAR_HIDE_LEFT));
+    m_btnStop = dynamic_cast<wxButton*>(GetDlgItemWx(IDC_BAR_STOP));
+    m_btnPause = dynamic_cast<wxButton*>(GetDlgItemWx(IDC_BAR_PAUSE));
+    m_btnMute = dynamic_cast<wxButton*>(GetDlgItemWx(IDC_BAR_MUTE));
+    m_stcProgress = dynamic_cast<wxStaticText*>(GetDlgItemWx(IDC_BAR_PROGRESS_TEXT));
+    m_sldProgress = dynamic_cast<wxSlider*>(GetDlgItemWx(IDC_BAR_PROGRESS));
+    m_stcVolume = dynamic_cast<wxStaticText*>(GetDlgItemWx(IDC_BAR_VOLUME_TEXT));
+    m_sldVolume = dynamic_cast<wxSlider*>(GetDlgItemWx(IDC_BAR_VOLUME));
+    m_btnRecord = dynamic_cast<wxToggleButton*>(GetDlgItemWx(IDC_BAR_RECORD));
     if (!m_btnHideLeft || !m_btnStop || !m_btnPause || !m_btnMute || !m_stcProgress || !m_sldProgress || !m_stcVolume ||
         !m_sldVolume || !m_btnRecord)
         return FALSE;
@@ -81,7 +83,7 @@ BOOL CControlsBar::OnInitDialog() {
     m_btnStop->SetLabel("Stop");
     m_btnMute->SetLabel("Mute");
     m_btnHideLeft->SetLabel("Hide Left");
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < kBarLaidOutControls; ++i) {
         const wxRect r = Control(i)->GetRect();
         m_rcInitial[i] = CRect{r.x, r.y, r.x + r.width, r.y + r.height};
     }
@@ -148,9 +150,9 @@ BOOL CControlsBar::OnInitDialog() {
 
 bool CControlsBar::OnUpdateControl(UINT nID, bool& bEnable) {
     switch (nID) {
-        case 1002: bEnable = PlayerStateOrClosed() != PS_CLOSED; return true;
-        case 1001: bEnable = true; return true;
-        case 1009: {
+        case IDC_BAR_STOP: bEnable = PlayerStateOrClosed() != PS_CLOSED; return true;
+        case IDC_BAR_HIDE_LEFT: bEnable = true; return true;
+        case IDC_BAR_RECORD: {
             // only while a network stream plays that can be saved
             CLavPlayer* p = GetPlayer();
             bEnable = p && p->CanRecord();
@@ -493,7 +495,7 @@ BOOL CControlsBar::LayoutControls(CRect& rect) {
     const int B = W(kMute) + W(kPause) + W(kStop) + W(kHideLeft) + 30 + W(kRecord) + 6;
     const int A = rect.Width();
     CRect placed[kRecord + 1];
-    for (int i = 0; i < 8; ++i) placed[i] = m_rcInitial[i];
+    for (int i = 0; i < kBarLaidOutControls; ++i) placed[i] = m_rcInitial[i];
     placed[kRecord] = m_rcRecord;
     auto rightAligned = [&](int first, int last) {
         int x = rect.right - 6;

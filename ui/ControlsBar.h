@@ -12,6 +12,21 @@ class wxToggleButton;
 class wxStaticText;
 class wxKeyEvent;
 
+/// The bar's controls, by the ids of its template.
+enum : UINT {
+    IDC_BAR_HIDE_LEFT = 1001,
+    IDC_BAR_STOP = 1002,
+    IDC_BAR_PAUSE = 1003,
+    IDC_BAR_MUTE = 1004,
+    IDC_BAR_PROGRESS_TEXT = 1005,
+    IDC_BAR_PROGRESS = 1006,
+    IDC_BAR_VOLUME_TEXT = 1007,
+    IDC_BAR_VOLUME = 1008,
+    IDC_BAR_RECORD = 1009,
+};
+/// The controls whose first places the layout keeps (all but Record).
+constexpr int kBarLaidOutControls = 8;
+
 class CControlsBar : public CDialogBar {
 public:
     CControlsBar();
@@ -66,7 +81,8 @@ public:
     BOOL m_bPressed = FALSE;  // the mouse button is down on the progress slider
     int m_nVolumePos = 0;
     int m_nProgressPos = 0;
-    CRect m_rcInitial[8];  // volume slider, volume label, progress slider, progress label, Mute, Pause, Stop, Hide Left
+    CRect m_rcInitial[kBarLaidOutControls];  // volume slider, volume label, progress slider, progress label, Mute,
+                                             // Pause, Stop, Hide Left
     CSize m_sizeDocked;
     CSize m_sizeFloat;
     BOOL m_bWheel = FALSE;

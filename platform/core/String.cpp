@@ -269,11 +269,6 @@ CString& CString::MakeUpper() {
     return *this;
 }
 
-CString& CString::MakeReverse() {
-    std::reverse(m_s.begin(), m_s.end());
-    return *this;
-}
-
 CString& CString::TrimLeft() {
     size_t i = 0;
     while (i < m_s.size() && IsSpace16(m_s[i])) ++i;
@@ -355,29 +350,6 @@ int CString::Delete(int index, int count) {
     if (index < 0) index = 0;
     if (count > 0 && index < GetLength()) m_s.erase(static_cast<size_t>(index), static_cast<size_t>(count));
     return GetLength();
-}
-
-CString CString::Tokenize(const char16_t* delims, int& start) const {
-    if (start < 0) return CString();
-    size_t p = m_s.find_first_not_of(delims, static_cast<size_t>(start));
-    if (p == std::u16string::npos) {
-        start = -1;
-        return CString();
-    }
-    size_t e = m_s.find_first_of(delims, p);
-    if (e == std::u16string::npos) e = m_s.size();
-    start = static_cast<int>(e + (e < m_s.size() ? 1 : 0));
-    return CString(m_s.substr(p, e - p));
-}
-
-CString CString::SpanIncluding(const char16_t* set) const {
-    size_t p = m_s.find_first_not_of(set);
-    return CString(m_s.substr(0, p));
-}
-
-CString CString::SpanExcluding(const char16_t* set) const {
-    size_t p = m_s.find_first_of(set);
-    return CString(m_s.substr(0, p));
 }
 
 int CString::Compare(const char16_t* other) const {

@@ -59,7 +59,6 @@ public:
 
     CString& MakeLower();
     CString& MakeUpper();
-    CString& MakeReverse();
     CString& Trim();
     CString& TrimLeft();
     CString& TrimRight();
@@ -71,9 +70,6 @@ public:
     int Remove(char16_t ch);
     int Insert(int index, const char16_t* text);
     int Delete(int index, int count = 1);
-    CString Tokenize(const char16_t* delims, int& start) const;
-    CString SpanIncluding(const char16_t* set) const;
-    CString SpanExcluding(const char16_t* set) const;
 
     int Compare(const char16_t* other) const;
     int CompareNoCase(const char16_t* other) const;

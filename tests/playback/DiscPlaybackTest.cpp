@@ -434,6 +434,8 @@ TEST_F(DvdPlaybackTest, FailuresShowTheirStep) {
         m_player.SetLavPaths();
     }
     std::filesystem::remove_all(empty);
+    for (const char* name : {"double-free-first-play.ifos", "double-free-title-table.ifos"})
+        std::filesystem::remove_all(::testing::TempDir() + "korvo-damaged-" + name);
 }
 
 TEST(DvdTimeCode, SecondsSplitIntoHoursMinutesSeconds) {

@@ -35,7 +35,7 @@ double ToneOf(const std::string& rawFile, double fromEnd = 0) {
     std::ifstream in(rawFile, std::ios::binary);
     std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
     std::vector<std::int16_t> s(bytes.size() / 2, 0);
-    std::memcpy(s.data(), bytes.data(), s.size() * 2);
+    if (!s.empty()) std::memcpy(s.data(), bytes.data(), s.size() * 2);
     if (fromEnd > 0 && s.size() > fromEnd * 8000)
         s.erase(s.begin(), s.end() - static_cast<std::ptrdiff_t>(fromEnd * 8000));
     if (s.size() < 1600) return 0;

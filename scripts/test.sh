@@ -25,7 +25,13 @@ ctest --test-dir "$ASAN_BUILD" -L 'playback|core|tools' --output-on-failure -j "
 # GStreamer are not built for it, so their own locking shows up as false reports).
 TSAN_BUILD=${KORVO_TSAN_BUILD_DIR:-build-tsan}
 cmake -S . -B "$TSAN_BUILD" -G Ninja -DKORVO_WERROR=ON -DKORVO_TSAN=ON -DKORVO_BUILD_GUI=OFF
-cmake --build "$TSAN_BUILD" -j "$(nproc)" --target test_radio test_net test_playback korvo-tool korvo_data
+cmake --build "$TSAN_BUILD" -j "$(nproc)" --target test_radio test_net test_playback test_app korvo-tool korvo_data
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
   ctest --test-dir "$TSAN_BUILD" -R '^(WorkerTest|DocTest|CurlinetTest|PlayerEventsTest)\.' --output-on-failure \
+  -j "$(nproc)" --timeout 300
+# The opening worker, the bus's sync handler on the streaming threads and the read-ahead
+# threads, with real pipelines: reports whose stacks run through GLib, GStreamer or libav are
+# left out (tests/playback/tsan.supp), races between stacks of our own code are kept.
+TSAN_OPTIONS="halt_on_error=1 detect_deadlocks=0 suppressions=$PWD/tests/playback/tsan.supp" \
+  ctest --test-dir "$TSAN_BUILD" -R '^(BusTest\.|StreamTest\.Opening|Document\..*ReadAhead)' --output-on-failure \
   -j "$(nproc)" --timeout 300

@@ -14,6 +14,7 @@
 #include "desktop/AppInstance.h"
 #include "platform/core/Paths.h"
 #include "platform/win/FontSetUp.h"
+#include "platform/win/WinApp.h"
 #include "ui/KorvoGuiApp.h"
 
 namespace {
@@ -77,6 +78,7 @@ int main(int argc, char** argv) {
     StartFontSetUp();
     StartContentsPrefetch();
     StartStationDbPrefetch();
+    RouteToolkitAssertionsToDebugLog();
     // wx and GTK see the program's name alone: the file is ours to open.
     int wxArgc = 1;
     return wxEntry(wxArgc, argv);

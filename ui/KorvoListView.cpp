@@ -119,6 +119,7 @@ int CKorvoListView::OnCreate(CCreateContext*) {
         e.Skip();
         CKorvoListView* p = self();
         if (!p) return;
+        p->NotePress();
         int flags = 0;
         const long row = p->GetListCtrl()->HitTest(e.GetPosition(), flags);
         p->m_nCurItem = row >= 0 && row < p->m_RowItems.GetSize() ? static_cast<int>(row) : -1;
@@ -127,6 +128,7 @@ int CKorvoListView::OnCreate(CCreateContext*) {
         e.Skip();
         CKorvoListView* p = self();
         if (!p) return;
+        p->NotePress();
         // as on the desktop: a right-click outside the selection makes that row the selection
         int flags = 0;
         const long row = p->GetListCtrl()->HitTest(e.GetPosition(), flags);
@@ -140,11 +142,15 @@ int CKorvoListView::OnCreate(CCreateContext*) {
         e.Skip();
         CKorvoListView* p = self();
         // arriving from another window with nothing selected: the first row becomes current
-        if (!p || e.GetWindow() == p->GetListCtrl() || p->GetSelectedCount() > 0 ||
-            p->GetListCtrl()->GetItemCount() == 0)
-            return;
-        p->SelectRow(0, true);
-        p->m_nCurItem = p->m_RowItems.IsEmpty() ? -1 : 0;
+        if (!p || p->m_bPressing || e.GetWindow() == p->GetListCtrl()) return;
+        // Once the focus event is over: selecting sends the list's own events, whose handling
+        // inside this one would walk the handler table the toolkit is walking now.
+        wxTheApp->CallAfter([self] {
+            CKorvoListView* q = self();
+            if (!q || q->GetSelectedCount() > 0 || q->GetListCtrl()->GetItemCount() == 0) return;
+            q->SelectRow(0, true);
+            q->m_nCurItem = q->m_RowItems.IsEmpty() ? -1 : 0;
+        });
     });
     // Tab is taken by the dialog navigation before the rows' key handling sees it.
     pList->Bind(wxEVT_CHAR_HOOK, [self](wxKeyEvent& e) {
@@ -301,6 +307,14 @@ void CKorvoListView::AutoSizeColumns() {
     }
     pDoc->m_ColumnWidths.RemoveAll();
     for (int w : widths) pDoc->m_ColumnWidths.Add(static_cast<WORD>(w));
+}
+
+void CKorvoListView::NotePress() {
+    m_bPressing = true;
+    HWND hWnd = m_hWnd;
+    wxTheApp->CallAfter([hWnd] {
+        if (auto* p = dynamic_cast<CKorvoListView*>(CWnd::FromHandle(hWnd))) p->m_bPressing = false;
+    });
 }
 
 int CKorvoListView::GetSelectedCount() const { return GetListCtrl()->GetSelectedItemCount(); }

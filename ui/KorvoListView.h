@@ -77,6 +77,9 @@ public:
     CMediaArray m_RowItems;
     CTopicArray m_RowTopics;
     int m_nCurItem = -1;
+    // a mouse button went down on the rows and its event is being handled: the click, not the
+    // focus it brings, decides the selection
+    bool m_bPressing = false;
     // what the rows were filled from: a disc folder's names, the topic's name and icon
     bool m_bRowsFolder = false;
     CString m_strRowsTopic;
@@ -105,5 +108,7 @@ private:
     void DeleteSelection();
     void SelectRow(int nRow, bool bSelect);
     void DeselectAll();
+    /// A mouse button went down on the rows: until its handling is over, the focus it brings selects nothing.
+    void NotePress();
     void ApplyFont();
 };

@@ -146,7 +146,7 @@ int ChooseFromContextMenu(const CCommandTable<Target>& table, Target& target, wx
     closeSub();
     if (menu.GetMenuItemCount() == 0) return wxID_NONE;
     CContextMenuScope scope(pWindow, &menu);
-    const int choice = pWindow->GetPopupMenuSelectionFromUser(menu, pt);
+    const int choice = PopupMenuChoice(pWindow, menu, pt);
     if (choice == wxID_NONE || scope.OwnerGoing()) return wxID_NONE;
     return static_cast<int>(CommandFromWxId(choice));
 }

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 #include "platform/win/Wnd.h"
 
@@ -202,19 +203,10 @@ wxWindow* g_pCapture = nullptr;
 void (*g_onCaptureLost)(wxWindow*) = nullptr;
 int g_nCursor = IDC_ARROW;
 
-void OnCaptureLost(wxMouseCaptureLostEvent&);
-void OnCaptureDestroyed(wxWindowDestroyEvent& event);
+std::set<wxWindow*> g_captureHooked;  // windows whose capture handlers are bound, for good
 
-void Unhook(wxWindow* pWx) {
-    pWx->Unbind(wxEVT_MOUSE_CAPTURE_LOST, &OnCaptureLost);
-    pWx->Unbind(wxEVT_DESTROY, &OnCaptureDestroyed);
-}
-
-void OnCaptureLost(wxMouseCaptureLostEvent&) {
-    wxWindow* pWx = g_pCapture;
+void OnCaptureLost(wxWindow* pWx) {
     auto onLost = g_onCaptureLost;
-    if (!pWx) return;
-    Unhook(pWx);
     ResetCursor(pWx);
     g_pCapture = nullptr;
     g_onCaptureLost = nullptr;
@@ -222,22 +214,33 @@ void OnCaptureLost(wxMouseCaptureLostEvent&) {
     if (onLost) onLost(pWx);
 }
 
-void OnCaptureDestroyed(wxWindowDestroyEvent& event) {
-    event.Skip();
-    if (event.GetWindow() != g_pCapture) return;
-    g_pCapture = nullptr;
-    g_onCaptureLost = nullptr;
-    g_nCursor = IDC_ARROW;
+// Bound once per window and never unbound, as binding for each capture and unbinding after it
+// would leave unbound entries in the window's table, which make the toolkit assert when it
+// prunes them during a focus event. The handlers act only while that window has the capture.
+void HookCaptureWindow(wxWindow* pWx) {
+    if (!g_captureHooked.insert(pWx).second) return;
+    pWx->Bind(wxEVT_MOUSE_CAPTURE_LOST, [pWx](wxMouseCaptureLostEvent& event) {
+        if (g_pCapture != pWx) return event.Skip();
+        OnCaptureLost(pWx);
+    });
+    pWx->Bind(wxEVT_DESTROY, [pWx](wxWindowDestroyEvent& event) {
+        event.Skip();
+        if (event.GetWindow() != pWx) return;
+        g_captureHooked.erase(pWx);
+        if (g_pCapture != pWx) return;
+        g_pCapture = nullptr;
+        g_onCaptureLost = nullptr;
+        g_nCursor = IDC_ARROW;
+    });
 }
 }  // namespace
 
 void SetCapture(wxWindow* pWx, void (*onLost)(wxWindow*)) {
     if (!pWx) return;
     if (g_pCapture) ReleaseCapture();
+    HookCaptureWindow(pWx);
     g_pCapture = pWx;
     g_onCaptureLost = onLost;
-    pWx->Bind(wxEVT_MOUSE_CAPTURE_LOST, &OnCaptureLost);
-    pWx->Bind(wxEVT_DESTROY, &OnCaptureDestroyed);
     if (!pWx->HasCapture()) pWx->CaptureMouse();
 }
 
@@ -246,7 +249,6 @@ void ReleaseCapture() {
     if (!pWx) return;
     g_pCapture = nullptr;
     g_onCaptureLost = nullptr;
-    Unhook(pWx);
     ResetCursor(pWx);
     g_nCursor = IDC_ARROW;
     if (pWx->HasCapture()) pWx->ReleaseMouse();

@@ -2,9 +2,19 @@
 
 #include <wx/frame.h>
 
+#include "platform/core/DebugLog.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
 #include "platform/win/Dialog.h"
+
+void RouteToolkitAssertionsToDebugLog() {
+    wxSetAssertHandler(
+        [](const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg) {
+            DebugLog("toolkit assertion \"%s\" failed in %s() at %s:%d%s%s", cond.utf8_string().c_str(),
+                     func.utf8_string().c_str(), file.utf8_string().c_str(), line, msg.empty() ? "" : ": ",
+                     msg.utf8_string().c_str());
+        });
+}
 
 bool CWxApp::OnInit() {
     InstallWindowLayer();

@@ -17,6 +17,11 @@ public:
     int OnExit() override;
 };
 
+/// The program's own: a toolkit assertion goes to the debug log (KORVO_DEBUG=1) and the
+/// program goes on; its box, whose Stop ends the process, never reaches a user. The GUI tests
+/// keep the application's handler, which fails the test.
+void RouteToolkitAssertionsToDebugLog();
+
 /// Creates the one document with its frame and view.
 class CSingleDocTemplate {
 public:

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <future>
 #include <mutex>
+#include <set>
 #include <unordered_map>
 
 namespace {
@@ -88,7 +89,46 @@ void CWnd::Detach() {
 
 namespace {
 std::vector<CContextMenuScope*> g_openMenus;  // user-interface thread only
+
+// The window whose menu PopupMenuChoice shows, and the choice made in it.
+struct PopupChoice {
+    wxWindow* pOwner = nullptr;
+    int nChoice = wxID_NONE;
+};
+PopupChoice g_popup;                // user-interface thread only
+std::set<wxWindow*> g_popupOwners;  // windows whose handlers are bound, for good
+
+// Bound once per window and never unbound: the handlers act only while that window's menu is
+// open. (The toolkit prunes an unbound entry the next time it walks the table; when that walk
+// is nested in another one over the same table, as in a focus event that selects a row, the
+// outer walk finds nothing left to prune and asserts.)
+void BindPopupOwner(wxWindow* pWx) {
+    if (!g_popupOwners.insert(pWx).second) return;
+    pWx->Bind(wxEVT_MENU, [pWx](wxCommandEvent& event) {
+        if (g_popup.pOwner != pWx) return event.Skip();
+        g_popup.nChoice = event.GetId();
+    });
+    // the menu's rows were set up before it opened: other update handlers stay out
+    pWx->Bind(wxEVT_UPDATE_UI, [pWx](wxUpdateUIEvent& event) {
+        if (g_popup.pOwner != pWx) event.Skip();
+    });
+    pWx->Bind(wxEVT_DESTROY, [pWx](wxWindowDestroyEvent& event) {
+        event.Skip();
+        if (event.GetWindow() == pWx) g_popupOwners.erase(pWx);
+    });
+}
 }  // namespace
+
+int PopupMenuChoice(wxWindow* pWx, wxMenu& menu, const wxPoint& pt) {
+    if (!pWx) return wxID_NONE;
+    BindPopupOwner(pWx);
+    const PopupChoice outer = g_popup;
+    g_popup = PopupChoice{pWx, wxID_NONE};
+    pWx->PopupMenu(&menu, pt);
+    const int choice = g_popup.nChoice;
+    g_popup = outer;
+    return choice;
+}
 
 CContextMenuScope::CContextMenuScope(wxWindow* pOwner, wxMenu* pMenu) : m_pOwner(pOwner), m_pMenu(pMenu) {
     g_openMenus.push_back(this);

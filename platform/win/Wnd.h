@@ -12,6 +12,7 @@
 #include "platform/win/WinDefs.h"
 
 class wxMenu;
+class wxPoint;
 class wxWindow;
 class wxTimer;
 class CWnd;
@@ -149,6 +150,12 @@ private:
     wxMenu* m_pMenu;
     std::vector<HWND> m_deferred;
 };
+
+/// Shows the menu at pt (pWx's client coordinates) and returns the chosen item's id, or
+/// wxID_NONE; while it is open, no update handler elsewhere changes its items. Unlike the
+/// toolkit's GetPopupMenuSelectionFromUser it leaves no unbound handler in pWx's table: an
+/// unbound entry there makes a focus event handled later trip the toolkit's own assertion.
+int PopupMenuChoice(wxWindow* pWx, wxMenu& menu, const wxPoint& pt);
 
 /// The window of ours that has the keyboard focus, or null.
 HWND GetFocus();

@@ -207,7 +207,7 @@ BOOL CRbSearchDlg::OnInitDialog() {
             menu.Append(kMenuAddTag, "Add New Tag");
             if (onEntry) menu.Append(kMenuDeleteTag, "Delete Tag");
             menu.Append(kMenuClearList, "Clear List");
-            switch (m_lbTags->GetPopupMenuSelectionFromUser(menu, pt)) {
+            switch (PopupMenuChoice(m_lbTags, menu, pt)) {
                 case kMenuEditTag: EditTag(); break;
                 case kMenuAddTag: AddNewTag(); break;
                 case kMenuDeleteTag: DeleteTag(); break;

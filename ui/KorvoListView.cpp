@@ -463,6 +463,10 @@ bool CKorvoListView::OnDoubleClick(const wxPoint& pt, bool bModifier) {
 }
 
 bool CKorvoListView::OnKeyDown(int keyCode, bool bRepeat) {
+    if (m_bDragging && keyCode == WXK_ESCAPE) {
+        CancelDrag();  // the release that follows drops nothing
+        return true;
+    }
     CKorvoApp* pApp = GetKorvoApp();
     const int count = GetListCtrl()->GetItemCount();
     const int n = static_cast<int>(m_RowItems.GetSize());

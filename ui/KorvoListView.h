@@ -99,6 +99,8 @@ private:
     void OnDragMouseMove();
     void OnDragLButtonUp();
     void EndDrag();
+    /// Ends a drag without a drop (Escape, a lost capture).
+    void CancelDrag();
     static void OnCaptureLost(wxWindow* pWx);
     bool OnKeyDown(int keyCode, bool bRepeat);
     bool OnDoubleClick(const wxPoint& pt, bool bModifier);

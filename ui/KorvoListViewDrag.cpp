@@ -194,13 +194,16 @@ void CKorvoListView::EndDrag() {
 }
 
 void CKorvoListView::OnCaptureLost(wxWindow* pWx) {
-    auto* p = dynamic_cast<CKorvoListView*>(CWnd::FromWx(pWx));
-    if (!p || !p->m_bDragging) return;
-    p->EndDrag();
-    if (CKorvoTreeView* pTreeView = p->GetTreePane()) TreeSelectDropTarget(pTreeView->GetTreeCtrl(), wxTreeItemId());
-    p->m_bOverTree = 0;
-    p->m_hDropTarget = wxTreeItemId();
-    p->m_nDragIndex = -1;
+    if (auto* p = dynamic_cast<CKorvoListView*>(CWnd::FromWx(pWx))) p->CancelDrag();
+}
+
+void CKorvoListView::CancelDrag() {
+    if (!m_bDragging) return;
+    EndDrag();
+    if (CKorvoTreeView* pTreeView = GetTreePane()) TreeSelectDropTarget(pTreeView->GetTreeCtrl(), wxTreeItemId());
+    m_bOverTree = 0;
+    m_hDropTarget = wxTreeItemId();
+    m_nDragIndex = -1;
 }
 
 void CKorvoListView::OnDragLButtonUp() {

@@ -94,11 +94,14 @@ int CKorvoTreeView::OnCreate(CCreateContext*) {
             e.Skip(false);
         }
     });
-    pTree->Bind(wxEVT_TREE_ITEM_MENU, [self](wxTreeEvent& e) {
+    // One way in for every context menu: a right-click on a row or on the empty space below
+    // the rows, the Menu key and Shift+F10 (the toolkit reports each as a context menu event;
+    // the control's own item-menu event would miss the empty space and the keys).
+    pTree->Bind(wxEVT_TREE_ITEM_MENU, [](wxTreeEvent&) {});
+    pTree->Bind(wxEVT_CONTEXT_MENU, [self](wxContextMenuEvent& e) {
         CKorvoTreeView* p = self();
         if (!p || p->m_bMoveMode) return;
-        p->GetTreeCtrl()->SelectItem(e.GetItem());
-        p->OnContextMenu(p->GetTreeCtrl()->ClientToScreen(e.GetPoint()), e.GetPoint() == wxDefaultPosition);
+        p->OnContextMenu(e.GetPosition(), e.GetPosition() == wxDefaultPosition);
     });
     BindDragHandlers();
     return 0;
@@ -462,16 +465,30 @@ const CCommandTable<CTreeMenuTarget>& TreeMenu() {
 }
 }  // namespace
 
-void CKorvoTreeView::OnContextMenu(const wxPoint& screenPos, bool) {
+void CKorvoTreeView::OnContextMenu(const wxPoint& screenPos, bool fromKeyboard) {
     CKorvoDoc* pDoc = GetKorvoDoc();
     if (!pDoc || m_bMoveMode) return;
     wxTreeCtrl* pTree = GetTreeCtrl();
-    CTreeMenuTarget target{*this, *pDoc, pTree->GetSelection(), CNodeArray(), true};
+    wxPoint at;
+    wxTreeItemId item;
+    if (fromKeyboard) {
+        // the selected item, the menu at its text's right-bottom corner
+        item = pTree->GetSelection();
+        wxRect rect;
+        if (!item.IsOk() || !pTree->GetBoundingRect(item, rect, true)) return;
+        at = rect.GetBottomRight() - wxPoint(5, 5);
+    } else {
+        // the item under the pointer becomes the selection; the empty space has the root menu
+        at = pTree->ScreenToClient(screenPos);
+        item = HitTestRow(at);
+        if (item.IsOk()) pTree->SelectItem(item);
+    }
+    CTreeMenuTarget target{*this, *pDoc, item, CNodeArray(), true};
     if (target.item.IsOk()) {
         if (!GetItemPath(target.item, target.path) || IsDrivePath(target.path) ||
             pTree->GetItemText(target.item) == "Favorites")
             return;
         target.bRoot = pTree->GetItemParent(target.item) == pTree->GetRootItem();
     }
-    TrackContextMenu(TreeMenu(), target, pTree, pTree->ScreenToClient(screenPos));
+    TrackContextMenu(TreeMenu(), target, pTree, at);
 }

@@ -3,6 +3,7 @@
 // the list pane drags here. Every change ends in one document operation, after which the
 // document rebuilds the tree, so no item handle outlives it.
 
+#include <wx/app.h>
 #include <wx/treectrl.h>
 
 #include "app/KorvoDoc.h"
@@ -66,6 +67,14 @@ void CKorvoTreeView::BindDragHandlers() {
         if (p && !p->m_bMoveMode && bEnter) {
             // not passed on: the frame would press its default button (Hide Left) with it
             p->ToggleSelectedItem();
+            return;
+        }
+        if (p && !p->m_bMoveMode && e.GetKeyCode() == WXK_MENU && !e.HasAnyModifiers()) {
+            p->OnContextMenu(wxDefaultPosition, true);  // the Menu key, as Shift+F10
+            return;
+        }
+        if (p && p->m_bDragging && e.GetKeyCode() == WXK_ESCAPE) {
+            p->AbortDragAndMove();  // the release that follows drops nothing
             return;
         }
         if (!p || !p->m_bMoveMode) {
@@ -340,6 +349,13 @@ void CKorvoTreeView::StartMoveMode(const wxTreeItemId& item) {
     m_bMarkAfter = 1;
     ShowFirstMark();
     m_bSkipMouseMove = 1;
+    // Chosen from the context menu, the mode starts while the menu still holds the keyboard,
+    // which then goes back where it was: the mode takes it once the menu has gone.
+    HWND hWnd = m_hWnd;
+    wxTheApp->CallAfter([hWnd] {
+        auto* p = dynamic_cast<CKorvoTreeView*>(CWnd::FromHandle(hWnd));
+        if (p && p->m_bMoveMode) p->GetTreeCtrl()->SetFocus();
+    });
 }
 
 void CKorvoTreeView::EndMoveMode() {

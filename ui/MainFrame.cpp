@@ -19,6 +19,7 @@
 #include "platform/core/Paths.h"
 #include "platform/core/Settings.h"
 #include "platform/win/CommandTable.h"
+#include "platform/win/Drag.h"
 #include "platform/win/Drives.h"
 #include "platform/win/UiWait.h"
 #include "platform/win/WinApp.h"
@@ -257,7 +258,8 @@ BOOL CMainFrame::OnCloseQuery() {
 }
 
 void CMainFrame::OnActivate(bool bActive) {
-    if (bActive) FocusRightPane();
+    // a window that holds the pointer (a drag, the tree's move mode) keeps the keyboard too
+    if (bActive && !GetCaptureWx()) FocusRightPane();
 }
 
 void CMainFrame::OnFileOpen() {

@@ -594,3 +594,131 @@ TEST_F(MoveModeFixture, EscapeLeavesTheFileAsItWasAndTheMouseMarksAndCommits) {
     EXPECT_FALSE(treeView->m_bMoveMode);
     EXPECT_EQ(SavedRootTopics(), (Roots{"Alpha", "Gamma", "Delta", "Beta"}));
 }
+
+// Escape while a topic or media rows are dragged: the drag ends there, and the release that
+// follows moves nothing.
+TEST_F(DragFixture, EscapeDuringADragCancelsItAndTheReleaseMovesNothing) {
+    const Roots before = SavedRootTopics();
+    const wxTreeItemId delta = Item({"Delta"}), gamma = Item({"Gamma"});
+    Drag(RowPoint(delta, RowHeight(delta) / 2), RowPoint(gamma, RowHeight(gamma) / 2), 60, false);
+    ASSERT_TRUE(treeView->m_bDragging);
+    realinput::Key(XK_Escape);
+    PumpFor(50);
+    EXPECT_FALSE(treeView->m_bDragging);
+    EXPECT_FALSE(TreeGetDropHilight(tree).IsOk());
+    Release();
+    EXPECT_FALSE(Doc()->m_bModified);
+    EXPECT_EQ(SavedRootTopics(), before);
+    // a row of Beta dragged onto Delta
+    tree->SelectItem(Item({"Beta"}));
+    auto* listView = dynamic_cast<CKorvoListView*>(CWnd::FromHandle(app->m_hwndListView));
+    ASSERT_NE(listView, nullptr);
+    wxListCtrl* list = listView->GetListCtrl();
+    ASSERT_TRUE(PumpUntil([&] { return list->GetItemCount() == 4; }));
+    SelectRows(list, 1, 1);
+    wxRect row;
+    list->GetItemRect(1, row);
+    Drag(list->ClientToScreen(row.GetPosition() + wxPoint(20, row.height / 2)),
+         RowPoint(Item({"Delta"}), RowHeight(Item({"Delta"})) / 2), 60, false);
+    ASSERT_TRUE(listView->m_bDragging);
+    realinput::Key(XK_Escape);
+    PumpFor(50);
+    EXPECT_FALSE(listView->m_bDragging);
+    Release();
+    PumpFor(200);
+    CTopic beta;
+    ASSERT_TRUE(Doc()->m_Contents.GetTopicCopy(PathOf({"Beta"}), beta));
+    EXPECT_EQ(beta.m_Media.GetSize(), 4);
+    EXPECT_FALSE(Doc()->m_bModified);
+    EXPECT_TRUE(boxes.empty());
+}
+
+// "Move Up Down" picked with the mouse: the mode has the keyboard once the menu has gone, so
+// the arrows move the mark and Enter puts the topic there.
+TEST_F(MoveModeFixture, MoveUpDownChosenWithTheMouseOwnsTheKeyboard) {
+    const wxTreeItemId gamma = Item({"Gamma"});
+    wxTheApp->ProcessIdle();
+    PumpFor(600);
+    wxTimer poll;
+    bool clicked = false;
+    poll.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        GtkWidget* grab = gtk_grab_get_current();
+        if (clicked || !grab || !GTK_IS_MENU_SHELL(grab)) return;
+        // the entry's place on the screen, from the menu's own widgets
+        GList* items = gtk_container_get_children(GTK_CONTAINER(grab));
+        for (GList* it = items; it; it = it->next) {
+            GtkWidget* entry = GTK_WIDGET(it->data);
+            if (!GTK_IS_MENU_ITEM(entry) ||
+                g_strcmp0(gtk_menu_item_get_label(GTK_MENU_ITEM(entry)), "Move Up Down") != 0)
+                continue;
+            GtkAllocation box;
+            gtk_widget_get_allocation(entry, &box);
+            int x = 0, y = 0;
+            gdk_window_get_origin(gtk_widget_get_window(entry), &x, &y);
+            clicked = true;
+            realinput::MoveTo(wxPoint(x + box.x + box.width / 2, y + box.y + box.height / 2));
+            realinput::Click(wxPoint(x + box.x + box.width / 2, y + box.y + box.height / 2));
+        }
+        g_list_free(items);
+    });
+    poll.Start(100);
+    realinput::RightClick(RowPoint(gamma, RowHeight(gamma) / 2));
+    ASSERT_TRUE(PumpUntil([&] { return treeView->m_bMoveMode != 0 && !gtk_grab_get_current(); }, 4000));
+    poll.Stop();
+    PumpFor(300);  // the frame's activation after the menu has come and gone
+    EXPECT_TRUE(tree->HasFocus());
+    EXPECT_EQ(Mark(), "after Delta");
+    EXPECT_EQ(Key(XK_Up), "after Alpha");
+    realinput::Key(XK_Return);
+    PumpFor(50);
+    EXPECT_FALSE(treeView->m_bMoveMode);
+    EXPECT_EQ(SavedRootTopics(), (Roots{"Alpha", "Gamma", "Beta", "Delta"}));
+}
+
+// The tree's context menu: on the item under the pointer whatever is selected, on the empty
+// space the root menu (so an empty library can get its first topic), and from Shift+F10 and
+// the Menu key on the selected item.
+TEST_F(MoveModeFixture, TheTreesMenuOnTheItemUnderThePointerTheEmptySpaceAndTheKeys) {
+    auto entries = [&](const std::function<void()>& open) {
+        std::vector<std::string> seen;
+        wxTimer poll;
+        poll.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            GtkWidget* grab = gtk_grab_get_current();
+            if (!seen.empty() || !grab || !GTK_IS_MENU_SHELL(grab)) return;
+            GList* items = gtk_container_get_children(GTK_CONTAINER(grab));
+            for (GList* it = items; it; it = it->next)
+                if (GTK_IS_MENU_ITEM(it->data) && gtk_widget_get_visible(GTK_WIDGET(it->data)))
+                    if (const char* label = gtk_menu_item_get_label(GTK_MENU_ITEM(it->data))) seen.push_back(label);
+            g_list_free(items);
+            realinput::Key(XK_Escape);
+        });
+        poll.Start(100);
+        open();
+        PumpUntil([&] { return !seen.empty() && !gtk_grab_get_current(); }, 3000);
+        PumpFor(300);
+        return seen;
+    };
+    const std::vector<std::string> itemMenu{
+        "Edit...", "Delete...", "Move Up Down", "Export Topic...", "Add New Root Topic...", "Cancel (Esc)"};
+    const std::vector<std::string> rootMenu{"Add New Root Topic...", "Cancel (Esc)"};
+    tree->SelectItem(Item({"Alpha"}));
+    const wxTreeItemId delta = Item({"Delta"});
+    EXPECT_EQ(entries([&] { realinput::RightClick(RowPoint(delta, RowHeight(delta) / 2)); }), itemMenu);
+    EXPECT_EQ(tree->GetSelection(), delta);
+    // below the last row
+    const wxPoint space = tree->ClientToScreen(wxPoint(tree->GetClientSize().x / 2, tree->GetClientSize().y - 10));
+    EXPECT_EQ(entries([&] { realinput::RightClick(space); }), rootMenu);
+    tree->SetFocus();
+    tree->SelectItem(Item({"Beta"}));
+    PumpFor(100);
+    EXPECT_EQ(entries([] { realinput::Key(XK_F10, wxMOD_SHIFT); }), itemMenu);
+    tree->SetFocus();
+    PumpFor(100);
+    EXPECT_EQ(entries([] { realinput::Key(XK_Menu); }), itemMenu);
+    // Favorites has no menu of its own
+    tree->SetFocus();
+    tree->SelectItem(Item({"Favorites"}));
+    PumpFor(100);
+    EXPECT_TRUE(entries([] { realinput::Key(XK_Menu); }).empty());
+    EXPECT_TRUE(boxes.empty());
+}

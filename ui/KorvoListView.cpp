@@ -7,6 +7,7 @@
 #include <wx/app.h>
 #include <wx/clipbrd.h>
 #include <wx/dcclient.h>
+#include <wx/dnd.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
 
@@ -103,10 +104,28 @@ int CKorvoListView::RowImage(long row) const {
 }
 
 wxListCtrl* CKorvoListView::GetListCtrl() const { return static_cast<wxListCtrl*>(GetWx()); }
+
+namespace {
+/// Files dropped from outside (a file manager) play as the command line's: a media file, a
+/// DVD folder, a cue sheet as a disc. Only the first of several is taken, as there.
+class CPlayDroppedFile : public wxFileDropTarget {
+public:
+    bool OnDropFiles(wxCoord, wxCoord, const wxArrayString& files) override {
+        if (files.empty()) return false;
+        const CString path = CString::FromUtf8(files[0].utf8_string());
+        // After the drop has ended: a box must not run inside the drag's own loop.
+        wxTheApp->CallAfter([path] {
+            if (CMainFrame* pFrame = GetMainFrame()) pFrame->PlayFromOutside(path);
+        });
+        return true;
+    }
+};
+}  // namespace
 CKorvoDoc* CKorvoListView::GetKorvoDoc() const { return dynamic_cast<CKorvoDoc*>(GetDocument()); }
 
 int CKorvoListView::OnCreate(CCreateContext*) {
     wxListCtrl* pList = GetListCtrl();
+    pList->SetDropTarget(new CPlayDroppedFile);
     wxWindow* pMain = RowsWindow(pList);
     HWND hWnd = m_hWnd;
     auto self = [hWnd] { return dynamic_cast<CKorvoListView*>(CWnd::FromHandle(hWnd)); };

@@ -2,7 +2,9 @@
 // chooser play its tracks in turn, each titled from the sheet; one whose data file is gone is
 // refused in a box that names the file.
 
+#include <wx/dnd.h>
 #include <wx/frame.h>
+#include <wx/listctrl.h>
 
 #include <filesystem>
 
@@ -75,4 +77,25 @@ TEST_F(CueImage, OpenMediaFilePlaysTheSheetTrackAfterTrackWithItsTitles) {
                                                       ": the file \"two.bin\" it names is missing."});
     EXPECT_EQ(Frame()->m_player.GetState(), PS_CLOSED);
     EXPECT_EQ(Title(), "KORVO");
+}
+
+TEST_F(CueImage, ASheetDroppedOnTheListOrGivenByTheCommandLinePlaysAsADisc) {
+    // A drop from a file manager reaches the list's drop target with the file's path.
+    auto* list = dynamic_cast<CKorvoListView*>(CWnd::FromHandle(app->m_hwndListView));
+    ASSERT_NE(list, nullptr);
+    auto* target = dynamic_cast<wxFileDropTarget*>(list->GetListCtrl()->GetDropTarget());
+    ASSERT_NE(target, nullptr) << "the list takes files dropped from outside";
+    wxArrayString files;
+    files.Add(wxString::FromUTF8((root / "My Disc.cue").string()));
+    EXPECT_TRUE(target->OnDropFiles(10, 10, files));
+    ASSERT_TRUE(PumpUntil([&] { return Title() == "Korvo:  Morning"; }, 10000)) << Title();
+    EXPECT_TRUE(Frame()->m_bCdPlaylist);
+    Frame()->StopPlayback(FALSE);
+    ASSERT_TRUE(PumpUntil([&] { return Title() == "KORVO"; }, 5000));
+
+    // What the command line (or a later start) hands over: a file:// URI of the sheet.
+    const std::string uri = "file://" + (root / "My Disc.cue").string();
+    Frame()->PlayUri(std::string(uri).replace(uri.find("My Disc"), 7, "My%20Disc"));
+    ASSERT_TRUE(PumpUntil([&] { return Title() == "Korvo:  Morning"; }, 10000)) << Title();
+    EXPECT_EQ(Frame()->m_CdTracks.GetSize(), 2);
 }

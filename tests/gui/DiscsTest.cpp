@@ -302,6 +302,54 @@ TEST_F(DiscsFixture, ADvdMenuTakesTheMouseAndTheKeysFromItsFirstFrame) {
     EXPECT_EQ(Player().m_nState, PS_CLOSED);
 }
 
+TEST_F(DiscsFixture, ADvdTitlesStreamsAreChosenFromThePicturesMenu) {
+    const fs::path disc = Discs() / "STREAMS" / "VIDEO_TS" / "VIDEO_TS.IFO";
+    if (!fs::exists(disc)) GTEST_SKIP() << "spumux could not make the disc here";
+    constexpr int kWait = 20000;
+    Frame()->OpenMediaPath(CString::FromUtf8(disc.string()));
+    ASSERT_TRUE(
+        PumpUntil([&] { return Player().GetAudioTrackCount() == 2 && Player().GetSubtitleCount() == 1; }, kWait));
+    EXPECT_EQ(Player().GetAudioTrack(), 0);
+    EXPECT_EQ(Player().GetSubtitleTrack(), -1);
+    wxWindow* pane = CWnd::FromHandle(app->m_hwndVideoView)->GetWx();
+    const wxPoint middle = pane->ClientToScreen(wxPoint(pane->GetClientSize().x / 2, pane->GetClientSize().y / 2));
+    // The picture's menu by the keyboard: "Subtitles" > "Off", "Track 1: French"; "Audio" > ...
+    auto choose = [&](std::initializer_list<unsigned long> keys) {
+        std::vector<unsigned long> steps(keys);
+        realinput::After(500, [steps] {
+            for (unsigned long k : steps) realinput::Key(k);
+        });
+        realinput::After(2000, [] { realinput::Keys({XK_Escape, XK_Escape}); });
+        realinput::RightClick(middle);
+        PumpFor(2100);
+    };
+    choose({XK_Down, XK_Down, XK_Right, XK_Down, XK_Return});
+    EXPECT_TRUE(PumpUntil([&] { return Player().GetAudioTrack() == 1; }, kWait)) << "Track 2: German";
+    choose({XK_Down, XK_Right, XK_Down, XK_Return});
+    EXPECT_TRUE(PumpUntil([&] { return Player().GetSubtitleTrack() == 0; }, kWait)) << "Track 1: French";
+    // The sub-picture shows: its yellow bar (picture x 200..520, y 400..440 of 720 x 480).
+    LONG vx = 0, vy = 0, vw = 0, vh = 0;
+    ASSERT_EQ(Player().m_pVideoWindow->GetWindowPosition(&vx, &vy, &vw, &vh), S_OK);
+    const std::uintptr_t xid = GetNativeWindowId(app->m_hwndVideoView);
+    auto barIsYellow = [&] {
+        Display* display = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+        const int x0 = vx + vw * 220 / 720, y0 = vy + vh * 410 / 480, w = vw * 280 / 720, h = vh * 20 / 480;
+        XImage* image = XGetImage(display, static_cast<Window>(xid), x0, y0, w, h, AllPlanes, ZPixmap);
+        if (!image) return false;
+        int yellow = 0, total = 0;
+        for (int y = 0; y < h; y += 2)
+            for (int x = 0; x < w; x += 2, ++total) {
+                const unsigned long p = XGetPixel(image, x, y);
+                if (((p >> 16) & 0xFF) > 200 && ((p >> 8) & 0xFF) > 200 && (p & 0xFF) < 90) ++yellow;
+            }
+        XDestroyImage(image);
+        return total > 0 && yellow * 100 / total > 90;
+    };
+    EXPECT_TRUE(PumpUntil(barIsYellow, kWait));
+    Shot("dvd-streams.png");
+    Frame()->SendMessage(UM_STOP, 0, 0);
+}
+
 TEST_F(DiscsFixture, PlayCdPlaysTheTracksInOrderAndKeepsTheVolume) {
     EXPECT_TRUE(Enabled(ID_CDDVD_PLAY_CD));
     EXPECT_EQ(Doc()->m_strCdPath.ToUtf8(), (Discs() / "cd.cue").string());

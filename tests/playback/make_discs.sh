@@ -82,13 +82,13 @@ test -f DVD/VIDEO_TS/VIDEO_TS.IFO
 if command -v spumux >/dev/null && command -v convert >/dev/null; then
     R ffmpeg -nostdin -v error -f lavfi -i "testsrc=size=720x480:rate=30000/1001" \
         -f lavfi -i "sine=frequency=440:sample_rate=48000" -f lavfi -i "sine=frequency=880:sample_rate=48000" \
-        -t 6 -map 0:v -map 1:a -map 2:a -target ntsc-dvd -b:v 1500k -c:a ac3 -b:a 128k -y two.mpg
+        -t 10 -map 0:v -map 1:a -map 2:a -target ntsc-dvd -b:v 1500k -c:a ac3 -b:a 128k -y two.mpg
     # only the bar, placed by its offsets: the rest of the picture stays uncovered
     convert -size 320x40 xc:'#ffff00' -type Palette PNG8:sub.png
     # one sub-picture a second, so that one chosen at any time shows within a second
     {
         echo '<subpictures><stream>'
-        for s in 0 1 2 3 4 5; do
+        for s in 0 1 2 3 4 5 6 7 8 9; do
             echo "<spu start=\"00:00:0$s.00\" end=\"00:00:0$s.90\" image=\"sub.png\" xoffset=\"200\" yoffset=\"400\"/>"
         done
         echo '</stream></subpictures>'

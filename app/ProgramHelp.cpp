@@ -186,6 +186,21 @@ ProgramHelp MakeToolHelp() {
          "run it from a timer to keep the station list fresh.",
          {}},
         {"stations init", "OUT.dat", "Writes an empty station database.", {}},
+        {"streams check",
+         "IN.dat",
+         "Tries every stream item of the Contents (at most 4 at once, within the download timeouts, reading only "
+         "the first bytes; a playlist's first entry is resolved) and prints one line per item: \"STATE URL "
+         "CAUSE\", the state alive, dead (the cause: refused, HTTP CODE, timed out, not audio ...) or moved (a "
+         "permanent redirect to a working stream; the new address in place of the cause). The outcomes are kept in "
+         "streams.json of the user data folder.",
+         {}},
+        {"streams heal",
+         "IN.dat DB.dat OUT.dat",
+         "Checks IN's stream items as \"streams check\" does and gives each dead or moved one the address of the "
+         "station of the same name in the station database DB.dat, preferring one that worked at the directory's "
+         "last check; a moved item without such a station gets its new address. Prints \"OLD -> NEW\" per "
+         "change and writes OUT.dat at the end.",
+         {}},
         {"check-update", "", "Asks the download server whether a newer Korvo exists.", {}},
         {"play",
          "[--seconds N] [--seek PERMILLE] [--track N] [--record FILE] "

@@ -12,6 +12,13 @@ after --lifetime seconds, whichever comes first.
   /drip             headers, then one byte every 2 s
   /loop             a redirect to itself, for ever
   /longheader       a header line of 100 MiB
+  /audio           audio/mpeg frames, 1 MiB
+  /icy              an ICY 200 answer with audio/mpeg frames
+  /octet            MPEG frames as application/octet-stream
+  /page             an HTML page
+  /hold             audio after 300 ms; /maxheld answers how many /hold were open at once at most
+  /moved?to=P       301 to P (/moved308?to=P: 308)
+  /list.m3u?to=P    an M3U playlist naming P (/list.pls?to=P: PLS; /mlist?to=P: M3U by type only)
   a file F with a file F.cut-at beside it: the first N bytes of F (N in F.cut-at), no
                     Content-Length, then the connection closes
   anything else     the file under --root, or 404 "not found"
@@ -31,6 +38,15 @@ def pattern(start, n):
     return bytes(((start + i) * 7 + 3) % 251 for i in range(n))
 
 
+# One MPEG-1 layer III frame header and its silent body.
+MP3 = b"\xff\xfb\x90\x64" + b"\x00" * 413
+
+
+# Requests to /hold open now, and the most open at once.
+HELD = [0, 0]
+HELD_LOCK = threading.Lock()
+
+
 class Handler(http.server.BaseHTTPRequestHandler):
     root = "."
 
@@ -39,9 +55,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
     def send_body(self, code, body, extra=None):
         self.send_response(code)
-        self.send_header("Content-Type", "application/octet-stream")
+        extra = dict(extra or {})
+        self.send_header("Content-Type", extra.pop("Content-Type", "application/octet-stream"))
         self.send_header("Content-Length", str(len(body)))
-        for k, v in (extra or {}).items():
+        for k, v in extra.items():
             self.send_header(k, v)
         self.end_headers()
         self.wfile.write(body)
@@ -81,6 +98,45 @@ class Handler(http.server.BaseHTTPRequestHandler):
                     time.sleep(2)
             except (BrokenPipeError, ConnectionResetError, ssl.SSLError, OSError):
                 return
+        elif parts in (["audio"], ["octet"]):
+            kind = "audio/mpeg" if parts == ["audio"] else "application/octet-stream"
+            try:
+                self.send_body(200, MP3 * ((1 << 20) // len(MP3)), {"Content-Type": kind})
+            except (BrokenPipeError, ConnectionResetError, ssl.SSLError, OSError):
+                return
+        elif parts == ["icy"]:
+            try:
+                self.wfile.write(b"ICY 200 OK\r\nicy-name: Test\r\nicy-br: 128\r\n"
+                                 b"Content-Type: audio/mpeg\r\n\r\n")
+                for _ in range(64):
+                    self.wfile.write(MP3 * 16)
+            except (BrokenPipeError, ConnectionResetError, ssl.SSLError, OSError):
+                pass
+            self.close_connection = True
+        elif parts == ["hold"]:
+            with HELD_LOCK:
+                HELD[0] += 1
+                HELD[1] = max(HELD[1], HELD[0])
+            time.sleep(0.3)
+            with HELD_LOCK:
+                HELD[0] -= 1
+            self.send_body(200, MP3 * 20, {"Content-Type": "audio/mpeg"})
+        elif parts == ["maxheld"]:
+            self.send_body(200, str(HELD[1]).encode(), {"Content-Type": "text/plain"})
+        elif parts == ["page"]:
+            self.send_body(200, b"<html><body>gone</body></html>", {"Content-Type": "text/html"})
+        elif parts in (["moved"], ["moved308"]):
+            target = urllib.parse.parse_qs(url.query).get("to", ["/"])[0]
+            self.send_body(301 if parts == ["moved"] else 308, b"moved", {"Location": target})
+        elif parts in (["list.m3u"], ["list.pls"], ["mlist"]):
+            target = urllib.parse.parse_qs(url.query).get("to", ["/"])[0]
+            if parts == ["list.pls"]:
+                body = ("[playlist]\nNumberOfEntries=1\nFile1=%s\nTitle1=x\n" % target).encode()
+                kind = "audio/x-scpls"
+            else:
+                body = ("#EXTM3U\n#EXTINF:-1,x\n%s\n" % target).encode()
+                kind = "audio/x-mpegurl" if parts == ["mlist"] else "text/plain"
+            self.send_body(200, body, {"Content-Type": kind})
         elif parts == ["loop"]:
             self.send_body(302, b"again", {"Location": "/loop"})
         elif parts == ["longheader"]:

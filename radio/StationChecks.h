@@ -1,0 +1,34 @@
+#pragma once
+// The directory's own verdict on its stations (the station list's lastcheckok), kept in a
+// file beside the station database: one "1<TAB>URL" or "0<TAB>URL" line per station whose
+// list said so. The database file itself stays as it is.
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "radio/Station.h"
+#include "radio/StreamHeal.h"
+
+class CStationChecks {
+public:
+    /// The side file of a station database file: its path with ".checks" added.
+    static CString PathBeside(const CString& strDbPath);
+
+    /// Reads the side file and matches it to the stations by address; a missing or
+    /// unreadable file leaves every station unknown.
+    void Load(const CString& strFile, const CStationAr& stations);
+    /// Writes the verdicts of the stations safely; a list without any removes the file.
+    static bool Save(const CString& strFile, const CStationAr& stations, const std::vector<signed char>& verdicts);
+
+    /// 1 worked, 0 failed, -1 not known, for station i of the array given to Load.
+    int Get(INT_PTR i) const { return i >= 0 && i < static_cast<INT_PTR>(m_ok.size()) ? m_ok[i] : -1; }
+    StationCheckFn Fn() const {
+        return [this](INT_PTR i) { return Get(i); };
+    }
+    bool IsKnown() const { return m_known; }
+
+private:
+    std::vector<signed char> m_ok;
+    bool m_known = false;
+};

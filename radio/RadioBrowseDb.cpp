@@ -60,6 +60,7 @@ void CRadioBrowseDb::StoreStationAttribute(int nAttribute, CString&& strValue) {
         case attrLanguageCodes: Store(m_station.m_strLanguage, std::move(strValue)); break;
         case attrVotes: m_station.m_nVotes = WtoiClamped(strValue); break;
         case attrClickCount: m_station.m_nClicks = WtoiClamped(strValue); break;
+        case attrLastCheckOk: StoreStationValue(nAttribute, strValue.ToUtf8()); break;
         default: break;
     }
 }
@@ -72,6 +73,9 @@ void CRadioBrowseDb::StoreStationValue(int nAttribute, std::string_view bytes) {
             (nAttribute == attrVotes ? m_station.m_nVotes : m_station.m_nClicks) = n;
             return;
         }
+        case attrLastCheckOk:
+            m_nStationCheck = bytes == "1" ? 1 : bytes == "0" ? 0 : -1;
+            return;
         case attrCountry:
             if (!m_station.m_strCountryCode.IsEmpty()) return;
             break;
@@ -93,6 +97,11 @@ BOOL CRadioBrowseDb::EndOfElement(bool bCandidate, int& nCount) {
             m_station.m_strName = u"!!Playlist: " + m_station.m_strName;
         m_stations.vec().push_back(std::move(m_station));
         m_station.Clear();
+        if (m_nStationCheck >= 0 || !m_scannedChecks.empty()) {
+            m_scannedChecks.resize(m_stations.vec().size() - 1, -1);
+            m_scannedChecks.push_back(m_nStationCheck);
+        }
+        m_nStationCheck = -1;
         ++nCount;
         if (m_nLastProgress == -1) {
             m_nLastProgress = 0;
@@ -128,6 +137,9 @@ int CRadioBrowseDb::LoadDb(const CString& strPath, CString* pstrError) {
         return 0;
     }
     m_stations.RemoveAll();
+    m_scannedChecks.clear();
+    m_nStationCheck = -1;
+    m_bChecksFromList = true;
     // A station takes about a kilobyte of the list: room for them at once (within reason), grown
     // when short.
     try {
@@ -161,6 +173,7 @@ int CRadioBrowseDb::LoadDb(const CString& strPath, CString* pstrError) {
         PostStatus(u"CRadioBrowseDb::LoadDb - got no stations.\n");
         return 0;
     }
+    m_checks.Assign(m_scannedChecks);
     return static_cast<int>(m_stations.GetSize());
 }
 

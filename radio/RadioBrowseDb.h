@@ -11,6 +11,7 @@
 #include "radio/CountryCode.h"
 #include "radio/LanguageCode.h"
 #include "radio/State.h"
+#include "radio/StationChecks.h"
 #include "radio/Station.h"
 #include "radio/StationScanner.h"
 #include "radio/Tag.h"
@@ -57,7 +58,8 @@ public:
         attrLanguage,
         attrLanguageCodes,
         attrVotes,
-        attrClickCount
+        attrClickCount,
+        attrLastCheckOk  // kept beside the database, not in it
     };
     /// Which attribute a name is (exact, case-sensitive); attrNone for the others.
     static int FindStationAttribute(std::u16string_view name);
@@ -139,6 +141,16 @@ public:
     CTagArray m_tags;
     CStateArray m_states;
     CStation m_station;  // being assembled by the scanner
+    signed char m_nStationCheck = -1;  // its lastcheckok: 1, 0 or -1 (none)
+    // The directory's own last check of every station (the side file beside the database):
+    // from the list when it was scanned, else from the side file when loaded.
+    CStationChecks m_checks;
+    // Set by a scan: SaveToFile then also writes (or removes) the side file.
+    bool m_bChecksFromList = false;
+    // The search keeps only the stations that worked at the directory's last check.
+    bool m_bOnlyWorking = false;
+    // The verdicts of the stations scanned so far, in their order (empty: the list had none).
+    std::vector<signed char> m_scannedChecks;
     int m_bSearchBy[7] = {};
     CString m_strSearchText[4];
     CStringArray m_searchTags;

@@ -92,6 +92,7 @@ void CRadioBrowseDb::TakeFrom(CRadioBrowseDb& other) {
 
 void CRadioBrowseDb::ClearAll() {
     m_stations.RemoveAll();
+    m_checks.Assign({});
     m_countries.RemoveAll();
     m_languages.RemoveAll();
     m_tags.RemoveAll();
@@ -118,6 +119,9 @@ BOOL CRadioBrowseDb::SaveToFile(const CString& strPath, CString* pstrError) {
         if (pstrError) e.GetErrorMessage(*pstrError);
         return FALSE;
     }
+    // The directory's verdicts of a fresh list go beside it (a list without any removes the
+    // old ones); a database that was only loaded keeps the side file it has.
+    if (m_bChecksFromList) CStationChecks::Save(CStationChecks::PathBeside(strPath), m_stations, m_checks.Verdicts());
     return TRUE;
 }
 
@@ -153,5 +157,7 @@ CRadioBrowseDb::LoadResult CRadioBrowseDb::LoadFromFile(const CString& strPath, 
         if (pstrError) e.GetErrorMessage(*pstrError);
         return loadBadFile;
     }
+    m_checks.Load(CStationChecks::PathBeside(strPath), m_stations);
+    m_bChecksFromList = false;
     return loadOk;
 }

@@ -103,7 +103,9 @@ int CRadioBrowseDb::Search() {
         tags.back().MakeUpper();
     }
     std::vector<const CStation*> found;
+    const CStation* first = m_stations.vec().data();
     for (const CStation& s : m_stations) {
+        if (m_bOnlyWorking && m_checks.Get(&s - first) != 1) continue;
         // Every criterion that is set must match: the cheap ones first, and the first miss ends it.
         if (m_bSearchBy[SEARCH_CLICKS] && s.m_nClicks < m_nMinClicks) continue;
         if (m_bSearchBy[SEARCH_VOTES] && s.m_nVotes < m_nMinVotes) continue;

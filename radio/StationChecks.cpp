@@ -27,6 +27,13 @@ void CStationChecks::Load(const CString& strFile, const CStationAr& stations) {
     }
 }
 
+void CStationChecks::Assign(std::vector<signed char> verdicts) {
+    m_ok = std::move(verdicts);
+    m_known = false;
+    for (signed char v : m_ok)
+        if (v == 0 || v == 1) m_known = true;
+}
+
 bool CStationChecks::Save(const CString& strFile, const CStationAr& stations,
                           const std::vector<signed char>& verdicts) {
     std::string text;

@@ -7,8 +7,13 @@
 #include <unordered_map>
 #include <vector>
 
+#include <functional>
+
 #include "radio/Station.h"
-#include "radio/StreamHeal.h"
+
+/// Whether the directory found station i working at its own last check: 1 yes, 0 no, -1 not
+/// known.
+using StationCheckFn = std::function<int(INT_PTR stationIndex)>;
 
 class CStationChecks {
 public:
@@ -18,6 +23,8 @@ public:
     /// Reads the side file and matches it to the stations by address; a missing or
     /// unreadable file leaves every station unknown.
     void Load(const CString& strFile, const CStationAr& stations);
+    /// Takes verdicts in the stations' order (shorter: the rest unknown).
+    void Assign(std::vector<signed char> verdicts);
     /// Writes the verdicts of the stations safely; a list without any removes the file.
     static bool Save(const CString& strFile, const CStationAr& stations, const std::vector<signed char>& verdicts);
 
@@ -27,6 +34,7 @@ public:
         return [this](INT_PTR i) { return Get(i); };
     }
     bool IsKnown() const { return m_known; }
+    const std::vector<signed char>& Verdicts() const { return m_ok; }
 
 private:
     std::vector<signed char> m_ok;

@@ -80,7 +80,9 @@ inline int AttributeOf(std::string_view n) {
         case 7: return Is(n, "country") ? Db::attrCountry : Db::attrNone;
         case 8: return Is(n, "language") ? Db::attrLanguage : Db::attrNone;
         case 10: return Is(n, "clickcount") ? Db::attrClickCount : Db::attrNone;
-        case 11: return Is(n, "countrycode") ? Db::attrCountryCode : Db::attrNone;
+        case 11:
+            if (Is(n, "countrycode")) return Db::attrCountryCode;
+            return Is(n, "lastcheckok") ? Db::attrLastCheckOk : Db::attrNone;
         case 12: return Is(n, "url_resolved") ? Db::attrUrlResolved : Db::attrNone;
         case 13: return Is(n, "languagecodes") ? Db::attrLanguageCodes : Db::attrNone;
         default: return Db::attrNone;

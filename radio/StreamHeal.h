@@ -6,13 +6,10 @@
 
 #include "model/TopicArray.h"
 #include "net/StreamCheck.h"
+#include "radio/StationChecks.h"
 
 class CMediaItem;
 class CRadioBrowseDb;
-
-/// Whether the directory found station i working at its own last check: 1 yes, 0 no, -1 not
-/// known.
-using StationCheckFn = std::function<int(INT_PTR stationIndex)>;
 
 /// The stream items (not files) of the topics and all their sub-topics, depth first.
 void CollectStreamItems(CTopicArray& topics, std::vector<CMediaItem*>& items);

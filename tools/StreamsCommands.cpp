@@ -86,14 +86,12 @@ int StreamsHeal(const std::vector<std::string>& args) {
             return ToolFail(text.ToUtf8());
         }
     }
-    CStationChecks checks;
-    checks.Load(CStationChecks::PathBeside(Arg(args[1])), db.m_stations);
 
     CheckedContents c;
     std::string loadError;
     if (!LoadAndCheck(args[0], c, loadError)) return ToolFail(loadError);
     for (size_t i = 0; i < c.items.size(); ++i) {
-        CString url = HealedUrlFor(db, *c.items[i], c.results[i], checks.Fn());
+        CString url = HealedUrlFor(db, *c.items[i], c.results[i], db.m_checks.Fn());
         if (url.IsEmpty()) continue;
         std::printf("%s -> %s\n", c.items[i]->m_strUrl.ToUtf8().c_str(), url.ToUtf8().c_str());
         c.items[i]->m_strUrl = url;

@@ -147,3 +147,47 @@ TEST_F(SearchTest, SortFollowsTheTable) {
     db.SortResults(1, 1, 0, 0);  // nothing to sort
     EXPECT_TRUE(db.m_results.IsEmpty());
 }
+
+namespace {
+class StationChecksTest : public TempDirTest {};
+
+// The list's lastcheckok goes to the side file beside the database, survives a save and load,
+// and narrows the search when asked.
+TEST_F(StationChecksTest, VerdictsOfTheListLiveBesideTheDatabaseAndFilterTheSearch) {
+    std::string stations;
+    const char* verdicts[] = {"1", "0", "", "1", "x"};
+    for (int i = 0; i < 5; ++i) {
+        std::string check = *verdicts[i] ? " lastcheckok=\"" + std::string(verdicts[i]) + "\"" : "";
+        stations += Station("name=\"Jazz " + std::to_string(i) + "\"" + check + " url=\"http://j/" + std::to_string(i) +
+                            "\" tags=\"jazz\"");
+    }
+    CRadioBrowseDb db;
+    ASSERT_EQ(Scan(db, List(stations)), 5);
+    std::vector<int> got;
+    for (int i = 0; i < 5; ++i) got.push_back(db.m_checks.Get(i));
+    EXPECT_EQ(got, (std::vector<int>{1, 0, -1, 1, -1}));
+
+    fs::path dbFile = m_dir / "db.dat";
+    CString err;
+    ASSERT_TRUE(db.SaveToFile(W(dbFile), &err));
+    EXPECT_EQ(ReadFile(m_dir / "db.dat.checks"), "1\thttp://j/0\n0\thttp://j/1\n1\thttp://j/3\n");
+
+    CRadioBrowseDb loaded;
+    ASSERT_EQ(loaded.LoadFromFile(W(dbFile), &err), CRadioBrowseDb::loadOk);
+    loaded.m_bSearchBy[CRadioBrowseDb::SEARCH_TAGS] = 1;
+    loaded.m_searchTags.Add(u"jazz");
+    EXPECT_EQ(loaded.Search(), 5);  // off by default: every station
+    loaded.m_bOnlyWorking = true;
+    ASSERT_EQ(loaded.Search(), 2);
+    EXPECT_EQ(U(loaded.m_results[0].m_strName), "Jazz 0");
+    EXPECT_EQ(U(loaded.m_results[1].m_strName), "Jazz 3");
+
+    // Saving a loaded database keeps the side file; a fresh list without verdicts removes it.
+    ASSERT_TRUE(loaded.SaveToFile(W(dbFile), &err));
+    EXPECT_TRUE(fs::exists(m_dir / "db.dat.checks"));
+    CRadioBrowseDb fresh;
+    ASSERT_EQ(Scan(fresh, List(Station("name=\"A\" url=\"http://a\""))), 1);
+    ASSERT_TRUE(fresh.SaveToFile(W(dbFile), &err));
+    EXPECT_FALSE(fs::exists(m_dir / "db.dat.checks"));
+}
+}  // namespace

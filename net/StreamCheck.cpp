@@ -1,8 +1,8 @@
 #include "net/StreamCheck.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cctype>
+#include <chrono>
 #include <cstring>
 #include <string>
 
@@ -63,7 +63,7 @@ struct Answer {
     long status = 0;
     std::string contentType;  // lower case, without parameters
     bool icy = false;
-    std::string location;     // absolute, for a redirect
+    std::string location;  // absolute, for a redirect
     std::string body;
     size_t wanted = kAudioHeadBytes;
     bool enough = false;
@@ -192,7 +192,8 @@ std::string Resolve(const std::string& base, const std::string& ref) {
     size_t hostEnd = base.find('/', scheme + 3);
     std::string origin = base.substr(0, hostEnd);
     if (!ref.empty() && ref[0] == '/') return origin + ref;
-    std::string path = hostEnd == std::string::npos ? "/" : base.substr(hostEnd, base.find_first_of("?#", hostEnd) - hostEnd);
+    std::string path =
+        hostEnd == std::string::npos ? "/" : base.substr(hostEnd, base.find_first_of("?#", hostEnd) - hostEnd);
     return origin + path.substr(0, path.rfind('/') + 1) + ref;
 }
 

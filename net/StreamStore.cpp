@@ -107,7 +107,8 @@ private:
         return true;
     }
     void Space() {
-        while (m_pos < m_s.size() && (m_s[m_pos] == ' ' || m_s[m_pos] == '\n' || m_s[m_pos] == '\r' || m_s[m_pos] == '\t'))
+        while (m_pos < m_s.size() &&
+               (m_s[m_pos] == ' ' || m_s[m_pos] == '\n' || m_s[m_pos] == '\r' || m_s[m_pos] == '\t'))
             ++m_pos;
     }
     bool Peek(char c) {
@@ -158,10 +159,14 @@ private:
                     for (int i = 0; i < 4; ++i) {
                         char h = m_s[m_pos++];
                         cp <<= 4;
-                        if (h >= '0' && h <= '9') cp |= h - '0';
-                        else if (h >= 'a' && h <= 'f') cp |= h - 'a' + 10;
-                        else if (h >= 'A' && h <= 'F') cp |= h - 'A' + 10;
-                        else return false;
+                        if (h >= '0' && h <= '9')
+                            cp |= h - '0';
+                        else if (h >= 'a' && h <= 'f')
+                            cp |= h - 'a' + 10;
+                        else if (h >= 'A' && h <= 'F')
+                            cp |= h - 'A' + 10;
+                        else
+                            return false;
                     }
                     AppendUtf8(out, cp);
                     break;
@@ -198,7 +203,8 @@ private:
             return true;
         }
         size_t start = m_pos;
-        while (m_pos < m_s.size() && std::string("+-.0123456789eEtruefalsn").find(m_s[m_pos]) != std::string::npos) ++m_pos;
+        while (m_pos < m_s.size() && std::string("+-.0123456789eEtruefalsn").find(m_s[m_pos]) != std::string::npos)
+            ++m_pos;
         return m_pos > start;
     }
 

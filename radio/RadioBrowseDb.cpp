@@ -73,9 +73,7 @@ void CRadioBrowseDb::StoreStationValue(int nAttribute, std::string_view bytes) {
             (nAttribute == attrVotes ? m_station.m_nVotes : m_station.m_nClicks) = n;
             return;
         }
-        case attrLastCheckOk:
-            m_nStationCheck = bytes == "1" ? 1 : bytes == "0" ? 0 : -1;
-            return;
+        case attrLastCheckOk: m_nStationCheck = bytes == "1" ? 1 : bytes == "0" ? 0 : -1; return;
         case attrCountry:
             if (!m_station.m_strCountryCode.IsEmpty()) return;
             break;

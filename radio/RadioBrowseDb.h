@@ -11,8 +11,8 @@
 #include "radio/CountryCode.h"
 #include "radio/LanguageCode.h"
 #include "radio/State.h"
-#include "radio/StationChecks.h"
 #include "radio/Station.h"
+#include "radio/StationChecks.h"
 #include "radio/StationScanner.h"
 #include "radio/Tag.h"
 #include "radio/TextIndex.h"
@@ -140,7 +140,7 @@ public:
     CLanguageCodeArray m_languages;
     CTagArray m_tags;
     CStateArray m_states;
-    CStation m_station;  // being assembled by the scanner
+    CStation m_station;                // being assembled by the scanner
     signed char m_nStationCheck = -1;  // its lastcheckok: 1, 0 or -1 (none)
     // The directory's own last check of every station (the side file beside the database):
     // from the list when it was scanned, else from the side file when loaded.

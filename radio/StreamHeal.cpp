@@ -48,6 +48,7 @@ CString HealedUrlFor(const CRadioBrowseDb& db, const CMediaItem& item, const Str
                      const StationCheckFn& lastCheck) {
     if (result.state != StreamState::dead && result.state != StreamState::moved) return CString();
     CString url = DirectoryUrlFor(db, item, lastCheck);
-    if (url.IsEmpty() && result.state == StreamState::moved && result.strTarget != item.m_strUrl) url = result.strTarget;
+    if (url.IsEmpty() && result.state == StreamState::moved && result.strTarget != item.m_strUrl)
+        url = result.strTarget;
     return url;
 }

@@ -49,7 +49,8 @@ bool LoadAndCheck(const std::string& path, CheckedContents& c, std::string& erro
         CStreamStore store(CStreamStore::PathIn(folder));
         CString kept;
         store.Load(&kept);
-        if (!kept.IsEmpty()) std::fprintf(stderr, "The damaged %s was kept as %s.\n", "streams.json", kept.ToUtf8().c_str());
+        if (!kept.IsEmpty())
+            std::fprintf(stderr, "The damaged %s was kept as %s.\n", "streams.json", kept.ToUtf8().c_str());
         for (size_t i = 0; i < urls.size(); ++i) store.Record(urls[i], c.results[i]);
         if (!store.Save()) std::fprintf(stderr, "The checks could not be kept in %s.\n", "streams.json");
     }

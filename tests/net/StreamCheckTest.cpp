@@ -1,8 +1,8 @@
 // Stream checks against local servers: alive (plain and ICY audio, playlists), dead (refused,
 // HTTP errors, pages, silence), moved (permanent redirect chains), the worker pool and the store.
 
-#include <sys/socket.h>
 #include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -104,9 +104,12 @@ TEST_F(StreamCheckTest, AtMostFourAtOnceAndEveryItemAnswered) {
     std::atomic<int> answered{0};
     std::atomic<bool> done{false};
     CStreamChecker checker;
-    ASSERT_TRUE(checker.Start(urls, [&](int, const StreamCheckResult& r) {
-        if (r.state == StreamState::alive) ++answered;
-    }, [&](bool canceled) { done = !canceled; }));
+    ASSERT_TRUE(checker.Start(
+        urls,
+        [&](int, const StreamCheckResult& r) {
+            if (r.state == StreamState::alive) ++answered;
+        },
+        [&](bool canceled) { done = !canceled; }));
     EXPECT_FALSE(checker.Start(urls, nullptr));  // one run at a time
     checker.Join();
     EXPECT_EQ(answered.load(), 12);
@@ -124,8 +127,8 @@ TEST_F(StreamCheckTest, CancelStopsSilentChecks) {
     std::atomic<int> results{0};
     std::atomic<int> canceled{-1};
     CStreamChecker checker;
-    checker.Start(urls, [&](int, const StreamCheckResult&) { ++results; },
-                  [&](bool c) { canceled = c ? 1 : 0; });
+    checker.Start(
+        urls, [&](int, const StreamCheckResult&) { ++results; }, [&](bool c) { canceled = c ? 1 : 0; });
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_TRUE(checker.IsRunning());
     checker.Cancel();
@@ -159,7 +162,8 @@ TEST_F(StreamCheckTest, StoreKeepsChecksAndSurvivesDamage) {
     EXPECT_EQ(again.Find(u"http://b/2")->strCause.ToUtf8(), "HTTP 404");
     EXPECT_NE(ReadFile(file).find("\"checked\": \"2026-01-01T00:00:00Z\""), std::string::npos);
 
-    for (const char* damaged : {"{\"streams\": [{\"url\": \"x\"", "not json", "{\"streams\": [{\"url\": \"x\", "
+    for (const char* damaged : {"{\"streams\": [{\"url\": \"x\"", "not json",
+                                "{\"streams\": [{\"url\": \"x\", "
                                 "\"state\": \"alive\", \"checked\": \"yesterday\"}]}"}) {
         WriteFile(file, damaged);
         CStreamStore broken(path);

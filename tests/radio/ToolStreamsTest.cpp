@@ -33,10 +33,10 @@ TEST_F(ToolStreamsTest, CheckPrintsOneLinePerItemAndKeepsTheOutcomes) {
                  "in.dat");
     Result r = Tool(m_prog, {"streams", "check", "in.dat"});
     ASSERT_EQ(r.code, 0) << r.err;
-    EXPECT_EQ(Lines(r.out), (std::vector<std::string>{"alive\t" + http.Url("/icy") + "\t",
-                                                      "dead\t" + http.Url("/status/404") + "\tHTTP 404",
-                                                      "moved\t" + http.Url("/moved?to=/audio") + "\t" + http.Url("/audio"),
-                                                      "dead\t" + http.Url("/page") + "\tnot audio"}));
+    EXPECT_EQ(Lines(r.out), (std::vector<std::string>{
+                                "alive\t" + http.Url("/icy") + "\t", "dead\t" + http.Url("/status/404") + "\tHTTP 404",
+                                "moved\t" + http.Url("/moved?to=/audio") + "\t" + http.Url("/audio"),
+                                "dead\t" + http.Url("/page") + "\tnot audio"}));
     const char* data = std::getenv("XDG_DATA_HOME");
     ASSERT_NE(data, nullptr);
     std::string store = ReadFile(fs::path(data) / "Korvo" / "streams.json");
@@ -54,8 +54,8 @@ TEST_F(ToolStreamsTest, HealTakesTheDirectorysWorkingStationAndWritesAtTheEnd) {
     nettest::TestServer& http = Http();
     const std::string dead = http.Url("/status/404"), moved = http.Url("/moved?to=/audio"),
                       refused = "http://127.0.0.1:1/x", alive = http.Url("/audio");
-    MakeContents("#EXTM3U\n#EXTINF:-1,Dead Radio\n" + dead + "\n#EXTINF:-1,Moved FM\n" + moved +
-                     "\n#EXTINF:-1,Lost\n" + refused + "\n#EXTINF:-1,Alive\n" + alive + "\n",
+    MakeContents("#EXTM3U\n#EXTINF:-1,Dead Radio\n" + dead + "\n#EXTINF:-1,Moved FM\n" + moved + "\n#EXTINF:-1,Lost\n" +
+                     refused + "\n#EXTINF:-1,Alive\n" + alive + "\n",
                  "in.dat");
     // Two stations of the dead one's name: the one the directory found working wins over the
     // one with more votes; the alive item's namesake changes nothing.
@@ -68,15 +68,15 @@ TEST_F(ToolStreamsTest, HealTakesTheDirectorysWorkingStationAndWritesAtTheEnd) {
         fillers += station("name=\"Filler " + std::to_string(i) + "\" url=\"http://dir/f" + std::to_string(i) + "\"");
     std::string list = List(station("name=\"dead radio\" url=\"http://dir/broken\" votes=\"90\" lastcheckok=\"0\"") +
                             station("name=\"Dead Radio \" url=\"http://dir/works\" votes=\"5\" lastcheckok=\"1\"") +
-                            station("name=\"Alive\" url=\"http://dir/other\" votes=\"5\" lastcheckok=\"1\"") +
-                            fillers);
+                            station("name=\"Alive\" url=\"http://dir/other\" votes=\"5\" lastcheckok=\"1\"") + fillers);
     WriteFile(m_prog / "list.xml", list);
     Result build = Tool(m_prog, {"stations", "build", "--no-check", "list.xml", "db.dat"});
     ASSERT_EQ(build.code, 0) << build.err;
 
     Result r = Tool(m_prog, {"streams", "heal", "in.dat", "db.dat", "out.dat"});
     ASSERT_EQ(r.code, 0) << r.err;
-    EXPECT_EQ(Lines(r.out), (std::vector<std::string>{dead + " -> http://dir/works", moved + " -> " + http.Url("/audio")}));
+    EXPECT_EQ(Lines(r.out),
+              (std::vector<std::string>{dead + " -> http://dir/works", moved + " -> " + http.Url("/audio")}));
     Result tree = Tool(m_prog, {"tree", "out.dat"});
     ASSERT_EQ(tree.code, 0) << tree.err;
     EXPECT_NE(tree.out.find("\tDead Radio\thttp://dir/works\t"), std::string::npos) << tree.out;

@@ -52,18 +52,20 @@ cat >complete.sh <<'EOF'
 . "$1"
 words() { COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); COMPREPLY=(); _korvo_tool; echo "${COMPREPLY[*]}"; }
 echo "1: $(words korvo-tool '')"
-echo "2: $(words korvo-tool st)"
+echo "2: $(words korvo-tool sta)"
 echo "3: $(words korvo-tool stations se)"
 echo "4: $(words korvo-tool stations search db.dat --mi)"
 echo "5: $(words korvo-tool export --u)"
+echo "6: $(words korvo-tool streams h)"
 EOF
 bash complete.sh "$HELP/korvo-tool" >complete.txt 2>&1 || fail "completion: $(cat complete.txt)"
 grep -q "^1: .*export.*import.*play.*stations" complete.txt || fail "completion of commands: $(cat complete.txt)"
-grep -q "^2: stations$" complete.txt || fail "completion of st: $(cat complete.txt)"
+grep -q "^2: stations$" complete.txt || fail "completion of sta: $(cat complete.txt)"
 grep -q "^3: search$" complete.txt || fail "completion of stations se: $(cat complete.txt)"
 grep -q "^4: --min-votes --min-clicks$\|^4: --min-clicks --min-votes$" complete.txt ||
     fail "completion of search options: $(cat complete.txt)"
 grep -q "^5: --unicode$" complete.txt || fail "completion of export options: $(cat complete.txt)"
+grep -q "^6: heal$" complete.txt || fail "completion of streams h: $(cat complete.txt)"
 
 cd / && rm -rf "$WORK"
 [ "$failures" = 0 ] && echo "help, manual pages and completion agree"

@@ -1,6 +1,8 @@
 // The station database file: schema word 1, then stations and the four indexes as counts and
 // records of archive strings and 32-bit numbers.
 
+#include <utility>
+
 #include "platform/core/Archive.h"
 #include "platform/core/File.h"
 #include "radio/RadioBrowseDb.h"
@@ -76,6 +78,8 @@ void CRadioBrowseDb::CopyFrom(const CRadioBrowseDb& other) {
     m_languages.Copy(other.m_languages);
     m_tags.Copy(other.m_tags);
     m_states.Copy(other.m_states);
+    m_checks = other.m_checks;
+    m_bChecksFromList = other.m_bChecksFromList;
     ResetLookups();
 }
 
@@ -87,6 +91,8 @@ void CRadioBrowseDb::TakeFrom(CRadioBrowseDb& other) {
     m_languages.vec().swap(other.m_languages.vec());
     m_tags.vec().swap(other.m_tags.vec());
     m_states.vec().swap(other.m_states.vec());
+    std::swap(m_checks, other.m_checks);
+    std::swap(m_bChecksFromList, other.m_bChecksFromList);
     other.ResetLookups();
 }
 

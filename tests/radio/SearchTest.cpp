@@ -167,9 +167,12 @@ TEST_F(StationChecksTest, VerdictsOfTheListLiveBesideTheDatabaseAndFilterTheSear
     for (int i = 0; i < 5; ++i) got.push_back(db.m_checks.Get(i));
     EXPECT_EQ(got, (std::vector<int>{1, 0, -1, 1, -1}));
 
+    // as the update does: the worker's database is copied into the live one, which is saved
+    CRadioBrowseDb live;
+    live.CopyFrom(db);
     fs::path dbFile = m_dir / "db.dat";
     CString err;
-    ASSERT_TRUE(db.SaveToFile(W(dbFile), &err));
+    ASSERT_TRUE(live.SaveToFile(W(dbFile), &err));
     EXPECT_EQ(ReadFile(m_dir / "db.dat.checks"), "1\thttp://j/0\n0\thttp://j/1\n1\thttp://j/3\n");
 
     CRadioBrowseDb loaded;

@@ -1,7 +1,12 @@
 # Sourced by the desktop test scripts: failures are counted, processes started in the
 # background (their ids in pids) end with the script, and every wait is bounded.
 failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+# (each failure also goes to $WORK/failures.txt, which outlives a run that did not show its output)
+fail() {
+    echo "FAIL: $*" >&2
+    [ -d "${WORK:-}" ] && echo "FAIL: $*" >>"$WORK/failures.txt"
+    failures=$((failures + 1))
+}
 pids=()
 cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; wait 2>/dev/null; }
 trap cleanup EXIT

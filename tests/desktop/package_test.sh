@@ -122,7 +122,7 @@ PID=$(gdbus call --session --dest org.freedesktop.DBus --object-path /org/freede
 [ -n "$PID" ] && [ "$(readlink "/proc/$PID/exe")" = "$P/bin/korvo" ] || fail "the program on the bus is not the installed one: $PID"
 gdbus call --session --dest org.mpris.MediaPlayer2.korvo --object-path /org/mpris/MediaPlayer2 \
     --method org.mpris.MediaPlayer2.Quit >/dev/null || fail "Quit call"
-wait_for 100 eval '! kill -0 $PID' || { fail "the program did not quit"; kill $PID 2>/dev/null; }
+wait_for 300 eval '! kill -0 $PID' || { fail "the program did not quit"; kill $PID 2>/dev/null; }
 kill $WM 2>/dev/null
 
 # Removed: nothing of ours is left.

@@ -496,14 +496,7 @@ bool CKorvoListView::OnKeyDown(int keyCode, bool bRepeat) {
             if (!pPlayer || pPlayer->GetState() == PS_CLOSED) return false;
             // While something plays Space is the pause key only: the selection stays for Enter.
             if (bRepeat) return true;
-            CMainFrame* pFrame = GetMainFrame();
-            if (pPlayer->IsUrl()) {
-                pPlayer->ToggleMute();
-                pFrame->PostToControlsBar(UM_BAR_MUTED, 0, pPlayer->IsMuted() ? 1 : 0);
-            } else {
-                pPlayer->TogglePause();
-                pFrame->PostToControlsBar(UM_BAR_PAUSED, 0, pPlayer->GetState() == PS_PAUSED ? 1 : 0);
-            }
+            GetMainFrame()->PauseKey();
             SetFocus();
             return true;
         }
@@ -756,13 +749,7 @@ bool CKorvoListView::OnMouseWheel(int rotation) {
     CMainFrame* pFrame = GetMainFrame();
     CKorvoApp* pApp = GetKorvoApp();
     if (!GetKorvoDoc() || !pFrame || !pApp || !pApp->m_hwndControlsBar) return false;
-    if (pFrame->m_player.GetState() != PS_RUNNING) return false;
-    int percent = 0;
-    if (pFrame->m_player.StepVolume(rotation > 0, percent)) {
-        pFrame->PostToControlsBar(UM_BAR_VOLUME, 0, percent);
-        return true;
-    }
-    return false;
+    return pFrame->StepVolumeKey(rotation > 0);
 }
 
 BOOL CKorvoListView::CopyItemToClipboard(const CMediaItem& item) {

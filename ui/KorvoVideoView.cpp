@@ -202,9 +202,7 @@ void CKorvoVideoView::OnMouseWheel(int rotation) {
     CKorvoApp* pApp = GetKorvoApp();
     CMainFrame* pFrame = GetMainFrame();
     if (!GetDocument() || !pFrame || !pApp || !pApp->m_hwndControlsBar) return;
-    if (pFrame->m_player.GetState() != PS_RUNNING) return;
-    int percent = 0;
-    if (pFrame->m_player.StepVolume(rotation >= 1, percent)) pFrame->PostToControlsBar(UM_BAR_VOLUME, 0, percent);
+    pFrame->StepVolumeKey(rotation >= 1);
 }
 
 bool CKorvoVideoView::OnDvdKey(int keyCode) {
@@ -237,17 +235,9 @@ void CKorvoVideoView::OnKeyDown(int keyCode, bool bRepeat) {
         // F11 is the menu's accelerator; Esc only leaves
         if (CMainFrame* pFrame = GetMainFrame()) pFrame->SetFullScreen(false);
     } else if (keyCode == WXK_SPACE) {
-        CLavPlayer* pPlayer = bRepeat ? nullptr : ActivePlayer();
-        if (!pPlayer) return;
-        if (pPlayer->IsUrl()) {
-            pPlayer->ToggleMute();
-            if (pApp && pApp->m_hwndControlsBar)
-                ::PostMessage(pApp->m_hwndControlsBar, UM_BAR_MUTED, 0, pPlayer->IsMuted() ? 1 : 0);
-        } else {
-            pPlayer->TogglePause();
-            if (pApp && pApp->m_hwndControlsBar)
-                ::PostMessage(pApp->m_hwndControlsBar, UM_BAR_PAUSED, 0, pPlayer->GetState() == PS_PAUSED ? 1 : 0);
-        }
+        CMainFrame* pFrame = GetMainFrame();
+        if (bRepeat || !ActivePlayer() || !pFrame) return;
+        pFrame->PauseKey();
         SetFocus();
     } else if (keyCode == WXK_TAB && pApp && pApp->m_hwndVideoView == m_hWnd && HasFocus()) {
         // The player is the main frame's: without a frame there is none.

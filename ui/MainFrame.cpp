@@ -739,6 +739,24 @@ LRESULT CMainFrame::OnTogglePause(WPARAM wParam, LPARAM) {
     return 0;
 }
 
+BOOL CMainFrame::PauseKey() {
+    if (m_player.GetState() == PS_CLOSED) return FALSE;
+    // The same commands as the bar's buttons, without their move of the focus.
+    if (m_player.IsUrl())
+        OnToggleMute(1, 0);
+    else
+        OnTogglePause(1, 0);
+    return TRUE;
+}
+
+BOOL CMainFrame::StepVolumeKey(bool bUp) {
+    if (m_player.GetState() != PS_RUNNING) return FALSE;
+    int percent = 0;
+    if (!m_player.StepVolume(bUp ? TRUE : FALSE, percent)) return FALSE;
+    PostToControlsBar(UM_BAR_VOLUME, 0, percent);
+    return TRUE;
+}
+
 LRESULT CMainFrame::OnSeekDrag(WPARAM wParam, LPARAM lParam) {
     if (m_player.GetState() == PS_CLOSED) return 0;
     int nSeconds = 0;

@@ -73,6 +73,11 @@ public:
     void StartProgressTimer();
     void StopProgressTimer();
     BOOL PostToControlsBar(UINT message, WPARAM wParam, LPARAM lParam);
+    /// Space in a pane: a file pauses or runs on, a stream (which cannot pause) is muted or
+    /// not; the bar follows, the focus stays. FALSE when nothing plays.
+    BOOL PauseKey();
+    /// The wheel over a pane: the volume one step while playing; the bar follows.
+    BOOL StepVolumeKey(bool bUp);
     void FocusRightPane();
     /// Puts the window where it was at the last exit (size, position, splitter, status bar),
     /// or centred on the screen the first time; always on the screen.

@@ -196,6 +196,10 @@ TEST_F(PlayFromList, StartsWhilePlayingSwitchPanesAndAFailureShowsTheStoppedStat
     // a failure while a video plays: one box, and title, timer and bar are those of no playback
     EXPECT_FALSE(play("garbage.bin"));
     ASSERT_EQ(rec.Boxes().size(), 1u);
+    // the box keeps its words, the status line adds GStreamer's
+    EXPECT_EQ(rec.Texts()[0], "File Source Error - could not open " + Media("garbage.bin") + ".");
+    EXPECT_EQ(Frame()->m_wndStatusBar.GetPaneText(0).ToUtf8(),
+              "File Source Error - could not open " + Media("garbage.bin") + ": Could not determine type of stream.");
     EXPECT_EQ(Frame()->m_player.m_nState, PS_CLOSED);
     EXPECT_FALSE(Frame()->IsTimerRunning(1));
     EXPECT_EQ(Title(), "KORVO");
@@ -203,6 +207,22 @@ TEST_F(PlayFromList, StartsWhilePlayingSwitchPanesAndAFailureShowsTheStoppedStat
     EXPECT_EQ(app->m_hwndVideoView, nullptr);
     ASSERT_TRUE(PumpUntil([&] { return !Bar().m_btnPause->IsEnabled() && !Bar().m_btnStop->IsEnabled(); }));
     EXPECT_EQ(Bar().m_stcProgress->GetLabel(), "Progress");
+}
+
+// A sound card that cannot open: the picture plays in the pane, and the status line says why
+// there is no sound (no box: nothing failed that the user must answer).
+TEST_F(PlayFromList, AVideoWithoutASoundCardPlaysSilentlyAndSaysSo) {
+    CKorvoSettings::Instance().Set(kAudioSinkKey, CString("alsasink device=hw:97,0"));
+    CMessageBoxRecorder rec;
+    ASSERT_TRUE(PlayAndWait(CString::FromUtf8(Media("av.mp4"))));
+    EXPECT_TRUE(rec.Boxes().empty()) << rec.Texts()[0];
+    EXPECT_NE(app->m_hwndVideoView, nullptr);
+    EXPECT_EQ(Frame()->m_wndStatusBar.GetPaneText(0).ToUtf8(),
+              "No sound output: Could not open audio device for playback.");
+    int seconds = 0, permille = 0;
+    EXPECT_TRUE(PumpUntil([&] { return Frame()->m_player.GetProgress(permille, seconds) && seconds >= 1; }, 5000))
+        << "the clock goes on without the sound";
+    Frame()->StopPlayback(FALSE);
 }
 
 // The wheel over the picture steps the volume, with the default video path and with the GL

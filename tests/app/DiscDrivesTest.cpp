@@ -53,6 +53,22 @@ TEST_F(DiscDrives, AnImageRootListsReadOnlyTracks) {
     EXPECT_FALSE(ListFolderEntries(Path("nowhere"), entries));
 }
 
+TEST_F(DiscDrives, AnImageListsItsTracksAsItemsNamedByTheirTitles) {
+    std::ofstream(root / "titled.cue") << "TITLE \"Disc\"\nPERFORMER \"Band\"\nFILE \"disc.bin\" BINARY\n"
+                                          "  TRACK 01 AUDIO\n    TITLE \"Intro\"\n    INDEX 01 00:00:00\n"
+                                          "  TRACK 02 AUDIO\n    INDEX 01 00:01:00\n";
+    table = {{Path("titled.cue"), DRIVE_CDROM}};
+    doc.LoadTables(CString::FromUtf8(root.string()));
+    doc.ListFolder(Path("titled.cue"));
+    const CMediaArray& items = doc.m_CurrentTopic.m_Media;
+    ASSERT_EQ(items.GetSize(), 2);
+    EXPECT_EQ(items[0].m_strName, u"Intro");
+    EXPECT_EQ(items[0].m_strUrl, Path("titled.cue") + u"/Track01.cda");
+    EXPECT_EQ(items[0].m_nType, MT_AUDF);
+    EXPECT_EQ(items[1].m_strName, u"Track02.cda") << "no title: the file name";
+    EXPECT_EQ(items[1].m_strUrl, Path("titled.cue") + u"/Track02.cda");
+}
+
 TEST_F(DiscDrives, FindMediaTakesTheFirstOpticalDriveThatHoldsTheDisc) {
     table = {{Path("dvd"), DRIVE_REMOVABLE},  // not optical: never searched
              {Path("lower"), DRIVE_CDROM},

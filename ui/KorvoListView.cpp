@@ -228,7 +228,8 @@ void CKorvoListView::OnInitialUpdate() {
 }
 
 void CKorvoListView::ApplyFont() {
-    if (CKorvoDoc* pDoc = GetKorvoDoc()) GetListCtrl()->SetFont(FontFromLogFont(pDoc->m_RightPaneFont));
+    if (CKorvoDoc* pDoc = GetKorvoDoc())
+        GetListCtrl()->SetFont(PaneFontFromLogFont(pDoc->m_RightPaneFont, DefaultPaneFont()));
 }
 
 void CKorvoListView::OnUpdate(CView*, LPARAM lHint, CObject*) {

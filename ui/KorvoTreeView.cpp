@@ -117,7 +117,8 @@ void CKorvoTreeView::OnInitialUpdate() {
 }
 
 void CKorvoTreeView::ApplyFont() {
-    if (CKorvoDoc* pDoc = GetKorvoDoc()) GetTreeCtrl()->SetFont(FontFromLogFont(pDoc->m_LeftPaneFont));
+    if (CKorvoDoc* pDoc = GetKorvoDoc())
+        GetTreeCtrl()->SetFont(PaneFontFromLogFont(pDoc->m_LeftPaneFont, DefaultPaneFont()));
 }
 
 wxTreeItemId CKorvoTreeView::AppendTopicItem(const wxTreeItemId& parent, const CString& name, int index, int image,

@@ -1,5 +1,7 @@
 #include "platform/win/FontWx.h"
 
+#include <wx/settings.h>
+
 wxFont FontFromLogFont(const LOGFONTW& lf) {
     // Only values the toolkit accepts: a weight above 1000 is an assertion that ends the program.
     const CheckedFont checked = CheckedFontFromLogFont(lf);
@@ -24,4 +26,11 @@ LOGFONTW LogFontFromFont(const wxFont& font) {
     lf.lfCharSet = DEFAULT_CHARSET;
     SetFaceName(lf, CString::FromUtf8(font.GetFaceName().utf8_string()));
     return lf;
+}
+
+wxFont PaneFontFromLogFont(const LOGFONTW& lf, const LOGFONTW& builtIn) {
+    const bool bBuiltIn = lf.lfHeight == builtIn.lfHeight && lf.lfWeight == builtIn.lfWeight &&
+                          lf.lfItalic == builtIn.lfItalic && lf.lfUnderline == builtIn.lfUnderline &&
+                          lf.lfStrikeOut == builtIn.lfStrikeOut && GetFaceName(lf) == GetFaceName(builtIn);
+    return bBuiltIn ? wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT) : FontFromLogFont(lf);
 }

@@ -196,9 +196,12 @@ TEST(AboutTextTest, LinesAndVersion) {
     EXPECT_EQ(AboutText(u"", u"w").Left(17).ToUtf8(), "Korvo version:  \r");
     int lines = 1;
     for (int i = 0; i < text.GetLength(); ++i) lines += text[i] == u'\n';
-    EXPECT_EQ(lines, 17);
+    EXPECT_EQ(lines, 19);
     EXPECT_NE(text.Right(1), u"\n");
-    EXPECT_GE(text.Find(u"\r\n\r\nOpen source software used by this program:\r\n\r\n   LAV Filters:\r\n       "), 0);
+    EXPECT_GE(text.Find(u"\r\n\r\nOpen source software used by this program:\r\n\r\n   GStreamer:\r\n       "), 0);
+    // only what this build uses: no LAV Filters, WolfSSL or MPC-HC
+    for (const char16_t* absent : {u"LAV", u"WolfSSL", u"MPC-HC"})
+        EXPECT_LT(text.Find(absent), 0) << CString(absent).ToUtf8();
     EXPECT_GE(text.Find(u"\r\n   Radio-Browser:\r\n       "), 0);
 }
 

@@ -7,6 +7,7 @@
 #include <wx/frame.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
+#include <wx/settings.h>
 #include <wx/slider.h>
 #include <wx/splitter.h>
 #include <wx/stattext.h>
@@ -28,6 +29,7 @@
 #include "ShellFixture.h"
 #include "files/MediaRecordFormat.h"
 #include "platform/core/Message.h"
+#include "platform/win/FontWx.h"
 #include "ui/KorvoListView.h"
 #include "ui/KorvoSplitterView.h"
 #include "ui/KorvoTreeView.h"
@@ -806,4 +808,22 @@ TEST_F(WideRowsFixture, ColumnFitMatchesMeasuringEveryRow) {
     for (int c = 0; c < 5; ++c) EXPECT_EQ(Doc()->m_ColumnWidths[c], widths[c]) << "column " << c;
     EXPECT_GT(widths[0], 278) << "the rows are wide enough to widen the name column";
     EXPECT_GT(widths[4], 566);
+}
+
+// The panes show the desktop's normal font until the user chooses one with the font commands.
+TEST_F(ShellFixture, PanesUseTheDesktopsFontUntilTheUserChoosesOne) {
+    wxTreeCtrl* tree = dynamic_cast<CKorvoTreeView*>(CWnd::FromHandle(app->m_hwndTreeView))->GetTreeCtrl();
+    wxListCtrl* list = dynamic_cast<CKorvoListView*>(CWnd::FromHandle(app->m_hwndListView))->GetListCtrl();
+    const wxFont desktop = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+    EXPECT_EQ(tree->GetFont().GetPointSize(), desktop.GetPointSize());
+    EXPECT_EQ(list->GetFont().GetPointSize(), desktop.GetPointSize());
+    EXPECT_EQ(tree->GetFont().GetFaceName(), desktop.GetFaceName());
+    // a chosen one, even of the same size as the built-in default, is the user's
+    LOGFONTW chosen = DefaultPaneFont();
+    SetFaceName(chosen, u"Serif");
+    Doc()->m_LeftPaneFont = chosen;
+    Doc()->UpdateAllViews(nullptr, HINT_TREE_FONT);
+    EXPECT_EQ(tree->GetFont().GetPointSize(), FontFromLogFont(chosen).GetPointSize());
+    EXPECT_EQ(tree->GetFont().GetFaceName(), "Serif");
+    EXPECT_EQ(list->GetFont().GetPointSize(), desktop.GetPointSize());
 }

@@ -67,9 +67,13 @@ bool PickFiles(CWnd* pParent, const PickRequest& request, CStringArray& paths) {
     long style = wxFD_OPEN | wxFD_FILE_MUST_EXIST;
     if (request.nKind == PickRequest::openFiles) style |= wxFD_MULTIPLE;
     if (request.nKind == PickRequest::saveFile) style = wxFD_SAVE | wxFD_OVERWRITE_PROMPT;
-    wxFileDialog dialog(pParent ? pParent->GetWx() : nullptr, Wx(request.strTitle), Wx(request.strInitialDir),
-                        wxEmptyString, WxFilter(request.strFilter), style);
+    // without a start folder of the user's setting, the folder of the last pick of this run
+    static wxString s_lastFolder;
+    const wxString start = request.strInitialDir.IsEmpty() ? s_lastFolder : Wx(request.strInitialDir);
+    wxFileDialog dialog(pParent ? pParent->GetWx() : nullptr, Wx(request.strTitle), start, wxEmptyString,
+                        WxFilter(request.strFilter), style);
     if (dialog.ShowModal() != wxID_OK) return false;
+    s_lastFolder = dialog.GetDirectory();
     wxArrayString chosen;
     if (request.nKind == PickRequest::openFiles)
         dialog.GetPaths(chosen);

@@ -2,12 +2,16 @@
 
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
+#include <wx/image.h>
+#include <wx/statbmp.h>
 #include <wx/textctrl.h>
 
 #include "app/KorvoApp.h"
 #include "app/KorvoDoc.h"
+#include "desktop/SessionBus.h"
 #include "net/NetSettings.h"
 #include "platform/core/MessageBox.h"
+#include "platform/core/Paths.h"
 #include "platform/core/Settings.h"
 #include "ui/dialogs/DialogLogic.h"
 #include "ui/dialogs/DlgUtil.h"
@@ -24,6 +28,16 @@ BOOL CAboutDlg::OnInitDialog() {
     if (CKorvoApp* pApp = GetKorvoApp(); pApp && pApp->m_pDoc) pApp->GetFileVersionString(version);
     RegisterNetDefaults();
     m_strText = dlglogic::AboutText(version, CKorvoSettings::Instance().Get(kSettingWebAddress));
+    // the program's own icon, as the icon theme the build drew has it
+    if (auto* pIcon = dynamic_cast<wxStaticBitmap*>(GetDlgItemWx(128))) {
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+        const CString png = PathJoin(PathJoin(GetIconThemeFolder(), u"32x32/apps"), CString(kDesktopAppId) + u".png");
+        wxBitmap bitmap;
+        if (FileExists(png) && bitmap.LoadFile(wxString::FromUTF8(png.ToUtf8()), wxBITMAP_TYPE_PNG)) {
+            pIcon->SetBitmap(bitmap);
+            pIcon->SetSize(bitmap.GetSize());
+        }
+    }
     return CDialog::OnInitDialog();
 }
 

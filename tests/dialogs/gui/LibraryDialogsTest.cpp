@@ -5,13 +5,17 @@
 #include <wx/button.h>
 #include <wx/combobox.h>
 #include <wx/dialog.h>
+#include <wx/image.h>
+#include <wx/statbmp.h>
 
+#include <cstring>
 #include <fstream>
 
 #include "DialogHarness.h"
 #include "GuiTestSupport.h"
 #include "app/KorvoApp.h"
 #include "app/KorvoDoc.h"
+#include "desktop/SessionBus.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
 #include "tests/support/UserFolders.h"
@@ -327,9 +331,41 @@ TEST_F(LibraryDialogs, AboutShowsTheVersionText) {
         const std::string text = Text(d, 1053);
         EXPECT_EQ(text.substr(0, 16 + version.GetLength()), "Korvo version:  " + version.ToUtf8());
         EXPECT_NE(text.find("Open source software used by this program:"), std::string::npos);
+        // the program's own icon, as the icon theme has it, not a stock picture
+        auto* icon = dynamic_cast<wxStaticBitmap*>(d->GetDialogWx()->FindWindow(128));
+        ASSERT_NE(icon, nullptr);
+        const CString png = PathJoin(GetIconThemeFolder(), CString(u"32x32/apps/") + kDesktopAppId + u".png");
+        wxImage theme;
+        ASSERT_TRUE(theme.LoadFile(wxString::FromUTF8(png.ToUtf8()), wxBITMAP_TYPE_PNG)) << png.ToUtf8();
+        const wxImage shown = icon->GetBitmap().ConvertToImage();
+        ASSERT_EQ(shown.GetSize(), theme.GetSize());
+        EXPECT_EQ(std::memcmp(shown.GetData(), theme.GetData(), 3 * theme.GetWidth() * theme.GetHeight()), 0);
         Click(d, 1);
     });
     korvocmd::About();
+}
+
+// OK, then Cancel: Tab from OK reaches Cancel, whichever of them is the default button.
+TEST_F(LibraryDialogs, CancelComesAfterOkInTheTabOrder) {
+    const CNodeArray path = RootTopic("Radio", MT_AUDU);
+    auto order = [](CDialog* d) {
+        int ok = -1, cancel = -1, i = 0;
+        for (wxWindow* child : d->GetDialogWx()->GetChildren()) {
+            if (child->GetId() == wxID_OK) ok = i;
+            if (child->GetId() == wxID_CANCEL) cancel = i;
+            ++i;
+        }
+        EXPECT_GE(ok, 0);
+        EXPECT_GT(cancel, ok) << Title(d);
+        Click(d, 2);
+    };
+    OnNextDialog(order);
+    korvocmd::NewOrEditTopic(m_doc.get(), CNodeArray(), 0, TRUE);
+    CMediaItem item;
+    item.m_nType = MT_AUDU;
+    item.m_TopicNames = path.GetNames();
+    OnNextDialog(order);
+    korvocmd::NewOrEditMediaItem(m_doc.get(), path, item, TRUE);
 }
 
 TEST_F(LibraryDialogs, HelpOpensOurOwnPagesOnly) {

@@ -9,6 +9,7 @@
 #include <wx/stattext.h>
 #include <wx/timer.h>
 #include <wx/utils.h>
+#include <wx/weakref.h>
 
 #include <atomic>
 #include <chrono>
@@ -94,7 +95,7 @@ public:
 
 private:
     std::function<void()> m_cancel;
-    CWaitWindow* m_pWindow = nullptr;
+    wxWeakRef<CWaitWindow> m_pWindow;  // null again when the window has gone
 };
 
 // A box the job asked for, answered by the waiting thread.
@@ -128,8 +129,9 @@ struct CUiWaitScope::Impl {
     std::function<void()> onCancel;
     CWaitInputFilter filter;
     std::chrono::steady_clock::time_point started;
-    CWaitWindow* pWindow = nullptr;
+    wxWeakRef<CWaitWindow> pWindow;  // its parent (the main window) may go first
     bool bGaveUp = false;
+    bool bShown = false;  // once: a window closed with its parent does not come back
     wxTimer timer;
 };
 
@@ -138,9 +140,10 @@ CUiWaitScope::CUiWaitScope(const CString& strText, std::function<void()> onCance
     wxBeginBusyCursor();
     Impl* p = m_pImpl.get();
     p->timer.Bind(wxEVT_TIMER, [p, strText](wxTimerEvent&) {
-        if (!p->pWindow && !p->bGaveUp && std::chrono::steady_clock::now() - p->started >= kWindowDelay) {
+        if (!p->bShown && !p->bGaveUp && std::chrono::steady_clock::now() - p->started >= kWindowDelay) {
+            p->bShown = true;
             p->pWindow = ShowWaitWindow(strText, [p] { p->GiveUp(); });
-            p->filter.SetWindow(p->pWindow);
+            p->filter.SetWindow(p->pWindow.get());
         }
         if (p->pWindow) p->pWindow->Pulse();
     });

@@ -267,7 +267,7 @@ void CMainFrame::OnFileOpen() {
     if (!pDoc) return;
     wxFileDialog dialog(GetFrameWx(), wxFileSelectorPromptStr, wxString::FromUTF8(pDoc->m_strVideoFolder.ToUtf8()),
                         wxEmptyString,
-                        "Media Files (*.avi*.mp4*.mp3*.flv*.wmv)|*.avi;*.mp4;*.mp3;*.flv;*.wmv|"
+                        "Media Files (*.avi;*.mp4;*.mkv;*.mp3;*.flv;*.wmv)|*.avi;*.mp4;*.mkv;*.mp3;*.flv;*.wmv|"
                         "CD Images (*.cue)|*.cue;*.CUE|All Files (*.*)|*.*",
                         wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (dialog.ShowModal() != wxID_OK) return;

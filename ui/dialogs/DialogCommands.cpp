@@ -65,10 +65,10 @@ void AddFiles(CKorvoDoc* pDoc, CNodeArray path, int nType, CWnd* pParent) {
     request.nKind = dlgutil::PickRequest::openFiles;
     request.strTitle = bVideo ? u"Add Video Files" : u"Add Audio Files";
     request.strFilter =
-        bVideo ? u"Video Files (*.avi*.mp4*.flv*.wmv*.mov*.webm*.ogg)|*.avi;*.mp4;*.flv;*.wmv;*.mov;*.webm;*.ogg|All "
-                 u"Files (*.*)|*.*||"
-               : u"Audio Files (*.aac*.flac*.m4a*.mp3*.ogg*.wav*.wma)|*.aac;*.flac;*.m4a;*.mp3;*.ogg;*.wav;*.wma|All "
-                 u"Files (*.*)|*.*||";
+        bVideo ? u"Video Files (*.avi;*.mp4;*.mkv;*.flv;*.wmv;*.mov;*.webm;*.ogg)|"
+                 u"*.avi;*.mp4;*.mkv;*.flv;*.wmv;*.mov;*.webm;*.ogg|All Files (*.*)|*.*||"
+               : u"Audio Files (*.aac;*.flac;*.m4a;*.mp3;*.ogg;*.wav;*.wma)|*.aac;*.flac;*.m4a;*.mp3;*.ogg;*.wav;*.wma|"
+                 u"All Files (*.*)|*.*||";
     request.strInitialDir = pDoc->m_strVideoFolder;
     CStringArray files;
     if (!dlgutil::PickFiles(pParent ? pParent : AfxGetMainWnd(), request, files)) return;

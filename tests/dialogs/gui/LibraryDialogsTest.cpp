@@ -235,14 +235,24 @@ TEST_F(LibraryDialogs, AddFilesSkipsTheOneAlreadyThere) {
     EXPECT_EQ(seen.strTitle.ToUtf8(), "Add Audio Files");
     EXPECT_EQ(seen.strInitialDir, W(m_dir));
     EXPECT_EQ(seen.strFilter.ToUtf8(),
-              "Audio Files (*.aac*.flac*.m4a*.mp3*.ogg*.wav*.wma)|*.aac;*.flac;*.m4a;*.mp3;*.ogg;*.wav;*.wma|All Files "
-              "(*.*)|*.*||");
+              "Audio Files (*.aac;*.flac;*.m4a;*.mp3;*.ogg;*.wav;*.wma)|*.aac;*.flac;*.m4a;*.mp3;*.ogg;*.wav;*.wma|All "
+              "Files (*.*)|*.*||");
     const CTopic t = Topic(path);
     ASSERT_EQ(t.m_Media.GetSize(), 3);
     EXPECT_EQ(t.m_Media[0].m_strName.ToUtf8(), "b.mp3");
     EXPECT_EQ(t.m_Media[1].m_strName.ToUtf8(), "a.mp3");
     EXPECT_EQ(t.m_Media[1].m_strUrl, W(a));
     EXPECT_EQ(t.m_Media[2].m_strName.ToUtf8(), "c.mp3");
+
+    // Video files: Matroska among them.
+    m_app->m_hMainWnd = frame.GetSafeHwnd();
+    korvocmd::AddFiles(m_doc.get(), RootTopic("Films", MT_VIDF), MT_VIDF);
+    m_app->m_hMainWnd = nullptr;
+    EXPECT_EQ(seen.strTitle.ToUtf8(), "Add Video Files");
+    EXPECT_EQ(
+        seen.strFilter.ToUtf8(),
+        "Video Files (*.avi;*.mp4;*.mkv;*.flv;*.wmv;*.mov;*.webm;*.ogg)|*.avi;*.mp4;*.mkv;*.flv;*.wmv;*.mov;*.webm;"
+        "*.ogg|All Files (*.*)|*.*||");
 }
 
 TEST_F(LibraryDialogs, LavDefaultsStoreAllClearAndMarkChanged) {

@@ -52,7 +52,9 @@ protected:
     }
     /// Plays the track to its end (the n-th stop) into a file and checks its length and tone.
     void ExpectTrack(const CString& track, int n, LONGLONG duration, double tone) {
-        const std::string out = ::testing::TempDir() + "korvo-track" + std::to_string(n) + ".raw";
+        // named by this process: other test programs play tracks into files at the same time
+        const std::string out =
+            ::testing::TempDir() + "korvo-track" + std::to_string(n) + "-" + std::to_string(::getpid()) + ".raw";
         std::remove(out.c_str());
         CKorvoSettings::Instance().Set(
             "audio_sink",
@@ -274,7 +276,7 @@ TEST_F(DvdPlaybackTest, MenuButtonsFollowTheMouse) {
 TEST_F(DvdPlaybackTest, SoundAndSubPictureStreamsAreChosenByTheirLanguage) {
     if (!std::ifstream(DiscPath("STREAMS/VIDEO_TS/VIDEO_TS.IFO")))
         GTEST_SKIP() << "spumux could not make the disc here";
-    const std::string out = ::testing::TempDir() + "korvo-dvd-streams.raw";
+    const std::string out = ::testing::TempDir() + "korvo-dvd-streams-" + std::to_string(::getpid()) + ".raw";
     std::remove(out.c_str());
     CKorvoSettings::Instance().Set(
         "audio_sink", CString::FromUtf8("audio/x-raw,format=S16LE,channels=1,rate=8000 ! filesink location=" + out));

@@ -16,6 +16,9 @@ title_is() { [ "$(title)" = "$1" ]; }
 # The main window (toolkits keep other windows of their own; xdotool's names ignore case).
 main_window() { wmctrl -lp | awk -v p="$KORVO" '$3 == p && $5 == "KORVO" && NF == 5 { print $1 }' | head -1; }
 shot() { import -window root "$WORK/$1.png" 2>/dev/null; }
+# The first stream title the program's log says came with the window in the background and
+# notifications $2.
+background_title() { sed -n "s/.*stream title \"\(.*\)\", window in the background, notifications $2\$/\1/p" "$1" | head -1; }
 
 openbox >/dev/null 2>&1 &
 pids+=($!)
@@ -85,8 +88,13 @@ pids+=($!)
 OTHER=
 wait_for 50 eval 'OTHER=$(xdotool search --sync --onlyvisible --class xmessage | head -1); [ -n "$OTHER" ]'
 xdotool windowactivate --sync "$OTHER" >/dev/null 2>&1
-wait_for 80 grep -q "summary=Second Song body=Test Radio" "$WORK/notify.log" ||
-    fail "no notification for the next title: $(cat "$WORK/notify.log")"
+# The titles change by the stream's clock, and on a loaded machine the next one may come before
+# the other window is active: the first title heard in the background is the one to notify.
+next=
+wait_for 150 eval 'next=$(background_title "$WORK/korvo.log" on); [ -n "$next" ]' ||
+    fail "no title heard in the background: $(cat "$WORK/korvo.log")"
+wait_for 50 grep -q "summary=$next body=Test Radio" "$WORK/notify.log" ||
+    fail "no notification for the next title ($next): $(cat "$WORK/notify.log")"
 grep -q "^notify app=Korvo " "$WORK/notify.log" || fail "notification app name: $(cat "$WORK/notify.log")"
 call org.mpris.MediaPlayer2.Raise >/dev/null || fail "Raise call"
 
@@ -125,9 +133,13 @@ track=$(echo "$meta" | grep -o "/org/example/korvo/Korvo/track/[0-9]*")
 call org.mpris.MediaPlayer2.Player.SetPosition "$track" 3000000 >/dev/null || fail "SetPosition call"
 position() { prop .Player Position | sed 's/.*int64 \([0-9]*\).*/\1/'; }
 wait_for 30 eval '[ "$(position)" -ge 3000000 ]' || fail "SetPosition did not seek: $(position)"
-# and the bus hears where it went
-wait_for 30 grep -q "Player.Seeked (int64 3[0-9]\{6\}," "$WORK/signals.log" ||
-    fail "no Seeked signal: $(grep Seeked "$WORK/signals.log")"
+# and the bus hears where it went: the seek is by per mille of the length, so up to one per
+# mille before the position asked
+length=$(echo "$meta" | sed -n "s/.*'mpris:length': <int64 \([0-9]*\)>.*/\1/p")
+seeked=
+wait_for 30 eval 'seeked=$(sed -n "s/.*Player.Seeked (int64 \([0-9]*\),.*/\1/p" "$WORK/signals.log" | tail -1); [ -n "$seeked" ]' &&
+    [ "$seeked" -ge $((3000000 - length / 1000)) ] && [ "$seeked" -lt 4000000 ] ||
+    fail "no Seeked signal to about 3 s: $(grep Seeked "$WORK/signals.log")"
 wait_for 100 status_is Stopped || fail "the clip did not end"
 
 # Switched off in the settings, a new title while in the background is no notification.
@@ -148,9 +160,10 @@ sleep 0.3
 call org.mpris.MediaPlayer2.Player.Play >/dev/null
 wait_for 100 title_is "Test Radio - First Song" || fail "second run, stream title: $(title)"
 xdotool windowactivate --sync "$OTHER" >/dev/null 2>&1
-wait_for 100 title_is "Test Radio - Second Song" || fail "second run, next stream title: $(title)"
-grep -q 'Second Song", window in the background, notifications off' "$WORK/korvo2.log" ||
-    fail "not in the background with notifications off: $(cat "$WORK/korvo2.log")"
+next=
+wait_for 150 eval 'next=$(background_title "$WORK/korvo2.log" off); [ -n "$next" ]' ||
+    fail "no title heard in the background with notifications off: $(cat "$WORK/korvo2.log")"
+wait_for 50 title_is "Test Radio - $next" || fail "second run, next stream title: $(title)"
 sleep 0.5
 [ "$(grep -c '^notify' "$WORK/notify.log")" = "$sent" ] || fail "a notification while switched off: $(cat "$WORK/notify.log")"
 

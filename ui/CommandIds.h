@@ -52,6 +52,8 @@ constexpr UINT ID_TREE_CANCEL = 110;
 constexpr UINT ID_TREE_ADD_ROOT_TOPIC = 111;
 constexpr UINT ID_TREE_MOVE_UP_DOWN = 115;
 constexpr UINT ID_TREE_EXPORT_TOPIC = 117;
+constexpr UINT ID_TREE_CHECK_STREAMS = 118;
+constexpr UINT ID_TREE_UPDATE_ALL_STREAMS = 119;
 
 // The list pane's context menus.
 constexpr UINT ID_LIST_EDIT = 102;
@@ -63,3 +65,4 @@ constexpr UINT ID_LIST_ADD_MEDIA_ITEM = 107;
 constexpr UINT ID_LIST_ADD_TOPIC = 112;
 constexpr UINT ID_LIST_ADD_FILES = 114;
 constexpr UINT ID_LIST_IMPORT_PLAYLIST = 116;
+constexpr UINT ID_LIST_USE_DIRECTORY_URL = 120;

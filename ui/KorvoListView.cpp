@@ -23,6 +23,7 @@
 #include "ui/MainFrame.h"
 #include "ui/PaneIcons.h"
 #include "ui/PlayerAccess.h"
+#include "ui/StreamChecksUi.h"
 #include "ui/TextWidthBound.h"
 #include "ui/dialogs/DialogCommands.h"
 
@@ -100,6 +101,11 @@ wxString CKorvoListView::RowText(long row, long column) const {
 
 int CKorvoListView::RowImage(long row) const {
     if (row < 0) return -1;
+    if (row < m_RowItems.GetSize() && m_nStateImage >= 0) {
+        // a checked stream shows how its last check went
+        const int state = streamchecks::StateImageOffset(m_RowItems[row].m_strUrl);
+        if (state >= 0) return m_nStateImage + state;
+    }
     return row < m_RowItems.GetSize() ? 0 : m_nTopicImage;
 }
 
@@ -218,6 +224,7 @@ void CKorvoListView::OnInitialUpdate() {
     wxListCtrl* pList = GetListCtrl();
     static const int icons[] = {141, 142, 143};
     pList->AssignImageList(MakePaneImageList(icons, 3), wxIMAGE_LIST_SMALL);
+    m_nStateImage = streamchecks::AddStateImages(pList->GetImageList(wxIMAGE_LIST_SMALL));
     const int width = pList->GetClientSize().x / 5;
     pList->Freeze();
     for (int c = 0; c < 5; ++c) pList->InsertColumn(c, kHeadings[c], wxLIST_FORMAT_LEFT, width);
@@ -671,6 +678,12 @@ const CCommandTable<CListMenuTarget>& ListMenu() {
              ShownOnRow(t, ui);
              if (t.bPls || t.bM3u || t.item.m_bFavorite) ui.Show(FALSE);
          }},
+        {ID_LIST_USE_DIRECTORY_URL, u"Use the directory's URL", u"",
+         [](T& t) {
+             const CNodeArray path = KeepStateAndPath(t);
+             streamchecks::UseDirectoryUrl(t.doc, path, t.item);
+         },
+         [](T& t, CCmdUI& ui) { ui.Show(t.mode == T::row && !streamchecks::OfferedUrl(t.doc, t.item).IsEmpty()); }},
         {ID_LIST_COPY_AS_TEXT, u"Copy as text to Clipboard", u"",
          [](T& t) {
              KeepStateAndPath(t);

@@ -84,6 +84,7 @@ public:
     bool m_bRowsFolder = false;
     CString m_strRowsTopic;
     int m_nTopicImage = 1;
+    int m_nStateImage = -1;  // the first of the stream check's row icons
 
     DECLARE_DYNCREATE(CKorvoListView)
     DECLARE_MESSAGE_MAP()

@@ -17,6 +17,7 @@
 #include "platform/win/FontWx.h"
 #include "ui/CommandIds.h"
 #include "ui/PaneIcons.h"
+#include "ui/StreamChecksUi.h"
 #include "ui/dialogs/DialogCommands.h"
 
 namespace {
@@ -444,10 +445,14 @@ struct CTreeMenuTarget {
     wxTreeItemId item;
     CNodeArray path;
     bool bRoot;
+    bool bFavorites = false;  // the Favorites item: only the stream commands
+    std::vector<streamchecks::CheckedItem> Streams() const {
+        return bFavorites ? streamchecks::ItemsOfFavorites(doc) : streamchecks::ItemsOfTopic(doc, path);
+    }
 };
 using T = CTreeMenuTarget;
 
-void ShownOnItem(T& t, CCmdUI& ui) { ui.Show(t.item.IsOk()); }
+void ShownOnItem(T& t, CCmdUI& ui) { ui.Show(t.item.IsOk() && !t.bFavorites); }
 
 const CCommandTable<CTreeMenuTarget>& TreeMenu() {
     static const CCommandTable<CTreeMenuTarget> table = {
@@ -459,7 +464,22 @@ const CCommandTable<CTreeMenuTarget>& TreeMenu() {
          &ShownOnItem},
         {ID_TREE_ADD_ROOT_TOPIC, u"Add New Root Topic...", u"",
          [](T& t) { korvocmd::NewOrEditTopic(&t.doc, CNodeArray(), 0, TRUE, &t.view); },
-         [](T& t, CCmdUI& ui) { ui.Show(t.bRoot); }},
+         [](T& t, CCmdUI& ui) { ui.Show(t.bRoot && !t.bFavorites); }},
+        {ID_TREE_CHECK_STREAMS, u"Check Streams", u"",
+         [](T& t) {
+             if (streamchecks::IsRunning())
+                 streamchecks::Cancel();
+             else
+                 streamchecks::Start(t.Streams());
+         },
+         [](T& t, CCmdUI& ui) {
+             ui.Show(t.item.IsOk());
+             if (streamchecks::IsRunning()) ui.SetText(u"Cancel Stream Check");
+         }},
+        {ID_TREE_UPDATE_ALL_STREAMS, u"Update all", u"", [](T& t) { streamchecks::UpdateAll(t.doc, t.Streams()); },
+         [](T& t, CCmdUI& ui) {
+             ui.Show(t.item.IsOk() && !streamchecks::IsRunning() && streamchecks::AnyOffered(t.doc, t.Streams()));
+         }},
         {ID_TREE_CANCEL, u"Cancel (Esc)", u"", [](T&) {}},
     };
     return table;
@@ -485,10 +505,12 @@ void CKorvoTreeView::OnContextMenu(const wxPoint& screenPos, bool fromKeyboard) 
         if (item.IsOk()) pTree->SelectItem(item);
     }
     CTreeMenuTarget target{*this, *pDoc, item, CNodeArray(), true};
-    if (target.item.IsOk()) {
-        if (!GetItemPath(target.item, target.path) || IsDrivePath(target.path) ||
-            pTree->GetItemText(target.item) == "Favorites")
-            return;
+    if (target.item.IsOk() && pTree->GetItemText(target.item) == "Favorites" &&
+        pTree->GetItemParent(target.item) == pTree->GetRootItem()) {
+        target.bFavorites = true;
+        target.bRoot = false;
+    } else if (target.item.IsOk()) {
+        if (!GetItemPath(target.item, target.path) || IsDrivePath(target.path)) return;
         target.bRoot = pTree->GetItemParent(target.item) == pTree->GetRootItem();
     }
     TrackContextMenu(TreeMenu(), target, pTree, at);

@@ -1,4 +1,5 @@
 #include "ui/MainFrame.h"
+#include "ui/StreamChecksUi.h"
 
 #include <wx/display.h>
 
@@ -830,6 +831,7 @@ LRESULT CMainFrame::OnDeviceChange(WPARAM wParam, LPARAM lParam) {
 void CMainFrame::OnWxDestroyed() {
     // The program ends: a recording is finished quietly, its file complete.
     m_player.StopRecording(TRUE);
+    streamchecks::Shutdown();  // a stream check keeps what it found so far
     m_pDesktop.reset();
     StopDriveMonitor();
     m_player.SetLavSetup(nullptr);

@@ -1,6 +1,7 @@
 #include "ui/dialogs/RadioDialogs.h"
 
 #include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/combobox.h>
 #include <wx/dialog.h>
 #include <wx/gauge.h>
@@ -160,6 +161,8 @@ void CRbSearchDlg::DoDataExchange(CDataExchange* pDX) {
 BOOL CRbSearchDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     CRadioBrowseDb* pDb = Db();
+    // a database whose list told nothing of the directory's checks has nothing to narrow by
+    if (wxCheckBox* pOnlyWorking = Item<wxCheckBox>(this, 1095)) pOnlyWorking->Enable(pDb && pDb->m_checks.IsKnown());
     if (m_cbTags) {
         m_cbTags->Clear();
         if (pDb)
@@ -383,6 +386,9 @@ void CRbSearchDlg::OnSearch() {
         AfxMessageBox(u"Please set one or more search criteria.");
         return;
     }
+    // not a criterion of its own: it narrows the others
+    wxCheckBox* pOnlyWorking = Item<wxCheckBox>(this, 1095);
+    pDb->m_bOnlyWorking = pOnlyWorking && pOnlyWorking->IsEnabled() && pOnlyWorking->GetValue();
     const int found = pDb->Search();
     FillResults();
     if (m_stResults)

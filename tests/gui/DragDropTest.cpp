@@ -699,7 +699,8 @@ TEST_F(MoveModeFixture, TheTreesMenuOnTheItemUnderThePointerTheEmptySpaceAndTheK
         return seen;
     };
     const std::vector<std::string> itemMenu{
-        "Edit...", "Delete...", "Move Up Down", "Export Topic...", "Add New Root Topic...", "Cancel (Esc)"};
+        "Edit...",       "Delete...",   "Move Up Down", "Export Topic...", "Add New Root Topic...",
+        "Check Streams", "Cancel (Esc)"};
     const std::vector<std::string> rootMenu{"Add New Root Topic...", "Cancel (Esc)"};
     tree->SelectItem(Item({"Alpha"}));
     const wxTreeItemId delta = Item({"Delta"});
@@ -715,10 +716,10 @@ TEST_F(MoveModeFixture, TheTreesMenuOnTheItemUnderThePointerTheEmptySpaceAndTheK
     tree->SetFocus();
     PumpFor(100);
     EXPECT_EQ(entries([] { realinput::Key(XK_Menu); }), itemMenu);
-    // Favorites has no menu of its own
+    // Favorites has only the stream check
     tree->SetFocus();
     tree->SelectItem(Item({"Favorites"}));
     PumpFor(100);
-    EXPECT_TRUE(entries([] { realinput::Key(XK_Menu); }).empty());
+    EXPECT_EQ(entries([] { realinput::Key(XK_Menu); }), (std::vector<std::string>{"Check Streams", "Cancel (Esc)"}));
     EXPECT_TRUE(boxes.empty());
 }

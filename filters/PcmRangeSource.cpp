@@ -60,11 +60,13 @@ bool ParseNumber(const gchar* text, guint64& out) {
 
 gboolean SetUri(KorvoPcmRangeSrc* self, const gchar* uri, GError** error) {
     GstUri* parsed = uri ? gst_uri_from_string(uri) : nullptr;
+    gchar* path = parsed ? gst_uri_get_path(parsed) : nullptr;  // a copy of its own
     guint64 offset = 0, length = 0;
-    const bool ok = parsed && g_strcmp0(gst_uri_get_scheme(parsed), kScheme) == 0 && gst_uri_get_path(parsed) &&
+    const bool ok = parsed && g_strcmp0(gst_uri_get_scheme(parsed), kScheme) == 0 && path &&
                     ParseNumber(gst_uri_get_query_value(parsed, "offset"), offset) &&
                     ParseNumber(gst_uri_get_query_value(parsed, "length"), length) && length > 0;
     if (!ok) {
+        g_free(path);
         if (parsed) gst_uri_unref(parsed);
         g_set_error(error, GST_URI_ERROR, GST_URI_ERROR_BAD_URI, "not a stretch of a file: %s", uri ? uri : "");
         return FALSE;
@@ -73,7 +75,7 @@ gboolean SetUri(KorvoPcmRangeSrc* self, const gchar* uri, GError** error) {
     g_free(self->uri);
     g_free(self->location);
     self->uri = g_strdup(uri);
-    self->location = g_strdup(gst_uri_get_path(parsed));
+    self->location = path;
     self->offset = offset;
     self->length = length / kFrameBytes * kFrameBytes;
     GST_OBJECT_UNLOCK(self);

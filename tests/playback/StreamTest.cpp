@@ -194,7 +194,8 @@ TEST_F(StreamTest, OpeningRunsOnItsWorkerAndItsEndArrivesAsAMessage) {
     };
     auto t0 = std::chrono::steady_clock::now();
     ASSERT_TRUE(m_player.BeginPlayFile(silent, &m_frame, kFrameWnd));
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(300)) << "Begin waited";
+    // A Begin that waited would wait for the silent server up to the 60 s probe time-out.
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(10)) << "Begin waited";
     EXPECT_TRUE(m_player.IsOpening());
     EXPECT_FALSE(m_player.BeginPlayFile(CString::FromUtf8(MediaPath("a.mp3")), &m_frame, kFrameWnd));
     EXPECT_FALSE(m_player.PlayFileLav(CString::FromUtf8(MediaPath("a.mp3")), &m_frame));

@@ -5,7 +5,6 @@
 #include <iterator>
 #include <vector>
 
-#include "platform/core/Exception.h"
 #include "platform/core/File.h"
 #include "platform/core/Paths.h"
 
@@ -274,16 +273,9 @@ void CStreamStore::Load(CString* pstrKept) {
 }
 
 bool CStreamStore::Save() const {
-    std::string text = ToJson();
-    try {
-        CString folder = m_strFile.Left(m_strFile.ReverseFind(u'/'));
-        if (!folder.IsEmpty()) CreateDirectoryTree(folder);
-        CAtomicFile file;
-        if (!file.Open(m_strFile)) return false;
-        file.Write(text.data(), static_cast<UINT>(text.size()));
-        file.Commit();
-    } catch (const CException&) { return false; }
-    return true;
+    CString folder = m_strFile.Left(m_strFile.ReverseFind(u'/'));
+    if (!folder.IsEmpty()) CreateDirectoryTree(folder);
+    return WriteWholeFile(m_strFile, ToJson());
 }
 
 const StreamRecord* CStreamStore::Find(const CString& strUrl) const {

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <fstream>
 
-#include "platform/core/Exception.h"
 #include "platform/core/File.h"
 
 CString CStationChecks::PathBeside(const CString& strDbPath) { return strDbPath + u".checks"; }
@@ -48,11 +47,5 @@ bool CStationChecks::Save(const CString& strFile, const CStationAr& stations,
         std::remove(NativePath(strFile).c_str());
         return true;
     }
-    try {
-        CAtomicFile file;
-        if (!file.Open(strFile)) return false;
-        file.Write(text.data(), static_cast<UINT>(text.size()));
-        file.Commit();
-    } catch (const CException&) { return false; }
-    return true;
+    return WriteWholeFile(strFile, text);
 }

@@ -31,7 +31,7 @@ struct NarrowArgs {
         url = NarrowFromWideText(strUrl.str());
         caFile = NativePath(caFileW);
         caFolder = NativePath(caFolderW);
-        if (withAgent) userAgent = "Korvo application";
+        if (withAgent) userAgent = NetUserAgent();
         return !url.empty() && !caFile.empty() && !caFolder.empty() && (!withAgent || !userAgent.empty());
     }
 };

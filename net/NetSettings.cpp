@@ -3,7 +3,13 @@
 #include <mutex>
 #include <string>
 
+#include "KorvoVersion.h"
 #include "platform/core/Settings.h"
+
+std::string NetUserAgent() {
+    return "Korvo/" + std::to_string(KORVO_VERSION_MAJOR) + "." + std::to_string(KORVO_VERSION_MINOR) + "." +
+           std::to_string(KORVO_VERSION_PATCH);
+}
 
 void RegisterNetDefaults() {
     static std::once_flag once;

@@ -2,6 +2,8 @@
 // The internet services the program talks to, as settings (korvo.conf) with built-in
 // defaults, so that tests and users can point them elsewhere.
 
+#include <string>
+
 // Base URL of the Radio Browser entry host; the server list is this + "/json/servers".
 inline constexpr const char* kSettingRbEntryUrl = "rb_entry_url";
 // Common domain suffix of every Radio Browser mirror host name.
@@ -21,6 +23,9 @@ inline constexpr const char* kSettingLowSpeedTime = "net_low_speed_time";
 inline constexpr const char* kSettingMaxRedirects = "net_max_redirects";
 // Largest station list the update downloads, in bytes (512 MiB).
 inline constexpr const char* kSettingStationListMaxBytes = "station_list_max_bytes";
+
+/// "Korvo/MAJOR.MINOR.PATCH": how the program names itself to the services it asks.
+std::string NetUserAgent();
 
 /// A numeric setting: its value when it is a whole number from 0 to nMax, else nDefault.
 long long GetNetNumber(const char* key, long long nDefault, long long nMax);

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <string>
 
-#include "KorvoVersion.h"
 #include "net/CurlLibrary.h"
 #include "net/Curlinet.h"
 #include "net/NetSettings.h"
@@ -51,8 +50,7 @@ struct CheckLimits {
         CCurlinet::GetCertificatePaths(caFileW, caFolderW);
         l.caFile = NativePath(caFileW);
         l.caFolder = NativePath(caFolderW);
-        l.userAgent = "Korvo/" + std::to_string(KORVO_VERSION_MAJOR) + "." + std::to_string(KORVO_VERSION_MINOR) + "." +
-                      std::to_string(KORVO_VERSION_PATCH);
+        l.userAgent = NetUserAgent();
         return l;
     }
 };

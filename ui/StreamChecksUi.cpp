@@ -217,7 +217,7 @@ void Apply(CKorvoDoc& doc, const std::vector<CheckedItem>& items) {
     }
     CString question;
     if (changes.size() > 20) question.Format(u"... and %d more\n", static_cast<int>(changes.size()) - 20);
-    question = list + question + u"\nChange the addresses?";
+    question = list + question + (changes.size() == 1 ? u"\nChange the address?" : u"\nChange the addresses?");
     if (AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
     for (const auto& [c, url] : changes) {
         CMediaItem edited = c.item;

@@ -57,6 +57,7 @@ TEST_F(StreamCheckTest, StatesAndCauses) {
     } cases[] = {
         {audio, StreamState::alive, ""},
         {http.Url("/icy"), StreamState::alive, ""},
+        {http.Url("/agent"), StreamState::alive, ""},  // the program names itself Korvo/VERSION
         {http.Url("/octet"), StreamState::alive, ""},
         {http.Url("/redirect?to=/audio"), StreamState::alive, ""},  // temporary: the item stays
         {http.Url("/list.m3u?to=") + Enc(audio), StreamState::alive, ""},

@@ -16,6 +16,7 @@ after --lifetime seconds, whichever comes first.
   /icy              an ICY 200 answer with audio/mpeg frames
   /octet            MPEG frames as application/octet-stream
   /page             an HTML page
+  /agent            audio for a request whose User-Agent is Korvo/VERSION, else 403
   /hold             audio after 300 ms; /maxheld answers how many /hold were open at once at most
   /moved?to=P       301 to P (/moved308?to=P: 308)
   /list.m3u?to=P    an M3U playlist naming P (/list.pls?to=P: PLS; /mlist?to=P: M3U by type only)
@@ -27,6 +28,7 @@ after --lifetime seconds, whichever comes first.
 import argparse
 import http.server
 import os
+import re
 import ssl
 import sys
 import threading
@@ -123,6 +125,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.send_body(200, MP3 * 20, {"Content-Type": "audio/mpeg"})
         elif parts == ["maxheld"]:
             self.send_body(200, str(HELD[1]).encode(), {"Content-Type": "text/plain"})
+        elif parts == ["agent"]:
+            agent = self.headers.get("User-Agent", "")
+            if re.fullmatch(r"Korvo/[0-9]+\.[0-9]+\.[0-9]+", agent):
+                self.send_body(200, MP3 * 20, {"Content-Type": "audio/mpeg"})
+            else:
+                self.send_body(403, agent.encode())
         elif parts == ["page"]:
             self.send_body(200, b"<html><body>gone</body></html>", {"Content-Type": "text/html"})
         elif parts in (["moved"], ["moved308"]):

@@ -6,6 +6,7 @@
 
 #include "app/HintText.h"
 #include "app/KorvoApp.h"
+#include "platform/core/CueSheet.h"
 #include "platform/core/Drives.h"
 #include "platform/core/File.h"
 #include "platform/core/MessageBox.h"
@@ -291,6 +292,19 @@ BOOL CKorvoDoc::DeleteTopic(CNodeArray path) {
 BOOL CKorvoDoc::AddFileItems(CNodeArray path, int nType, const CStringArray& files) {
     CMediaArray items;
     for (const CString& file : files) {
+        // A cue sheet gives its tracks, as the disc's listing shows them.
+        std::vector<CFindEntry> tracks;
+        if (IsCueSheetPath(NativePath(file)) && ListFolderEntries(file, tracks)) {
+            for (const CFindEntry& track : tracks) {
+                CMediaItem item;
+                item.m_nType = MT_AUDF;
+                item.m_strName = track.strTitle.IsEmpty() ? track.strName : track.strTitle;
+                item.m_strUrl = file + u"/" + track.strName;
+                item.m_TopicNames = path.GetNames();
+                items.Add(item);
+            }
+            continue;
+        }
         CMediaItem item;
         item.m_nType = nType;
         int cut = std::max(file.ReverseFind(u'/'), file.ReverseFind(u'\\'));

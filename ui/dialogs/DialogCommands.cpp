@@ -9,6 +9,10 @@
 #include "app/KorvoApp.h"
 #include "app/KorvoDoc.h"
 #include "net/UpdateCheck.h"
+#include "platform/core/CueSheet.h"
+#include "platform/core/Drives.h"
+#include "platform/core/File.h"
+#include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
 #include "platform/win/WinApp.h"
 #include "ui/dialogs/DlgUtil.h"
@@ -68,11 +72,20 @@ void AddFiles(CKorvoDoc* pDoc, CNodeArray path, int nType, CWnd* pParent) {
         bVideo ? u"Video Files (*.avi;*.mp4;*.mkv;*.flv;*.wmv;*.mov;*.webm;*.ogg)|"
                  u"*.avi;*.mp4;*.mkv;*.flv;*.wmv;*.mov;*.webm;*.ogg|All Files (*.*)|*.*||"
                : u"Audio Files (*.aac;*.flac;*.m4a;*.mp3;*.ogg;*.wav;*.wma)|*.aac;*.flac;*.m4a;*.mp3;*.ogg;*.wav;*.wma|"
-                 u"All Files (*.*)|*.*||";
+                 u"CD Images (*.cue)|*.cue;*.CUE|All Files (*.*)|*.*||";
     request.strInitialDir = pDoc->m_strVideoFolder;
-    CStringArray files;
-    if (!dlgutil::PickFiles(pParent ? pParent : AfxGetMainWnd(), request, files)) return;
-    pDoc->AddFileItems(path, nType, files);
+    CStringArray picked, files;
+    if (!dlgutil::PickFiles(pParent ? pParent : AfxGetMainWnd(), request, picked)) return;
+    // A cue sheet adds its tracks; one that cannot be played says why and adds nothing.
+    for (const CString& file : picked) {
+        CString strError;
+        if (IsCueSheetPath(NativePath(file)) && !CheckCueSheet(file, strError)) {
+            AfxMessageBox(strError, MB_OK | MB_ICONEXCLAMATION);
+            continue;
+        }
+        files.Add(file);
+    }
+    if (!files.IsEmpty()) pDoc->AddFileItems(path, nType, files);
 }
 
 void Export(CKorvoDoc* pDoc, CWnd* pParent) {

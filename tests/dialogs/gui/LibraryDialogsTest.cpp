@@ -235,8 +235,8 @@ TEST_F(LibraryDialogs, AddFilesSkipsTheOneAlreadyThere) {
     EXPECT_EQ(seen.strTitle.ToUtf8(), "Add Audio Files");
     EXPECT_EQ(seen.strInitialDir, W(m_dir));
     EXPECT_EQ(seen.strFilter.ToUtf8(),
-              "Audio Files (*.aac;*.flac;*.m4a;*.mp3;*.ogg;*.wav;*.wma)|*.aac;*.flac;*.m4a;*.mp3;*.ogg;*.wav;*.wma|All "
-              "Files (*.*)|*.*||");
+              "Audio Files (*.aac;*.flac;*.m4a;*.mp3;*.ogg;*.wav;*.wma)|*.aac;*.flac;*.m4a;*.mp3;*.ogg;*.wav;*.wma|CD "
+              "Images (*.cue)|*.cue;*.CUE|All Files (*.*)|*.*||");
     const CTopic t = Topic(path);
     ASSERT_EQ(t.m_Media.GetSize(), 3);
     EXPECT_EQ(t.m_Media[0].m_strName.ToUtf8(), "b.mp3");
@@ -253,6 +253,37 @@ TEST_F(LibraryDialogs, AddFilesSkipsTheOneAlreadyThere) {
         seen.strFilter.ToUtf8(),
         "Video Files (*.avi;*.mp4;*.mkv;*.flv;*.wmv;*.mov;*.webm;*.ogg)|*.avi;*.mp4;*.mkv;*.flv;*.wmv;*.mov;*.webm;"
         "*.ogg|All Files (*.*)|*.*||");
+}
+
+TEST_F(LibraryDialogs, AddFilesTakesTheTracksOfACueSheetAndRefusesABrokenOne) {
+    const CNodeArray path = RootTopic("Music", MT_AUDF);
+    WriteAll(m_dir / "disc.bin", std::string(75 * 2352, '\0'));
+    WriteAll(m_dir / "disc.cue",
+             "PERFORMER \"Band\"\r\nTITLE \"Album\"\r\nFILE \"disc.bin\" BINARY\r\n  TRACK 01 AUDIO\r\n"
+             "    TITLE \"Morning\"\r\n    INDEX 01 00:00:00\r\n  TRACK 02 AUDIO\r\n    INDEX 01 00:00:30\r\n");
+    WriteAll(m_dir / "broken.cue", "FILE \"gone.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n");
+    CTestMainWnd frame(m_doc.get());
+    m_app->m_hMainWnd = frame.GetSafeHwnd();
+    dlgutil::SetPickHook([&](const dlgutil::PickRequest&, const LOGFONTW*) {
+        dlgutil::PickAnswer answer;
+        answer.bOk = true;
+        answer.paths.Add(W(m_dir / "broken.cue"));
+        answer.paths.Add(W(m_dir / "disc.cue"));
+        return answer;
+    });
+    CMessageBoxRecorder boxes;
+    korvocmd::AddFiles(m_doc.get(), path, MT_AUDF);
+    m_app->m_hMainWnd = nullptr;
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_NE(boxes.Boxes()[0].strText.ToUtf8().find("gone.bin"), std::string::npos)
+        << boxes.Boxes()[0].strText.ToUtf8();
+    const CTopic t = Topic(path);
+    ASSERT_EQ(t.m_Media.GetSize(), 2);
+    EXPECT_EQ(t.m_Media[0].m_strName.ToUtf8(), "Morning");
+    EXPECT_EQ(t.m_Media[0].m_strUrl, W(m_dir / "disc.cue") + u"/Track01.cda");
+    EXPECT_EQ(t.m_Media[0].m_nType, MT_AUDF);
+    EXPECT_EQ(t.m_Media[1].m_strUrl, W(m_dir / "disc.cue") + u"/Track02.cda");
+    EXPECT_EQ(m_doc->m_bModified, 1);
 }
 
 TEST_F(LibraryDialogs, LavDefaultsStoreAllClearAndMarkChanged) {

@@ -16,9 +16,7 @@ cd "$OLDPWD"  # back from the build folder to the sources
 ASAN_BUILD=${KORVO_ASAN_BUILD_DIR:-build-asan}
 cmake -S . -B "$ASAN_BUILD" -G Ninja -DKORVO_WERROR=ON -DKORVO_SANITIZE=ON
 cmake --build "$ASAN_BUILD" -j "$(nproc)" --target test_playback korvo-tool korvo_data korvo_help test_core test_model test_files \
-  test_files_download test_app test_net test_radio fuzz_replay_contents_file fuzz_replay_user_file fuzz_replay_user_font fuzz_replay_version_file fuzz_replay_reference_lists fuzz_replay_topic_aliases fuzz_replay_settings_file fuzz_replay_window_conf \
-  fuzz_replay_media_records fuzz_replay_playlists fuzz_replay_resume_store fuzz_replay_station_scanner fuzz_replay_station_db \
-  fuzz_replay_server_list fuzz_replay_dvd_ifo fuzz_replay_icy_recorder
+  test_files_download test_app test_net test_radio fuzz_replays
 ctest --test-dir "$ASAN_BUILD" -L 'playback|core|tools' --output-on-failure -j "$(nproc)" --timeout 300
 # The threads once more under ThreadSanitizer: the station update worker, the downloader and the
 # player's graph-event handling (the tests with real GStreamer pipelines stay out: GLib and

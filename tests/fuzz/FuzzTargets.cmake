@@ -3,7 +3,7 @@
 #
 # For each entry, in the calling folder: a replay program fuzz_replay_<name> (the entry point
 # and tests/fuzz/ReplayMain.cpp) with a ctest <prefix><name> that runs corpus/<corpus> once;
-# with clang also the libFuzzer target fuzz_<name>, which compiles the files FUZZ_SOURCES match in so that
+# the target fuzz_replays builds them all; with clang also the libFuzzer target fuzz_<name>, which compiles the files FUZZ_SOURCES match in so that
 # libFuzzer sees their coverage.
 include_guard(GLOBAL)
 
@@ -18,6 +18,11 @@ function(korvo_add_fuzz_targets)
     add_executable(fuzz_replay_${name} ${CMAKE_CURRENT_SOURCE_DIR}/${source}
                                        ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/ReplayMain.cpp)
     target_link_libraries(fuzz_replay_${name} PRIVATE ${arg_REPLAY_LIBS} korvo_test_support)
+    # one target builds every replay program (the sanitizer run of scripts/test.sh)
+    if(NOT TARGET fuzz_replays)
+      add_custom_target(fuzz_replays)
+    endif()
+    add_dependencies(fuzz_replays fuzz_replay_${name})
     add_test(NAME ${arg_TEST_PREFIX}${name} COMMAND fuzz_replay_${name} ${CMAKE_CURRENT_SOURCE_DIR}/corpus/${corpus})
     set_tests_properties(${arg_TEST_PREFIX}${name} PROPERTIES TIMEOUT 60 LABELS core)
 

@@ -50,6 +50,9 @@ std::vector<HelpSection> SharedSections(bool bWindowed) {
              {"station_list_max_bytes",
               "The largest station list the update downloads. Default 536870912 "
               "(512 MiB)."},
+             {"keep_volume",
+              "0 starts every item at 50 % volume; by default an item starts at the volume last set, "
+              "kept in player.conf between runs. Default 1."},
              {"record_folder",
               "The folder stream recordings go into instead of the music folder (XDG_MUSIC_DIR "
               "of the user-dirs file, else ~/Music). Default empty."},

@@ -236,7 +236,8 @@ BOOL CLavPlayer::FinishPlayFile(CPlayerFrame* pFrame) {
 
     if (bHasAudio) {
         if (!CreateAudioDecoder() || !AddSplitterAudioChain()) return FALSE;
-        if (FAILED(m_pBasicAudio->put_Volume(VolumeFromPercent(50))))
+        m_nVolume = GetStartVolume();
+        if (FAILED(m_pBasicAudio->put_Volume(VolumeFromPercent(m_nVolume))))
             return FailPlayback(u"ERROR - put_Volume failed.");
     }
     return StartGraph(pFrame);
@@ -603,7 +604,7 @@ BOOL CLavPlayer::CleanPlayback() {
     m_bUrl = FALSE;
     m_nState = PS_CLOSED;
     m_rtDuration = 0;
-    m_nVolume = 50;
+    m_nVolume = GetStartVolume();
     m_strStreamTitle.Empty();
     m_strRecordExt.Empty();
     return bResult;
@@ -632,13 +633,20 @@ void CLavPlayer::ToggleMute() {
     }
 }
 
-BOOL CLavPlayer::SetVolume(int nPercent) {
+BOOL CLavPlayer::SetVolume(int nPercent, BOOL bKeep) {
     if (m_bMuted || !m_pBasicAudio) return FALSE;
     if (nPercent < 0) nPercent = 0;
     if (nPercent > 100) nPercent = 100;
     if (FAILED(m_pBasicAudio->put_Volume(VolumeFromPercent(nPercent)))) return FALSE;
     m_nVolume = nPercent;
+    if (bKeep) m_nStartVolume = nPercent;
     return TRUE;
+}
+
+void CLavPlayer::KeepVolume(BOOL bKeep, int nPercent) {
+    m_bKeepVolume = bKeep;
+    m_nStartVolume = std::clamp(nPercent, 0, 100);
+    if (m_nState == PS_CLOSED) m_nVolume = GetStartVolume();
 }
 
 BOOL CLavPlayer::StepVolume(BOOL bUp, int& nNewPercent) {

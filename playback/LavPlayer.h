@@ -48,7 +48,13 @@ public:
     BOOL CleanPlayback();
     BOOL TogglePause();
     void ToggleMute();
-    BOOL SetVolume(int nPercent);
+    /// Sets the volume; with the volume kept (KeepVolume) it is also where the next item
+    /// starts, unless bKeep is FALSE (a fade that is no choice of the user's).
+    BOOL SetVolume(int nPercent, BOOL bKeep = TRUE);
+    /// Whether a new item starts at the volume last set (from nPercent on) or at 50 %.
+    void KeepVolume(BOOL bKeep, int nPercent);
+    /// The volume the next item starts at.
+    int GetStartVolume() const { return m_bKeepVolume ? m_nStartVolume : 50; }
     /// Volume +-4 per cent; the new percent is handed out on success.
     BOOL StepVolume(BOOL bUp, int& nNewPercent);
     /// Per cent to DirectShow's hundredths of a decibel (-10000 silence ... 0).
@@ -266,6 +272,8 @@ private:
     /// An error while playing: a network stream has lost its connection and ends (told with
     /// the cause, a recording says why it stopped); a file's error is told once and it plays on.
     void OnGraphError(CPlayerFrame* pFrame);
+    BOOL m_bKeepVolume = FALSE;
+    int m_nStartVolume = 50;
     CString m_strFailure;  // the last failure's box text with its cause
     CString m_strCause;    // why the step that fails next failed, when a lower layer said
     BOOL m_bErrorTold = FALSE;

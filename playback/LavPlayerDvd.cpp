@@ -104,7 +104,9 @@ BOOL CLavPlayer::PlayDvdLav(const CString& strFolder, CPlayerFrame* pFrame) {
     if (FAILED(hr)) return FailPlayback(u"ERROR - Render audio failed.");
     if (FAILED(QueryInto(m_pGraph, IID_IBasicAudio, &m_pBasicAudio)))
         return FailPlayback(u"ERROR - IBasicAudio not supported.");
-    if (FAILED(m_pBasicAudio->put_Volume(VolumeFromPercent(50)))) return FailPlayback(u"ERROR - put_Volume failed.");
+    m_nVolume = GetStartVolume();
+    if (FAILED(m_pBasicAudio->put_Volume(VolumeFromPercent(m_nVolume))))
+        return FailPlayback(u"ERROR - put_Volume failed.");
 
     // A DVD has no duration to read: its time comes from the navigator's events.
     m_bDvdGraph = TRUE;

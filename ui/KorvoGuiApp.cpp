@@ -51,7 +51,10 @@ BOOL CKorvoGuiApp::InitInstance() {
 int CKorvoGuiApp::ExitInstance() {
     CAppInstance::Instance().Release();
     if (m_pDocTemplate)
-        if (auto* pMain = dynamic_cast<CMainFrame*>(m_pDocTemplate->GetFrame())) pMain->SavePlacement();
+        if (auto* pMain = dynamic_cast<CMainFrame*>(m_pDocTemplate->GetFrame())) {
+            pMain->SavePlacement();
+            pMain->SavePlayerPrefs();
+        }
     if (m_pDocTemplate) m_pDocTemplate->CloseAll();
     m_pDocTemplate.reset();
     if (m_bComReady) CoUninitialize();

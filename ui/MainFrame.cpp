@@ -14,6 +14,7 @@
 
 #include "app/KorvoApp.h"
 #include "app/KorvoDoc.h"
+#include "app/PlayerPrefs.h"
 #include "app/WindowPlacement.h"
 #include "desktop/AppInstance.h"
 #include "platform/core/MessageBox.h"
@@ -177,6 +178,8 @@ int CMainFrame::OnCreate(CCreateContext* pContext) {
     ShowControlBar(&m_wndControlsBar, TRUE);
     ShowControlBar(&m_wndStatusBar, FALSE);
     if (CKorvoApp* pApp = GetKorvoApp()) m_player.SetDvdDialogSlot(&pApp->m_hwndDvdDlg);
+    m_prefs.Load(CPlayerPrefs::DefaultPath());
+    m_player.KeepVolume(CPlayerPrefs::KeepVolume(), m_prefs.nVolume);
     // The document stops playback through us before it asks to save.
     if (auto* pDoc = dynamic_cast<CKorvoDoc*>(pContext ? pContext->m_pCurrentDoc : nullptr)) {
         m_player.SetLavSetup(&pDoc->m_lavSetup);
@@ -252,8 +255,14 @@ void CMainFrame::SavePlacement() {
     place.Save(CWindowPlacement::DefaultPath());
 }
 
+void CMainFrame::SavePlayerPrefs() {
+    if (CPlayerPrefs::KeepVolume()) m_prefs.nVolume = m_player.GetStartVolume();
+    m_prefs.Save(CPlayerPrefs::DefaultPath());
+}
+
 BOOL CMainFrame::OnCloseQuery() {
     SavePlacement();
+    SavePlayerPrefs();
     if (CKorvoApp* pApp = GetKorvoApp(); pApp && pApp->m_pDoc) pApp->m_pDoc->SaveModified();
     return TRUE;  // the prompt cannot cancel the exit
 }
@@ -595,6 +604,8 @@ void CMainFrame::StartProgressTimer() {
     if (m_player.GetState() != PS_RUNNING) return;
     SetTimer(kProgressTimer, 1000);
     PostToControlsBar(UM_BAR_STARTED, 0, 0);
+    // the bar starts at 50 %; a kept volume moves it
+    if (m_player.GetVolume() != 50) PostToControlsBar(UM_BAR_VOLUME, 0, m_player.GetVolume());
 }
 
 void CMainFrame::StopProgressTimer() {
@@ -620,7 +631,8 @@ void CMainFrame::OnSleepTick() {
     switch (m_sleepTimer.Tick(CSleepTimer::Clock::now(), m_player.GetVolume(), nVolume)) {
         case CSleepTimer::None: break;
         case CSleepTimer::Fade:
-            if (m_player.GetState() != PS_CLOSED && nVolume != m_player.GetVolume() && m_player.SetVolume(nVolume))
+            if (m_player.GetState() != PS_CLOSED && nVolume != m_player.GetVolume() &&
+                m_player.SetVolume(nVolume, FALSE))
                 PostToControlsBar(UM_BAR_VOLUME, 0, nVolume);
             break;
         case CSleepTimer::Stop:

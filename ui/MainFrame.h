@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "app/PlayerPrefs.h"
 #include "platform/core/Array.h"
 #include "platform/win/CommandTable.h"
 #include "platform/win/FrameWnd.h"
@@ -84,6 +85,9 @@ public:
     void RestorePlacement();
     /// Records the window's placement for the next start.
     void SavePlacement();
+    /// Records the kept volume, repeat and shuffle for the next start.
+    void SavePlayerPrefs();
+    CPlayerPrefs m_prefs;
     /// The title shown for a path when no media name is set ("KORVO:  name").
     static CString TitleForPath(const CString& path, const CString& format, const CString& bare);
 

@@ -23,6 +23,16 @@ constexpr UINT ID_SETUP_LAV = 32782;
 constexpr UINT ID_SETUP_CHECK_FOR_UPDATES = 32790;
 // View: the video alone on the whole screen
 constexpr UINT ID_VIEW_FULL_SCREEN = 32906;
+// Play: moving in the list that played, how it plays on, the speed
+constexpr UINT ID_PLAY_NEXT = 32940;
+constexpr UINT ID_PLAY_PREVIOUS = 32941;
+constexpr UINT ID_PLAY_REPEAT_OFF = 32942;
+constexpr UINT ID_PLAY_REPEAT_ONE = 32943;
+constexpr UINT ID_PLAY_REPEAT_ALL = 32944;
+constexpr UINT ID_PLAY_SHUFFLE = 32945;
+constexpr UINT ID_PLAY_FASTER = 32946;
+constexpr UINT ID_PLAY_SLOWER = 32947;
+constexpr UINT ID_PLAY_NORMAL_SPEED = 32948;
 // The video view's context menu: subtitles off, or a track (the first kMaxSubtitleMenuTracks).
 constexpr UINT ID_SUBTITLES_OFF = 32910;
 constexpr UINT ID_SUBTITLES_TRACK_1 = 32911;

@@ -430,41 +430,22 @@ void CKorvoListView::RestoreListState() {
 void CKorvoListView::PlayRow(int nRow, BOOL bEnter) {
     CKorvoDoc* pDoc = GetKorvoDoc();
     CMainFrame* pFrame = GetMainFrame();
-    if (nRow < 0 || nRow >= m_RowItems.GetSize()) return;
+    if (nRow < 0 || nRow >= m_RowItems.GetSize() || !pFrame) return;
+    const bool bFolder = pDoc && pDoc->m_bShowingFolder;
+    // the frame starts it as it starts the rows after it
     const CMediaItem item = m_RowItems[nRow];
-    if (item.m_strUrl.IsEmpty() || !pFrame) return;
-    const CString& url = item.m_strUrl;
-    const int start = url.GetLength() > 7 ? url.GetLength() - 7 : 0;
-    if (url.Find(u".m3u8", start) < 0 && (url.Find(u".pls", start) >= 0 || url.Find(u".m3u", start) >= 0)) {
-        AfxMessageBox(u"Cannot play. Right-click to import.", MB_ICONINFORMATION);
-        return;
-    }
-    if (url.Find(u".cda") >= 0) {
-        pFrame->SetMediaPath(url);
-        CString name;
-        if (bEnter)
-            name = u"Korvo CD";
-        else
-            name.Format(u"Korvo CD: %s", item.m_strName);
-        pFrame->SetMediaName(name);
-        if (bEnter) SaveListState(0, 0, 0);
-        pFrame->PostMessage(UM_PLAY_CD);
-        return;
-    }
-    if (pDoc && pDoc->m_bShowingFolder &&
-        (item.m_strName == u"VIDEO_TS.IFO" || item.m_strName == u"VIDEO_TS.VOB" || item.m_strName == u"VIDEO_TS.BUP") &&
-        std::max(url.ReverseFind(u'\\'), url.ReverseFind(u'/')) >= 0) {
-        // A folder listing's paths use the system's separator; "\" still counts.
-        pFrame->SetMediaPath(url.Left(std::max(url.ReverseFind(u'\\'), url.ReverseFind(u'/')) + 1));
-        pFrame->SetMediaName(u"Korvo DVD");
-        if (bEnter) SaveListState(0, 0, 0);
-        pFrame->PostMessage(UM_PLAY_DVD);
-        return;
-    }
-    pFrame->SetMediaPath(url);
-    pFrame->SetMediaName(item.m_strName);
-    SaveListState(0, 0, 0);
-    pFrame->PostMessage(UM_PLAY_FILE);
+    const CMainFrame::ItemStart start = pFrame->StartItem(item, bEnter, bFolder);
+    if (start == CMainFrame::ItemStart::Refused) return;
+    pFrame->SetPlayQueue(m_RowItems, nRow, bFolder);
+    if (start == CMainFrame::ItemStart::File || bEnter) SaveListState(0, 0, 0);
+}
+
+void CKorvoListView::SelectOnly(int nRow) {
+    if (nRow < 0 || nRow >= GetListCtrl()->GetItemCount()) return;
+    DeselectAll();
+    m_nCurItem = nRow < m_RowItems.GetSize() ? nRow : -1;
+    SelectRow(nRow, true);
+    GetListCtrl()->EnsureVisible(nRow);
 }
 
 bool CKorvoListView::OnDoubleClick(const wxPoint& pt, bool bModifier) {

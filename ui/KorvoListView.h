@@ -35,6 +35,8 @@ public:
     void AutoSizeColumns();
     /// Plays a media row; bEnter tells Enter from a double-click.
     void PlayRow(int nRow, BOOL bEnter);
+    /// The row alone selected, made visible (the row that plays on).
+    void SelectOnly(int nRow);
     /// The item as Media Record Format text (MediaRecordClipboardText), on the clipboard.
     static BOOL CopyItemToClipboard(const CMediaItem& item);
     LRESULT OnFitColumns(WPARAM wParam, LPARAM lParam);

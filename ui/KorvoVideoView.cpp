@@ -110,6 +110,11 @@ int CKorvoVideoView::OnCreate(CCreateContext*) {
         CKorvoVideoView* p = self();
         // the disc's keys are not passed on: Enter would press the frame's default button
         if (p && p->OnDvdKey(e.GetKeyCode())) return;
+        // the Play menu's commands, whose menu keys need Ctrl beside the lists' type-ahead
+        if (const UINT nID = e.HasAnyModifiers() ? 0 : PlainKeyCommand(e.GetKeyCode()); p && nID) {
+            if (CMainFrame* pFrame = GetMainFrame(); pFrame && !IsKeyRepeat(e)) pFrame->OnCmdMsg(nID);
+            return;
+        }
         e.Skip();
         if (p) p->OnKeyDown(e.GetKeyCode(), IsKeyRepeat(e));
     });
@@ -226,6 +231,14 @@ bool CKorvoVideoView::OnDvdKey(int keyCode) {
         case WXK_PAGEUP:
         case WXK_NUMPAD_PAGEUP: pPlayer->DvdStepChapter(-1); return true;
         default: return false;
+    }
+}
+
+UINT CKorvoVideoView::PlainKeyCommand(int keyCode) {
+    switch (keyCode) {
+        case 'N': return ID_PLAY_NEXT;
+        case 'P': return ID_PLAY_PREVIOUS;
+        default: return 0;
     }
 }
 

@@ -31,6 +31,8 @@ private:
     void OnSize();
     void OnMouseWheel(int rotation);
     void OnKeyDown(int keyCode, bool bRepeat);
+    /// The menu command a plain key of the pane stands for, 0 for none.
+    static UINT PlainKeyCommand(int keyCode);
     /// A DVD's keys: arrows and Enter in its menus, PageDown and PageUp for chapters; true
     /// when the key was the disc's.
     bool OnDvdKey(int keyCode);

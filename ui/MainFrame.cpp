@@ -7,6 +7,7 @@
 #include <ctime>
 #include <memory>
 
+#include <wx/accel.h>
 #include <wx/filedlg.h>
 #include <wx/frame.h>
 #include <wx/splitter.h>
@@ -23,6 +24,7 @@
 #include "platform/win/CommandTable.h"
 #include "platform/win/Drag.h"
 #include "platform/win/Drives.h"
+#include "platform/win/KeyRepeat.h"
 #include "platform/win/UiWait.h"
 #include "platform/win/WinApp.h"
 #include "playback/RecordingFile.h"
@@ -107,6 +109,20 @@ const CCommandTable<CMainFrame>& CMainFrame::Commands() {
              ui.SetCheck(f.IsFullScreen());
          },
          true},
+        {ID_POPUP, u"&Play"},
+        {ID_PLAY_NEXT, u"Next", u"Ctrl+Right", [](F& f) { f.GoNext(); },
+         [](F& f, CCmdUI& ui) { ui.Enable(f.CanGoNext()); }},
+        {ID_PLAY_PREVIOUS, u"Previous", u"Ctrl+Left", [](F& f) { f.GoPrevious(); },
+         [](F& f, CCmdUI& ui) { ui.Enable(f.CanGoPrevious()); }},
+        {ID_SEPARATOR, u""},
+        {ID_PLAY_REPEAT_OFF, u"Repeat Off", u"", [](F& f) { f.SetRepeat(RepeatMode::Off); },
+         [](F& f, CCmdUI& ui) { ui.SetCheck(f.m_prefs.repeat == RepeatMode::Off); }, true},
+        {ID_PLAY_REPEAT_ONE, u"Repeat One", u"", [](F& f) { f.SetRepeat(RepeatMode::One); },
+         [](F& f, CCmdUI& ui) { ui.SetCheck(f.m_prefs.repeat == RepeatMode::One); }, true},
+        {ID_PLAY_REPEAT_ALL, u"Repeat All", u"", [](F& f) { f.SetRepeat(RepeatMode::All); },
+         [](F& f, CCmdUI& ui) { ui.SetCheck(f.m_prefs.repeat == RepeatMode::All); }, true},
+        {ID_PLAY_SHUFFLE, u"Shuffle", u"", [](F& f) { f.SetShuffle(!f.m_prefs.bShuffle); },
+         [](F& f, CCmdUI& ui) { ui.SetCheck(f.m_prefs.bShuffle); }, true},
         {ID_POPUP, u"&Tools"},
         {ID_TOOLS_EXPORT, u"Export", u"", [](F& f) { korvocmd::Export(f.GetKorvoDoc(), &f); }},
         {ID_TOOLS_IMPORT, u"Import", u"", [](F& f) { korvocmd::Import(f.GetKorvoDoc(), &f); }},
@@ -147,6 +163,17 @@ const CCommandTable<CMainFrame>& CMainFrame::Commands() {
 }
 
 std::vector<CMenuPopupDef> CMainFrame::MenuBar() { return Commands().MenuBar(); }
+
+UINT CMainFrame::CtrlKeyCommand(int keyCode) {
+    for (const auto& row : Commands().Rows()) {
+        if (!row.pszAccel || !*row.pszAccel) continue;
+        wxAcceleratorEntry accel;
+        if (accel.FromString(wxString::FromUTF8(CString(row.pszAccel).ToUtf8())) &&
+            accel.GetFlags() == wxACCEL_CTRL && accel.GetKeyCode() == keyCode)
+            return row.nID;
+    }
+    return 0;
+}
 
 CKorvoDoc* CMainFrame::GetKorvoDoc() const { return dynamic_cast<CKorvoDoc*>(GetActiveDocument()); }
 
@@ -194,6 +221,17 @@ int CMainFrame::OnCreate(CCreateContext* pContext) {
         };
     }
     StartDriveMonitor(m_hWnd);
+    // The panes' own keys come before the menu's: a list takes Ctrl+Left for itself. The
+    // menu's Ctrl keys are the frame's first.
+    if (wxFrame* pWx = GetFrameWx()) {
+        HWND hWnd = m_hWnd;
+        pWx->Bind(wxEVT_CHAR_HOOK, [hWnd](wxKeyEvent& e) {
+            auto* p = dynamic_cast<CMainFrame*>(CWnd::FromHandle(hWnd));
+            const UINT nID = p && e.GetModifiers() == wxMOD_CONTROL ? CtrlKeyCommand(e.GetKeyCode()) : 0;
+            if (!nID || IsKeyRepeat(e)) return e.Skip(nID == 0);
+            p->OnCmdMsg(nID);
+        });
+    }
     m_pDesktop = std::make_unique<CDesktopLink>(*this);
     return 0;
 }
@@ -505,6 +543,7 @@ void CMainFrame::StopPlayback(BOOL bAtEnd) {
         PlayNextCdTrack();
         return;
     }
+    if (bAtEnd && PlayOnAtEnd()) return;
     SetFullScreen(false);
     m_resume.BeforeStop(m_player, bAtEnd);
     m_bCdPlaylist = FALSE;

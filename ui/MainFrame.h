@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "app/PlayQueue.h"
 #include "app/PlayerPrefs.h"
 #include "platform/core/Array.h"
 #include "platform/win/CommandTable.h"
@@ -30,6 +31,8 @@ public:
     static const CCommandTable<CMainFrame>& Commands();
     /// The menu bar built from the command table.
     static std::vector<CMenuPopupDef> MenuBar();
+    /// The menu command whose accelerator is Ctrl and this key, 0 for none.
+    static UINT CtrlKeyCommand(int keyCode);
     CKorvoDoc* GetKorvoDoc() const;
     /// The command table first, then the frame's usual routing.
     BOOL OnCmdMsg(UINT nID) override;
@@ -88,6 +91,21 @@ public:
     /// Records the kept volume, repeat and shuffle for the next start.
     void SavePlayerPrefs();
     CPlayerPrefs m_prefs;
+
+    // ---- playing on in the list an item came from
+    enum class ItemStart { Refused, Disc, File };
+    /// Starts a list's item as a choice of its row does (a CD track, a DVD of a folder
+    /// listing, a file or URL); a playlist file is refused with a box.
+    ItemStart StartItem(const CMediaItem& item, BOOL bEnter, bool bFolder);
+    /// A list played its row: where an end, Next and Previous go from now on.
+    void SetPlayQueue(const CMediaArray& rows, int nRow, bool bFolder);
+    /// Next and Previous: the CD playlist's tracks, a DVD's chapters, else the list's rows.
+    bool CanGoNext() const;
+    bool CanGoPrevious() const;
+    void GoNext();
+    void GoPrevious();
+    void SetRepeat(RepeatMode repeat);
+    void SetShuffle(bool bOn);
     /// The title shown for a path when no media name is set ("KORVO:  name").
     static CString TitleForPath(const CString& path, const CString& format, const CString& bare);
 
@@ -173,6 +191,14 @@ private:
     std::unique_ptr<class CUiWaitScope> m_pOpeningWait;
     /// An opening that failed or was given up: the list comes back, title and status say so.
     void OpeningFailed();
+
+    /// An item ended: the next row of its list starts; false when the list is over.
+    bool PlayOnAtEnd();
+    /// Whether what played last came from the queue (and no disc plays).
+    bool QueueApplies() const;
+    bool PlayQueueRow(int nRow);
+    CPlayQueue m_queue;
+    bool m_bQueueFolder = false;
 
     bool m_bFullScreen = false;
     // "Buffering N%" stands in the status line while playback waits; the line it replaced

@@ -12,7 +12,10 @@
 #include "MediaFixture.h"
 #include "RealInput.h"
 #include "app/PlayerPrefs.h"
+#include "ui/CommandIds.h"
 #include "ui/ControlsBar.h"
+
+#include <X11/keysym.h>
 
 #ifdef KORVO_TEST_MEDIA
 namespace {
@@ -45,6 +48,13 @@ protected:
         return Frame()->m_player.GetState() == PS_RUNNING && Frame()->m_strPlayingName == CString(name);
     }
     void WheelUp() { realinput::Click(realinput::Centre(listView->GetListCtrl()), 4); }
+    CKorvoListView* List() const { return dynamic_cast<CKorvoListView*>(CWnd::FromHandle(app->m_hwndListView)); }
+    bool Selected(int nRow) const {
+        CKorvoListView* p = List();
+        return p && p->GetSelectedCount() == 1 && p->GetFirstSelected() == nRow;
+    }
+    // the item plays and its row is the list's one selection
+    bool PlaysRow(const char* name, int nRow) const { return Plays(name) && Selected(nRow); }
 
     std::string m_strPrefs;
 };
@@ -64,6 +74,47 @@ protected:
 };
 
 }  // namespace
+
+TEST_F(PlayOn, AnEndStartsTheNextRowSelectedAndTheLastStops) {
+    listView->PlayRow(0, FALSE);
+    ASSERT_TRUE(PumpUntil([&] { return Plays("A One"); }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return PlaysRow("B Two", 1); }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return PlaysRow("C Three", 2); }, 10000));
+    // Repeat is off: the last row's end is a stop
+    ASSERT_TRUE(PumpUntil([&] { return Frame()->m_player.GetState() == PS_CLOSED; }, 10000));
+    PumpFor(500);
+    EXPECT_EQ(Frame()->m_player.GetState(), PS_CLOSED);
+    EXPECT_FALSE(Frame()->CanGoNext());
+}
+
+TEST_F(PlayOn, NextAndPreviousKeysAndRepeatFromThePlayMenu) {
+    listView->PlayRow(0, FALSE);
+    ASSERT_TRUE(PumpUntil([&] { return Plays("A One"); }, 10000));
+    Frame()->FocusRightPane();
+    realinput::Key(XK_Right, wxMOD_CONTROL);
+    ASSERT_TRUE(PumpUntil([&] { return PlaysRow("B Two", 1); }, 5000));
+    realinput::Key(XK_Left, wxMOD_CONTROL);
+    ASSERT_TRUE(PumpUntil([&] { return PlaysRow("A One", 0); }, 5000));
+    // nothing before the first row while Repeat is off
+    EXPECT_FALSE(Frame()->CanGoPrevious());
+    Frame()->OnCmdMsg(ID_PLAY_REPEAT_ALL);
+    EXPECT_TRUE(Frame()->CanGoPrevious());
+    realinput::Key(XK_Left, wxMOD_CONTROL);
+    ASSERT_TRUE(PumpUntil([&] { return PlaysRow("C Three", 2); }, 5000));
+    // Repeat One plays the row again at its end; Next still moves on
+    Frame()->OnCmdMsg(ID_PLAY_REPEAT_ONE);
+    EXPECT_NE(PrefsFile().find("repeat=1\n"), std::string::npos) << PrefsFile();
+    PumpFor(4000);
+    EXPECT_TRUE(PlaysRow("C Three", 2));
+    realinput::Key(XK_Right, wxMOD_CONTROL);
+    EXPECT_FALSE(PumpUntil([&] { return Frame()->m_strPlayingName != u"C Three"; }, 1000))
+        << "Next after the last row with Repeat One";
+    Frame()->OnCmdMsg(ID_PLAY_REPEAT_ALL);
+    realinput::Key(XK_Right, wxMOD_CONTROL);
+    ASSERT_TRUE(PumpUntil([&] { return PlaysRow("A One", 0); }, 5000))
+        << Frame()->m_strPlayingName.ToUtf8() << " state " << Frame()->m_player.GetState() << " selected "
+        << List()->GetFirstSelected() << " opening " << Frame()->m_player.IsOpening();
+}
 
 TEST_F(PlayOnKept, TheVolumeSetCarriesIntoTheNextItemAndTheNextRun) {
     listView->PlayRow(0, FALSE);

@@ -168,8 +168,8 @@ UINT CMainFrame::CtrlKeyCommand(int keyCode) {
     for (const auto& row : Commands().Rows()) {
         if (!row.pszAccel || !*row.pszAccel) continue;
         wxAcceleratorEntry accel;
-        if (accel.FromString(wxString::FromUTF8(CString(row.pszAccel).ToUtf8())) &&
-            accel.GetFlags() == wxACCEL_CTRL && accel.GetKeyCode() == keyCode)
+        if (accel.FromString(wxString::FromUTF8(CString(row.pszAccel).ToUtf8())) && accel.GetFlags() == wxACCEL_CTRL &&
+            accel.GetKeyCode() == keyCode)
             return row.nID;
     }
     return 0;

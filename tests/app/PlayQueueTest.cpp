@@ -30,9 +30,9 @@ TEST(PlayQueue, WhereAnEndNextAndPreviousGo) {
         bool atEnd;
         int next, previous;
     } cases[] = {
-        {0, RepeatMode::Off, true, 3, -1},  {3, RepeatMode::Off, true, 4, 0},  {4, RepeatMode::Off, true, -1, 3},
-        {4, RepeatMode::All, true, 0, 3},   {0, RepeatMode::All, false, 3, 4}, {3, RepeatMode::One, true, 3, 0},
-        {3, RepeatMode::One, false, 4, 0},  {4, RepeatMode::One, false, -1, 3},
+        {0, RepeatMode::Off, true, 3, -1}, {3, RepeatMode::Off, true, 4, 0},   {4, RepeatMode::Off, true, -1, 3},
+        {4, RepeatMode::All, true, 0, 3},  {0, RepeatMode::All, false, 3, 4},  {3, RepeatMode::One, true, 3, 0},
+        {3, RepeatMode::One, false, 4, 0}, {4, RepeatMode::One, false, -1, 3},
     };
     for (const Case& c : cases) {
         CPlayQueue q;

@@ -25,8 +25,9 @@ namespace fs = std::filesystem;
 class PlayOn : public MediaShellFixture {
 protected:
     PlayOn()
-        : MediaShellFixture("Songs",
-                            {{MT_AUDF, "A One", "a.mp3"}, {MT_AUDF, "B Two", "titled.mp3"}, {MT_AUDF, "C Three", "a.opus"}}) {}
+        : MediaShellFixture(
+              "Songs",
+              {{MT_AUDF, "A One", "a.mp3"}, {MT_AUDF, "B Two", "titled.mp3"}, {MT_AUDF, "C Three", "a.opus"}}) {}
     void FillContents(CKorvoDoc& doc) override {
         MediaShellFixture::FillContents(doc);
         // the last run's file, in the configuration folder the program is about to get

@@ -36,7 +36,8 @@ std::vector<HelpSection> SharedSections(bool bWindowed) {
               "\"xvimagesink handle-events=false\" where the X server has Xv, else \"capsfilter "
               "name=fit ! ximagesink handle-events=false\"."},
              {"audio_sink",
-              "The audio renderer, after \"queue ! audioconvert ! audioresample ! volume\". Default "
+              "The audio renderer, after \"queue ! audioconvert ! scaletempo ! audioconvert ! audioresample ! "
+              "volume\". Default "
               "autoaudiosink."},
              {"now_playing_notify",
               "0 turns off the desktop notification that shows a station's new song title "

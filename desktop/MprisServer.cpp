@@ -49,6 +49,8 @@ constexpr const char* kIntrospection = R"(<node>
     <property name="Position" type="x" access="read"/>
     <property name="MinimumRate" type="d" access="read"/>
     <property name="MaximumRate" type="d" access="read"/>
+    <property name="LoopStatus" type="s" access="readwrite"/>
+    <property name="Shuffle" type="b" access="readwrite"/>
     <property name="CanGoNext" type="b" access="read"/>
     <property name="CanGoPrevious" type="b" access="read"/>
     <property name="CanPlay" type="b" access="read"/>
@@ -57,6 +59,9 @@ constexpr const char* kIntrospection = R"(<node>
     <property name="CanControl" type="b" access="read"/>
   </interface>
 </node>)";
+
+// The interface's names of MprisState::Loop, in its order.
+constexpr const char* kLoopNames[] = {"None", "Track", "Playlist"};
 
 const char* StatusText(MprisState::Status s) {
     switch (s) {
@@ -108,11 +113,16 @@ GVariant* RootProperty(const char* name) {
 GVariant* PlayerProperty(const char* name, const MprisState& s) {
     const std::string n = name;
     if (n == "PlaybackStatus") return g_variant_new_string(StatusText(s.status));
-    if (n == "Rate" || n == "MinimumRate" || n == "MaximumRate") return g_variant_new_double(1.0);
+    if (n == "Rate") return g_variant_new_double(s.rate);
+    if (n == "MinimumRate") return g_variant_new_double(s.minRate);
+    if (n == "MaximumRate") return g_variant_new_double(s.maxRate);
+    if (n == "LoopStatus") return g_variant_new_string(kLoopNames[s.loop]);
+    if (n == "Shuffle") return g_variant_new_boolean(s.shuffle);
     if (n == "Metadata") return Metadata(s);
     if (n == "Volume") return g_variant_new_double(s.volume);
     if (n == "Position") return g_variant_new_int64(s.positionUs);
-    if (n == "CanGoNext" || n == "CanGoPrevious") return g_variant_new_boolean(FALSE);
+    if (n == "CanGoNext") return g_variant_new_boolean(s.canGoNext);
+    if (n == "CanGoPrevious") return g_variant_new_boolean(s.canGoPrevious);
     if (n == "CanPlay") return g_variant_new_boolean(s.canPlay);
     if (n == "CanPause") return g_variant_new_boolean(s.status != MprisState::Stopped);
     if (n == "CanSeek") return g_variant_new_boolean(s.canSeek);
@@ -150,6 +160,10 @@ struct CMprisServer::Glue {
             t.MprisPlayPause();
         } else if (m == "Stop") {
             t.MprisStop();
+        } else if (m == "Next") {
+            t.MprisNext();
+        } else if (m == "Previous") {
+            t.MprisPrevious();
         } else if (m == "Seek" || m == "SetPosition") {
             MprisState s = t.GetMprisState();
             gint64 target = 0;
@@ -176,7 +190,6 @@ struct CMprisServer::Glue {
             }
             t.MprisOpenUri(uri);
         }
-        // Next and Previous: there is no list to move in.
         g_dbus_method_invocation_return_value(call, nullptr);
         glue->owner->Refresh();
     }
@@ -200,10 +213,30 @@ struct CMprisServer::Glue {
             glue->owner->Refresh();
             return TRUE;
         }
-        // The rate is fixed at 1.0; setting it to that is allowed.
-        if (g_strcmp0(name, "Rate") == 0 && g_variant_is_of_type(value, G_VARIANT_TYPE_DOUBLE) &&
-            g_variant_get_double(value) == 1.0)
+        IMprisTarget& t = glue->owner->m_target;
+        if (g_strcmp0(name, "Rate") == 0 && g_variant_is_of_type(value, G_VARIANT_TYPE_DOUBLE)) {
+            // outside the range the player offers, or where it cannot change, it is refused
+            const MprisState s = t.GetMprisState();
+            const double v = g_variant_get_double(value);
+            if (v == s.rate || (v >= s.minRate && v <= s.maxRate && t.MprisSetRate(v))) {
+                glue->owner->Refresh();
+                return TRUE;
+            }
+        }
+        if (g_strcmp0(name, "LoopStatus") == 0 && g_variant_is_of_type(value, G_VARIANT_TYPE_STRING)) {
+            const char* loop = g_variant_get_string(value, nullptr);
+            for (int i = 0; i < 3; ++i)
+                if (g_strcmp0(loop, kLoopNames[i]) == 0) {
+                    t.MprisSetLoop(static_cast<MprisState::Loop>(i));
+                    glue->owner->Refresh();
+                    return TRUE;
+                }
+        }
+        if (g_strcmp0(name, "Shuffle") == 0 && g_variant_is_of_type(value, G_VARIANT_TYPE_BOOLEAN)) {
+            t.MprisSetShuffle(g_variant_get_boolean(value) != FALSE);
+            glue->owner->Refresh();
             return TRUE;
+        }
         g_set_error(error, G_DBUS_ERROR, G_DBUS_ERROR_PROPERTY_READ_ONLY, "Property %s cannot be set so", name);
         return FALSE;
     }
@@ -279,6 +312,15 @@ void CMprisServer::Refresh() {
     if (all || now.volume != was.volume) add("Volume");
     if (all || now.canPlay != was.canPlay) add("CanPlay");
     if (all || now.canSeek != was.canSeek) add("CanSeek");
+    if (all || now.canGoNext != was.canGoNext) add("CanGoNext");
+    if (all || now.canGoPrevious != was.canGoPrevious) add("CanGoPrevious");
+    if (all || now.loop != was.loop) add("LoopStatus");
+    if (all || now.shuffle != was.shuffle) add("Shuffle");
+    if (all || now.rate != was.rate) add("Rate");
+    if (all || now.minRate != was.minRate || now.maxRate != was.maxRate) {
+        add("MinimumRate");
+        add("MaximumRate");
+    }
     m_glue->sent = now;
     m_glue->haveSent = true;
     if (n == 0) {

@@ -21,6 +21,14 @@ struct MprisState {
     bool canPlay = false;
     bool canSeek = false;
     std::uint64_t track = 0;  // a new number for every start
+    bool canGoNext = false;
+    bool canGoPrevious = false;
+    enum Loop { LoopNone, LoopTrack, LoopPlaylist };
+    Loop loop = LoopNone;
+    bool shuffle = false;
+    double rate = 1.0;
+    double minRate = 1.0;  // both 1 while the speed cannot change
+    double maxRate = 1.0;
 };
 
 /// The program's side: answers and commands, called on the user-interface thread.
@@ -34,6 +42,12 @@ public:
     virtual void MprisStop() = 0;
     virtual void MprisSetVolume(double volume) = 0;
     virtual void MprisSetPosition(std::int64_t positionUs) = 0;
+    virtual void MprisNext() = 0;
+    virtual void MprisPrevious() = 0;
+    virtual void MprisSetLoop(MprisState::Loop loop) = 0;
+    virtual void MprisSetShuffle(bool bOn) = 0;
+    /// A speed inside the state's minRate ... maxRate; false when it could not be set.
+    virtual bool MprisSetRate(double rate) = 0;
     /// A file:// or network URI to play now (after the call has been answered).
     virtual void MprisOpenUri(const std::string& uri) = 0;
     virtual void MprisRaise() = 0;

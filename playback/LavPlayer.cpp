@@ -605,6 +605,7 @@ BOOL CLavPlayer::CleanPlayback() {
     m_nState = PS_CLOSED;
     m_rtDuration = 0;
     m_nVolume = GetStartVolume();
+    m_dRate = 1.0;
     m_strStreamTitle.Empty();
     m_strRecordExt.Empty();
     return bResult;
@@ -641,6 +642,20 @@ BOOL CLavPlayer::SetVolume(int nPercent, BOOL bKeep) {
     m_nVolume = nPercent;
     if (bKeep) m_nStartVolume = nPercent;
     return TRUE;
+}
+
+BOOL CLavPlayer::SetRate(double dRate) {
+    if (!CanChangeRate()) return FALSE;
+    dRate = std::clamp(dRate, kMinRate, kMaxRate);
+    if (FAILED(m_pSeeking->SetRate(dRate))) return FALSE;
+    m_dRate = dRate;
+    return TRUE;
+}
+
+BOOL CLavPlayer::StepRate(int nDelta) {
+    // on the scale's steps, whatever speed a caller set between them
+    const double steps = std::round((m_dRate - kMinRate) / kRateStep) + nDelta;
+    return SetRate(kMinRate + steps * kRateStep);
 }
 
 void CLavPlayer::KeepVolume(BOOL bKeep, int nPercent) {

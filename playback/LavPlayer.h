@@ -63,6 +63,17 @@ public:
     BOOL SeekTo(BOOL bDragging, int nPermille, int& nSeconds);
     BOOL SeekStep(int nPermille, int& nSeconds);
     BOOL GetProgress(int& nPermille, int& nSeconds);
+    /// Whether the speed can change: a file or CD track with a duration (not a live stream,
+    /// not a DVD).
+    BOOL CanChangeRate() const { return m_nState != PS_CLOSED && !m_bDvdGraph && m_rtDuration > 0 && m_pSeeking; }
+    /// The playback speed, 1 for normal; back to 1 with every new item.
+    double GetRate() const { return m_dRate; }
+    /// The speed, limited to kMinRate ... kMaxRate, the sound keeping its pitch; FALSE when it
+    /// cannot change (the speed stays).
+    BOOL SetRate(double dRate);
+    /// One step faster (+1) or slower (-1) on the menu's scale.
+    BOOL StepRate(int nDelta);
+    static constexpr double kMinRate = 0.5, kMaxRate = 2.0, kRateStep = 0.25;
     /// Position and duration in seconds of a graph that has a duration (not a DVD).
     BOOL GetPositionSeconds(double& dPosition, double& dDuration);
     /// Jumps to a position in seconds inside the duration, keeping the run state.
@@ -272,6 +283,7 @@ private:
     /// An error while playing: a network stream has lost its connection and ends (told with
     /// the cause, a recording says why it stopped); a file's error is told once and it plays on.
     void OnGraphError(CPlayerFrame* pFrame);
+    double m_dRate = 1.0;
     BOOL m_bKeepVolume = FALSE;
     int m_nStartVolume = 50;
     CString m_strFailure;  // the last failure's box text with its cause

@@ -14,6 +14,7 @@
 #include "platform/core/Message.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Settings.h"
+#include "ui/CommandIds.h"
 #include "ui/KorvoListView.h"
 #include "ui/MainFrame.h"
 
@@ -96,6 +97,17 @@ MprisState CDesktopLink::GetMprisState() {
     }
     m_bWasClosed = closed;
     s.track = m_nTrack;
+    s.canGoNext = m_frame.CanGoNext();
+    s.canGoPrevious = m_frame.CanGoPrevious();
+    s.loop = m_frame.m_prefs.repeat == RepeatMode::One   ? MprisState::LoopTrack
+             : m_frame.m_prefs.repeat == RepeatMode::All ? MprisState::LoopPlaylist
+                                                         : MprisState::LoopNone;
+    s.shuffle = m_frame.m_prefs.bShuffle;
+    s.rate = player.GetRate();
+    if (player.CanChangeRate()) {
+        s.minRate = CLavPlayer::kMinRate;
+        s.maxRate = CLavPlayer::kMaxRate;
+    }
     s.volume = player.IsMuted() ? 0.0 : player.GetVolume() / 100.0;
     if (closed) {
         CKorvoListView* pList = ListPane();
@@ -170,6 +182,23 @@ void CDesktopLink::MprisOpenUri(const std::string& uri) {
     // Once the bus call has been answered: opening a stream waits for the network.
     if (wxFrame* pWx = m_frame.GetFrameWx()) pWx->CallAfter([this, uri] { m_frame.PlayUri(uri); });
 }
+
+// Through the frame's commands, as the Play menu and its keys go.
+void CDesktopLink::MprisNext() { m_frame.OnCmdMsg(ID_PLAY_NEXT); }
+
+void CDesktopLink::MprisPrevious() { m_frame.OnCmdMsg(ID_PLAY_PREVIOUS); }
+
+void CDesktopLink::MprisSetLoop(MprisState::Loop loop) {
+    m_frame.OnCmdMsg(loop == MprisState::LoopTrack      ? ID_PLAY_REPEAT_ONE
+                     : loop == MprisState::LoopPlaylist ? ID_PLAY_REPEAT_ALL
+                                                        : ID_PLAY_REPEAT_OFF);
+}
+
+void CDesktopLink::MprisSetShuffle(bool bOn) {
+    if (bOn != m_frame.m_prefs.bShuffle) m_frame.OnCmdMsg(ID_PLAY_SHUFFLE);
+}
+
+bool CDesktopLink::MprisSetRate(double rate) { return m_frame.SetRate(rate); }
 
 void CDesktopLink::MprisRaise() {
     if (wxFrame* pWx = m_frame.GetFrameWx()) {

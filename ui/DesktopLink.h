@@ -33,6 +33,11 @@ public:
     void MprisSetVolume(double volume) override;
     void MprisSetPosition(std::int64_t positionUs) override;
     void MprisOpenUri(const std::string& uri) override;
+    void MprisNext() override;
+    void MprisPrevious() override;
+    void MprisSetLoop(MprisState::Loop loop) override;
+    void MprisSetShuffle(bool bOn) override;
+    bool MprisSetRate(double rate) override;
     void MprisRaise() override;
     void MprisQuit() override;
 

@@ -238,6 +238,9 @@ UINT CKorvoVideoView::PlainKeyCommand(int keyCode) {
     switch (keyCode) {
         case 'N': return ID_PLAY_NEXT;
         case 'P': return ID_PLAY_PREVIOUS;
+        case ']': return ID_PLAY_FASTER;
+        case '[': return ID_PLAY_SLOWER;
+        case '=': return ID_PLAY_NORMAL_SPEED;
         default: return 0;
     }
 }

@@ -123,6 +123,17 @@ const CCommandTable<CMainFrame>& CMainFrame::Commands() {
          [](F& f, CCmdUI& ui) { ui.SetCheck(f.m_prefs.repeat == RepeatMode::All); }, true},
         {ID_PLAY_SHUFFLE, u"Shuffle", u"", [](F& f) { f.SetShuffle(!f.m_prefs.bShuffle); },
          [](F& f, CCmdUI& ui) { ui.SetCheck(f.m_prefs.bShuffle); }, true},
+        {ID_SEPARATOR, u""},
+        {ID_PLAY_FASTER, u"Faster", u"Ctrl+]", [](F& f) { f.ChangeRate(+1); },
+         [](F& f, CCmdUI& ui) {
+             ui.Enable(f.m_player.CanChangeRate() && f.m_player.GetRate() < CLavPlayer::kMaxRate);
+         }},
+        {ID_PLAY_SLOWER, u"Slower", u"Ctrl+[", [](F& f) { f.ChangeRate(-1); },
+         [](F& f, CCmdUI& ui) {
+             ui.Enable(f.m_player.CanChangeRate() && f.m_player.GetRate() > CLavPlayer::kMinRate);
+         }},
+        {ID_PLAY_NORMAL_SPEED, u"Normal Speed", u"Ctrl+=", [](F& f) { f.ChangeRate(0); },
+         [](F& f, CCmdUI& ui) { ui.Enable(f.m_player.CanChangeRate() && f.m_player.GetRate() != 1.0); }},
         {ID_POPUP, u"&Tools"},
         {ID_TOOLS_EXPORT, u"Export", u"", [](F& f) { korvocmd::Export(f.GetKorvoDoc(), &f); }},
         {ID_TOOLS_IMPORT, u"Import", u"", [](F& f) { korvocmd::Import(f.GetKorvoDoc(), &f); }},

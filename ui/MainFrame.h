@@ -106,6 +106,10 @@ public:
     void GoPrevious();
     void SetRepeat(RepeatMode repeat);
     void SetShuffle(bool bOn);
+    /// One step faster (+1), slower (-1) or back to normal (0); the status bar shows the speed.
+    void ChangeRate(int nDelta);
+    /// A speed asked for from outside (the session bus); false when it cannot change.
+    bool SetRate(double dRate);
     /// The title shown for a path when no media name is set ("KORVO:  name").
     static CString TitleForPath(const CString& path, const CString& format, const CString& bare);
 

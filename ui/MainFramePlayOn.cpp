@@ -134,3 +134,22 @@ void CMainFrame::SetShuffle(bool bOn) {
     if (bOn) m_queue.Reshuffle();
     SavePlayerPrefs();
 }
+
+namespace {
+CString RateText(double dRate) {
+    CString text;
+    text.Format(u"Speed %gx", dRate);
+    return text;
+}
+}  // namespace
+
+void CMainFrame::ChangeRate(int nDelta) {
+    const BOOL ok = nDelta == 0 ? m_player.SetRate(1.0) : m_player.StepRate(nDelta);
+    if (ok) m_wndStatusBar.SetPaneText(0, RateText(m_player.GetRate()));
+}
+
+bool CMainFrame::SetRate(double dRate) {
+    if (!m_player.SetRate(dRate)) return false;
+    m_wndStatusBar.SetPaneText(0, RateText(m_player.GetRate()));
+    return true;
+}

@@ -229,9 +229,9 @@ public:
         CString strSink = CKorvoSettings::Instance().Get(video ? kVideoSinkKey : kAudioSinkKey);
         if (video && strSink.IsEmpty()) strSink = DefaultVideoSink();
         std::string sink = strSink.ToUtf8();
-        std::string desc =
-            video ? "queue ! videoscale ! videoconvert ! " + sink
-                  : "queue ! audioconvert ! audioresample ! volume name=" + std::string(kVolumeName) + " ! " + sink;
+        std::string desc = video ? "queue ! videoscale ! videoconvert ! " + sink
+                                 : "queue ! audioconvert ! scaletempo ! audioconvert ! audioresample ! volume name=" +
+                                       std::string(kVolumeName) + " ! " + sink;
         GErrorPtr err;
         GstElement* bin = gst_parse_bin_from_description(desc.c_str(), TRUE, Out(err));
         if (!bin) return VFW_E_CANNOT_RENDER;
@@ -438,10 +438,7 @@ public:
             target += now;
         }
         if (target < 0) target = 0;
-        gboolean ok = gst_element_seek_simple(m_pipeline.get(), GST_FORMAT_TIME,
-                                              static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
-                                              static_cast<gint64>(target) * 100);
-        return ok ? S_OK : E_FAIL;
+        return SeekAt(static_cast<gint64>(target) * 100, m_rate) ? S_OK : E_FAIL;
     }
     HRESULT GetPositions(LONGLONG* pCurrent, LONGLONG* pStop) override {
         HRESULT hr = S_OK;
@@ -449,10 +446,20 @@ public:
         if (pStop && SUCCEEDED(hr)) hr = GetStopPosition(pStop);
         return hr;
     }
-    HRESULT SetRate(double dRate) override { return dRate == 1.0 ? S_OK : E_NOTIMPL; }
+    HRESULT SetRate(double dRate) override {
+        // forward only, within what keeps speech understandable (the sound keeps its pitch)
+        if (!(dRate >= 0.25 && dRate <= 4.0)) return E_INVALIDARG;
+        if (dRate == m_rate) return S_OK;
+        if (!IsSeekable()) return E_FAIL;
+        gint64 pos = 0;
+        if (!gst_element_query_position(m_pipeline.get(), GST_FORMAT_TIME, &pos) || pos < 0) return E_FAIL;
+        if (!SeekAt(pos, dRate)) return E_FAIL;
+        m_rate = dRate;
+        return S_OK;
+    }
     HRESULT GetRate(double* pdRate) override {
         if (!pdRate) return E_POINTER;
-        *pdRate = 1.0;
+        *pdRate = m_rate;
         return S_OK;
     }
 
@@ -713,6 +720,12 @@ private:
         pEnum->Release();
     }
 
+    // A flushing seek to the position (ns) that plays on at the rate.
+    bool SeekAt(gint64 position, double rate) {
+        return gst_element_seek(m_pipeline.get(), rate, GST_FORMAT_TIME,
+                                static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
+                                GST_SEEK_TYPE_SET, position, GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE) != FALSE;
+    }
     bool IsSeekable() {
         if (IsLive()) return false;
         auto q = GstRef<GstQuery>::Adopt(gst_query_new_seeking(GST_FORMAT_TIME));
@@ -962,7 +975,8 @@ private:
     bool m_filled = false;  // the stream's buffer was full once
     int m_bufferPercent = -1;
 
-    std::mutex m_mutex;  // guards the event queue, the texts below, the notify target and the overlay
+    double m_rate = 1.0;  // the speed of the last seek (the user-interface thread's)
+    std::mutex m_mutex;   // guards the event queue, the texts below, the notify target and the overlay
     std::deque<GraphEvent> m_events;
     std::u16string m_streamTitle;
     std::u16string m_errorText;

@@ -27,6 +27,7 @@ bool CPlayerPrefs::Load(const CString& path) {
     if (ReadInRange(file, "volume", 0, 100, n)) nVolume = n;
     if (ReadInRange(file, "repeat", 0, 2, n)) repeat = static_cast<RepeatMode>(n);
     if (ReadInRange(file, "shuffle", 0, 1, n)) bShuffle = n != 0;
+    if (ReadInRange(file, "play_on", 0, 1, n)) bPlayOn = n != 0;
     return true;
 }
 
@@ -34,7 +35,7 @@ bool CPlayerPrefs::Save(const CString& path) const {
     if (path.IsEmpty()) return false;
     const std::string text = "volume=" + std::to_string(nVolume) +
                              "\nrepeat=" + std::to_string(static_cast<int>(repeat)) +
-                             "\nshuffle=" + (bShuffle ? "1" : "0") + "\n";
+                             "\nshuffle=" + (bShuffle ? "1" : "0") + "\nplay_on=" + (bPlayOn ? "1" : "0") + "\n";
     return WriteWholeFile(path, text);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // What the player keeps between runs: the volume (when the keep_volume setting is on), how a
-// list plays on (repeat, shuffle). A small key=value file of the settings file's form in the
+// list plays on (play on, repeat, shuffle). A small key=value file of the settings file's form in the
 // user's configuration folder.
 
 #include "platform/core/Types.h"
@@ -14,6 +14,9 @@ struct CPlayerPrefs {
     int nVolume = 50;
     RepeatMode repeat = RepeatMode::Off;
     bool bShuffle = false;
+    /// An item's end starts the next row of its list (Repeat One and All do too); off, an end
+    /// stops as it always did.
+    bool bPlayOn = false;
 
     /// Reads the file; what is absent or out of range keeps its default. False when unreadable.
     bool Load(const CString& path);

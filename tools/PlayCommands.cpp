@@ -128,11 +128,18 @@ std::string DvdFolderOf(std::string path) {
 
 int Play(const std::vector<std::string>& args) {
     int nSeconds = -1, nSeek = -1, nTrack = -1;
+    double dSpeed = 1.0;
     std::string target, record;
     for (std::size_t i = 0; i < args.size(); ++i) {
         if ((args[i] == "--seconds" || args[i] == "--seek" || args[i] == "--track") && i + 1 < args.size()) {
             int& slot = args[i] == "--seconds" ? nSeconds : args[i] == "--seek" ? nSeek : nTrack;
             if (!ParseInt(args[i + 1], slot)) return ToolFail("play: " + args[i] + " needs a number");
+            ++i;
+        } else if (args[i] == "--speed" && i + 1 < args.size()) {
+            char* end = nullptr;
+            dSpeed = std::strtod(args[i + 1].c_str(), &end);
+            if (args[i + 1].empty() || *end || !(dSpeed >= CLavPlayer::kMinRate && dSpeed <= CLavPlayer::kMaxRate))
+                return ToolFail("play: --speed takes 0.5 to 2");
             ++i;
         } else if (args[i] == "--record" && i + 1 < args.size() && !args[i + 1].empty()) {
             record = args[++i];
@@ -235,6 +242,15 @@ int Play(const std::vector<std::string>& args) {
             }
         };
         seekWhenPlaying();
+        if (dSpeed != 1.0 && !frame.m_bStopped) {
+            if (player.SetRate(dSpeed)) {
+                std::printf("speed=%g\n", player.GetRate());
+                std::fflush(stdout);
+            } else {
+                failure = "play: the speed of this media cannot change (a live stream or a DVD)";
+                frame.m_bStopped = true;
+            }
+        }
         if (!record.empty()) {
             CString strError;
             if (!player.CanRecord()) {

@@ -33,6 +33,7 @@ constexpr UINT ID_PLAY_SHUFFLE = 32945;
 constexpr UINT ID_PLAY_FASTER = 32946;
 constexpr UINT ID_PLAY_SLOWER = 32947;
 constexpr UINT ID_PLAY_NORMAL_SPEED = 32948;
+constexpr UINT ID_PLAY_ON = 32949;
 // The video view's context menu: subtitles off, or a track (the first kMaxSubtitleMenuTracks).
 constexpr UINT ID_SUBTITLES_OFF = 32910;
 constexpr UINT ID_SUBTITLES_TRACK_1 = 32911;

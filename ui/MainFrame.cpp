@@ -115,6 +115,8 @@ const CCommandTable<CMainFrame>& CMainFrame::Commands() {
         {ID_PLAY_PREVIOUS, u"Previous", u"Ctrl+Left", [](F& f) { f.GoPrevious(); },
          [](F& f, CCmdUI& ui) { ui.Enable(f.CanGoPrevious()); }},
         {ID_SEPARATOR, u""},
+        {ID_PLAY_ON, u"Play On", u"", [](F& f) { f.SetPlayOn(!f.m_prefs.bPlayOn); },
+         [](F& f, CCmdUI& ui) { ui.SetCheck(f.m_prefs.bPlayOn); }, true},
         {ID_PLAY_REPEAT_OFF, u"Repeat Off", u"", [](F& f) { f.SetRepeat(RepeatMode::Off); },
          [](F& f, CCmdUI& ui) { ui.SetCheck(f.m_prefs.repeat == RepeatMode::Off); }, true},
         {ID_PLAY_REPEAT_ONE, u"Repeat One", u"", [](F& f) { f.SetRepeat(RepeatMode::One); },

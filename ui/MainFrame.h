@@ -106,6 +106,7 @@ public:
     void GoPrevious();
     void SetRepeat(RepeatMode repeat);
     void SetShuffle(bool bOn);
+    void SetPlayOn(bool bOn);
     /// One step faster (+1), slower (-1) or back to normal (0); the status bar shows the speed.
     void ChangeRate(int nDelta);
     /// A speed asked for from outside (the session bus); false when it cannot change.

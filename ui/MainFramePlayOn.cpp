@@ -80,6 +80,8 @@ bool CMainFrame::PlayQueueRow(int nRow) {
 }
 
 bool CMainFrame::PlayOnAtEnd() {
+    // by default an end stops, as it always did
+    if (!m_prefs.bPlayOn && m_prefs.repeat == RepeatMode::Off) return false;
     if (!QueueApplies()) return false;
     const int nRow = m_queue.Next(m_prefs.repeat, m_prefs.bShuffle, true);
     if (nRow < 0) return false;
@@ -126,6 +128,11 @@ void CMainFrame::GoPrevious() {
 
 void CMainFrame::SetRepeat(RepeatMode repeat) {
     m_prefs.repeat = repeat;
+    SavePlayerPrefs();
+}
+
+void CMainFrame::SetPlayOn(bool bOn) {
+    m_prefs.bPlayOn = bOn;
     SavePlayerPrefs();
 }
 

@@ -76,12 +76,14 @@ TEST(PlayerPrefs, KeepsWhatIsValidAndDefaultsTheRest) {
     out.nVolume = 72;
     out.repeat = RepeatMode::All;
     out.bShuffle = true;
+    out.bPlayOn = true;
     ASSERT_TRUE(out.Save(path));
     CPlayerPrefs in;
     ASSERT_TRUE(in.Load(path));
     EXPECT_EQ(in.nVolume, 72);
     EXPECT_EQ(in.repeat, RepeatMode::All);
     EXPECT_TRUE(in.bShuffle);
+    EXPECT_TRUE(in.bPlayOn);
     // out of range, not a number, absent: the defaults stay
     std::ofstream(dir / "player.conf") << "volume=101\nrepeat=x\nshuffle=2\n";
     CPlayerPrefs bad;

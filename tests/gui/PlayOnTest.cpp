@@ -77,6 +77,8 @@ protected:
 }  // namespace
 
 TEST_F(PlayOn, AnEndStartsTheNextRowSelectedAndTheLastStops) {
+    Frame()->OnCmdMsg(ID_PLAY_ON);
+    EXPECT_NE(PrefsFile().find("play_on=1\n"), std::string::npos) << PrefsFile();
     listView->PlayRow(0, FALSE);
     ASSERT_TRUE(PumpUntil([&] { return Plays("A One"); }, 10000));
     ASSERT_TRUE(PumpUntil([&] { return PlaysRow("B Two", 1); }, 10000));
@@ -86,6 +88,13 @@ TEST_F(PlayOn, AnEndStartsTheNextRowSelectedAndTheLastStops) {
     PumpFor(500);
     EXPECT_EQ(Frame()->m_player.GetState(), PS_CLOSED);
     EXPECT_FALSE(Frame()->CanGoNext());
+    // without Play On (the default) an end is a stop
+    Frame()->OnCmdMsg(ID_PLAY_ON);
+    List()->PlayRow(1, FALSE);
+    ASSERT_TRUE(PumpUntil([&] { return Plays("B Two"); }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return Frame()->m_player.GetState() == PS_CLOSED; }, 10000));
+    PumpFor(500);
+    EXPECT_EQ(Frame()->m_player.GetState(), PS_CLOSED);
 }
 
 TEST_F(PlayOn, NextAndPreviousKeysAndRepeatFromThePlayMenu) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -57,6 +58,27 @@ TEST(ToolPlay, SeekAndTimeLimit) {
     EXPECT_EQ(run.output.rfind("video=0 audio=1 duration=2\n", 0), 0u) << run.output;
     EXPECT_NE(run.output.find("seconds=2\n"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("complete"), std::string::npos) << run.output;
+}
+
+TEST(ToolPlay, SpeedPlaysFasterWhereTheMediaAllowsIt) {
+    // two seconds at twice the speed reach the fourth second of the file
+    ToolRun run = RunTool("--speed 2 --seconds 2 " + MediaPath("long.mp3"));
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("\nspeed=2\n"), std::string::npos) << run.output;
+    const std::size_t last = run.output.rfind(" seconds=");
+    ASSERT_NE(last, std::string::npos) << run.output;
+    EXPECT_GE(std::atoi(run.output.c_str() + last + 9), 3) << run.output;
+    for (const char* bad : {"3", "0.25", "fast", ""}) {
+        run = RunTool(std::string("--speed '") + bad + "' " + MediaPath("long.mp3"));
+        EXPECT_NE(run.status, 0) << bad;
+        EXPECT_EQ(run.output, "play: --speed takes 0.5 to 2\n") << bad;
+    }
+    // a live stream has no speed but its own
+    CMediaServer server;
+    ASSERT_TRUE(server.Running());
+    run = RunTool("--speed 1.5 --seconds 5 '" + server.Url("icy/icy.mp3") + "'");
+    EXPECT_NE(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("play: the speed of this media cannot change"), std::string::npos) << run.output;
 }
 
 TEST(ToolPlay, NowPlayingLinesFollowTheStreamTitle) {

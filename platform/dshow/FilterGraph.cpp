@@ -451,9 +451,10 @@ public:
         if (!(dRate >= 0.25 && dRate <= 4.0)) return E_INVALIDARG;
         if (dRate == m_rate) return S_OK;
         if (!IsSeekable()) return E_FAIL;
+        // right after a seek the pipeline knows no position until its data arrive: that seek's
         gint64 pos = 0;
-        if (!gst_element_query_position(m_pipeline.get(), GST_FORMAT_TIME, &pos) || pos < 0) return E_FAIL;
-        if (!SeekAt(pos, dRate)) return E_FAIL;
+        if (!gst_element_query_position(m_pipeline.get(), GST_FORMAT_TIME, &pos) || pos < 0) pos = m_lastSeek;
+        if (pos < 0 || !SeekAt(pos, dRate)) return E_FAIL;
         m_rate = dRate;
         return S_OK;
     }
@@ -722,6 +723,7 @@ private:
 
     // A flushing seek to the position (ns) that plays on at the rate.
     bool SeekAt(gint64 position, double rate) {
+        m_lastSeek = position;
         return gst_element_seek(m_pipeline.get(), rate, GST_FORMAT_TIME,
                                 static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
                                 GST_SEEK_TYPE_SET, position, GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE) != FALSE;
@@ -975,8 +977,9 @@ private:
     bool m_filled = false;  // the stream's buffer was full once
     int m_bufferPercent = -1;
 
-    double m_rate = 1.0;  // the speed of the last seek (the user-interface thread's)
-    std::mutex m_mutex;   // guards the event queue, the texts below, the notify target and the overlay
+    double m_rate = 1.0;     // the speed of the last seek (the user-interface thread's)
+    gint64 m_lastSeek = -1;  // where it went (ns)
+    std::mutex m_mutex;      // guards the event queue, the texts below, the notify target and the overlay
     std::deque<GraphEvent> m_events;
     std::u16string m_streamTitle;
     std::u16string m_errorText;

@@ -178,8 +178,10 @@ const CCommandTable<CMainFrame>& CMainFrame::Commands() {
 std::vector<CMenuPopupDef> CMainFrame::MenuBar() { return Commands().MenuBar(); }
 
 UINT CMainFrame::CtrlKeyCommand(int keyCode) {
+    // the Play menu's: the other menus' keys are left to the menu bar (Ctrl+O opens a dialog
+    // that keeps the key's release from the frame)
     for (const auto& row : Commands().Rows()) {
-        if (!row.pszAccel || !*row.pszAccel) continue;
+        if (row.nID < ID_PLAY_NEXT || row.nID > ID_PLAY_ON || !row.pszAccel || !*row.pszAccel) continue;
         wxAcceleratorEntry accel;
         if (accel.FromString(wxString::FromUTF8(CString(row.pszAccel).ToUtf8())) && accel.GetFlags() == wxACCEL_CTRL &&
             accel.GetKeyCode() == keyCode)

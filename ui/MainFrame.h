@@ -31,7 +31,7 @@ public:
     static const CCommandTable<CMainFrame>& Commands();
     /// The menu bar built from the command table.
     static std::vector<CMenuPopupDef> MenuBar();
-    /// The menu command whose accelerator is Ctrl and this key, 0 for none.
+    /// The Play menu's command whose accelerator is Ctrl and this key, 0 for none.
     static UINT CtrlKeyCommand(int keyCode);
     CKorvoDoc* GetKorvoDoc() const;
     /// The command table first, then the frame's usual routing.

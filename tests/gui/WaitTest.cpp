@@ -16,6 +16,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -72,6 +73,16 @@ std::string WaitWindowText() {
     for (wxWindow* child : w->GetChildren())
         if (auto* label = dynamic_cast<wxStaticText*>(child)) return label->GetLabel().utf8_string();
     return {};
+}
+
+// Runs the step once the wait window shows: it comes after a delay, later on a loaded machine.
+// Looks again every 100 ms while the wait goes on; a wait that ended first leaves it not run.
+void WhenWaitWindowShows(const std::function<bool()>& waiting, const std::function<void(wxWindow*)>& step) {
+    wxWindow* w = wxWindow::FindWindowByName(kWaitWindowName);
+    if (w && w->IsShownOnScreen())
+        step(w);
+    else if (waiting())
+        realinput::After(100, [waiting, step] { WhenWaitWindowShows(waiting, step); });
 }
 }  // namespace
 
@@ -140,13 +151,19 @@ TEST_F(ShellFixture, DownloadWaitsKeepTheWindowAliveAndEscGivesUp) {
         CMessageBoxRecorder boxes;
         int ticksBeforeEsc = -1;
         std::string waitText;
-        realinput::After(1000, [&] {
-            ticksBeforeEsc = ticks;
-            waitText = WaitWindowText();
-            realinput::Key(XK_Escape);
+        // held by the looks again too, which may come after the row
+        auto returned = std::make_shared<bool>(false);
+        realinput::After(1000, [&, returned] {
+            WhenWaitWindowShows([returned] { return !*returned; },
+                                [&](wxWindow*) {
+                                    ticksBeforeEsc = ticks;
+                                    waitText = WaitWindowText();
+                                    realinput::Key(XK_Escape);
+                                });
         });
         const auto start = std::chrono::steady_clock::now();
         row.run();
+        *returned = true;
         const auto waited = std::chrono::steady_clock::now() - start;
         timer.Stop();
         EXPECT_GE(ticksBeforeEsc, 10) << "the timer did not run during the wait";
@@ -207,14 +224,16 @@ TEST_F(ShellFixture, OpeningAStreamKeepsTheWindowAliveAndEscGivesUp) {
         Frame()->PostMessage(UM_PLAY_FILE);
     });
     std::chrono::steady_clock::time_point cancelAt;
-    realinput::After(1300, [&] {
-        paintsSeen = paints;
-        waitText = WaitWindowText();
-        cancelAt = std::chrono::steady_clock::now();
-        realinput::Key(XK_Escape);
-    });
     // The window's own loop runs the wait: PlayFile returns at once, the opening goes on.
     auto opening = [&] { return Frame()->m_player.IsOpening(); };
+    realinput::After(1300, [&] {
+        WhenWaitWindowShows(opening, [&](wxWindow*) {
+            paintsSeen = paints;
+            waitText = WaitWindowText();
+            cancelAt = std::chrono::steady_clock::now();
+            realinput::Key(XK_Escape);
+        });
+    });
     const auto called = std::chrono::steady_clock::now();
     ASSERT_TRUE(Frame()->PlayFile(url));
     EXPECT_LT(std::chrono::steady_clock::now() - called, std::chrono::milliseconds(300)) << "PlayFile waited";
@@ -234,18 +253,14 @@ TEST_F(ShellFixture, OpeningAStreamKeepsTheWindowAliveAndEscGivesUp) {
 
     // the wait window's Cancel, clicked
     cancelAt = {};
-    // The wait window comes after a delay, later on a loaded machine: look again until it is there.
-    std::function<void()> clickCancel = [&] {
-        wxWindow* w = wxWindow::FindWindowByName(kWaitWindowName);
-        wxWindow* button = w && w->IsShownOnScreen() ? w->FindWindow(wxID_CANCEL) : nullptr;
-        if (!button) {
-            if (opening()) realinput::After(100, clickCancel);
-            return;
-        }
-        cancelAt = std::chrono::steady_clock::now();
-        realinput::Click(realinput::Centre(button));
-    };
-    realinput::After(1300, clickCancel);
+    realinput::After(1300, [&] {
+        WhenWaitWindowShows(opening, [&](wxWindow* w) {
+            wxWindow* button = w->FindWindow(wxID_CANCEL);
+            ASSERT_NE(button, nullptr);
+            cancelAt = std::chrono::steady_clock::now();
+            realinput::Click(realinput::Centre(button));
+        });
+    });
     ASSERT_TRUE(Frame()->PlayFile(url));
     ASSERT_TRUE(PumpUntil([&] { return !opening(); }, 10000));
     ended = std::chrono::steady_clock::now();

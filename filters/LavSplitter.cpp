@@ -195,13 +195,11 @@ public:
         const std::string path = Utf8OfOle(pszFileName);
         if (path.empty()) return E_INVALIDARG;
         if (!LooksLikeSubtitleFile(path)) return VFW_E_UNKNOWN_FILE_TYPE;
-        GstElement* src = gst_element_factory_make("filesrc", nullptr);
-        GstElement* parse = gst_element_factory_make("subparse", nullptr);
-        if (!src || !parse) {
-            if (src) gst_object_unref(src);
-            if (parse) gst_object_unref(parse);
-            return VFW_E_UNKNOWN_FILE_TYPE;
-        }
+        auto srcRef = GstRef<GstElement>::Sink(gst_element_factory_make("filesrc", nullptr));
+        auto parseRef = GstRef<GstElement>::Sink(gst_element_factory_make("subparse", nullptr));
+        if (!srcRef || !parseRef) return VFW_E_UNKNOWN_FILE_TYPE;
+        GstElement* src = srcRef.get();  // the bin keeps them alive from here on
+        GstElement* parse = parseRef.get();
         g_object_set(src, "location", path.c_str(), nullptr);
         gst_bin_add_many(GST_BIN(m_bin.get()), src, parse, nullptr);
         gst_element_link(src, parse);
@@ -844,14 +842,14 @@ private:
         if (!m_loaded || !m_held || m_resumed) return;
         m_resumed = true;
         ReleaseHeldStreams();
-        GstElement* parent = GST_ELEMENT(gst_element_get_parent(m_bin.get()));
+        auto parent = GstRef<GstElement>::Adopt(GST_ELEMENT(gst_element_get_parent(m_bin.get())));
         gst_element_set_locked_state(m_bin.get(), FALSE);
         if (!parent) return;
-        if (auto clock = GstRef<GstClock>::Adopt(gst_element_get_clock(parent)))
+        if (auto clock = GstRef<GstClock>::Adopt(gst_element_get_clock(parent.get())))
             gst_element_set_clock(m_bin.get(), clock.get());
-        gst_element_set_base_time(m_bin.get(), gst_element_get_base_time(parent));
-        gst_element_set_start_time(m_bin.get(), gst_element_get_start_time(parent));
-        gst_object_unref(parent);
+        gst_element_set_base_time(m_bin.get(), gst_element_get_base_time(parent.get()));
+        gst_element_set_start_time(m_bin.get(), gst_element_get_start_time(parent.get()));
+        parent.reset();
         gst_element_sync_state_with_parent(m_bin.get());
     }
 

@@ -240,7 +240,7 @@ public:
         std::string why;
         if (!OpensOutput(bin, why)) {
             DebugLog("%s output not opened (%s): %s", video ? "video" : "audio", sink.c_str(), why.c_str());
-            gst_object_unref(gst_object_ref_sink(bin));
+            GstRef<GstElement>::Sink(bin).reset();
             const std::string nothing =
                 video ? "queue ! fakesink sync=true"
                       : "queue ! audioconvert ! audioresample ! volume name=" + std::string(kVolumeName) +
@@ -640,17 +640,13 @@ private:
 
     /// The picture's size in its own pixels: what the renderer receives, else what it was told.
     bool PictureSize(gint& w, gint& h) {
-        GstCaps* caps = nullptr;
-        if (GstPad* pad = gst_element_get_static_pad(m_videoRenderer, "sink")) {
-            caps = gst_pad_get_current_caps(pad);
-            gst_object_unref(pad);
-        }
-        if (!caps && !m_videoCaps.empty()) caps = gst_caps_from_string(m_videoCaps.c_str());
+        GstRef<GstCaps> caps;
+        if (auto pad = GstRef<GstPad>::Adopt(gst_element_get_static_pad(m_videoRenderer, "sink")))
+            caps = GstRef<GstCaps>::Adopt(gst_pad_get_current_caps(pad.get()));
+        if (!caps && !m_videoCaps.empty()) caps = GstRef<GstCaps>::Adopt(gst_caps_from_string(m_videoCaps.c_str()));
         if (!caps) return false;
-        bool ok = gst_caps_get_size(caps) > 0 && gst_structure_get_int(gst_caps_get_structure(caps, 0), "width", &w) &&
-                  gst_structure_get_int(gst_caps_get_structure(caps, 0), "height", &h) && w > 0 && h > 0;
-        gst_caps_unref(caps);
-        return ok;
+        const GstStructure* s = gst_caps_get_size(caps.get()) > 0 ? gst_caps_get_structure(caps.get(), 0) : nullptr;
+        return s && gst_structure_get_int(s, "width", &w) && gst_structure_get_int(s, "height", &h) && w > 0 && h > 0;
     }
 
     // Video-window properties exist only while the graph renders video.

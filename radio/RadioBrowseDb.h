@@ -2,6 +2,7 @@
 // The radio-station directory: the stations scanned from the service's XML list, the country,
 // language, tag and state indexes derived from them, the station database file and the search.
 
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -176,3 +177,35 @@ private:
     INT_PTR m_nTagLookupSize = -1;
     INT_PTR m_nStateLookupSize = -1;
 };
+
+namespace radio_browse_detail {
+// The whole name compared with one stored name of the same length.
+template <size_t N>
+bool Is(std::string_view n, const char (&name)[N]) {
+    return std::memcmp(n.data(), name, N - 1) == 0;
+}
+}  // namespace radio_browse_detail
+
+// Inline: the station scanner asks for every attribute name it meets.
+inline int CRadioBrowseDb::FindStationAttribute(std::string_view n) {
+    using radio_browse_detail::Is;
+    // Compared as in the table of CStation; the length picks the candidates.
+    switch (n.size()) {
+        case 3: return Is(n, "url") ? attrUrl : attrNone;
+        case 4:
+            if (Is(n, "name")) return attrName;
+            return Is(n, "tags") ? attrTags : attrNone;
+        case 5:
+            if (Is(n, "state")) return attrState;
+            return Is(n, "votes") ? attrVotes : attrNone;
+        case 7: return Is(n, "country") ? attrCountry : attrNone;
+        case 8: return Is(n, "language") ? attrLanguage : attrNone;
+        case 10: return Is(n, "clickcount") ? attrClickCount : attrNone;
+        case 11:
+            if (Is(n, "countrycode")) return attrCountryCode;
+            return Is(n, "lastcheckok") ? attrLastCheckOk : attrNone;
+        case 12: return Is(n, "url_resolved") ? attrUrlResolved : attrNone;
+        case 13: return Is(n, "languagecodes") ? attrLanguageCodes : attrNone;
+        default: return attrNone;
+    }
+}

@@ -1,7 +1,6 @@
 #include "radio/StationScanner.h"
 
 #include <cstdint>
-#include <cstring>
 #include <string_view>
 
 #if defined(__SSE2__)
@@ -57,40 +56,6 @@ uint64_t PrefixXor(uint64_t x) {
     return x;
 }
 }  // namespace
-
-namespace {
-// The whole name compared with one stored name of the same length.
-template <size_t N>
-bool Is(std::string_view n, const char (&name)[N]) {
-    return std::memcmp(n.data(), name, N - 1) == 0;
-}
-
-// Which stored attribute a name is; here, beside the scanner, so that its calls are inlined.
-inline int AttributeOf(std::string_view n) {
-    using Db = CRadioBrowseDb;
-    // Compared as in the table of CStation; the length picks the candidates.
-    switch (n.size()) {
-        case 3: return Is(n, "url") ? Db::attrUrl : Db::attrNone;
-        case 4:
-            if (Is(n, "name")) return Db::attrName;
-            return Is(n, "tags") ? Db::attrTags : Db::attrNone;
-        case 5:
-            if (Is(n, "state")) return Db::attrState;
-            return Is(n, "votes") ? Db::attrVotes : Db::attrNone;
-        case 7: return Is(n, "country") ? Db::attrCountry : Db::attrNone;
-        case 8: return Is(n, "language") ? Db::attrLanguage : Db::attrNone;
-        case 10: return Is(n, "clickcount") ? Db::attrClickCount : Db::attrNone;
-        case 11:
-            if (Is(n, "countrycode")) return Db::attrCountryCode;
-            return Is(n, "lastcheckok") ? Db::attrLastCheckOk : Db::attrNone;
-        case 12: return Is(n, "url_resolved") ? Db::attrUrlResolved : Db::attrNone;
-        case 13: return Is(n, "languagecodes") ? Db::attrLanguageCodes : Db::attrNone;
-        default: return Db::attrNone;
-    }
-}
-}  // namespace
-
-int CRadioBrowseDb::FindStationAttribute(std::string_view name) { return AttributeOf(name); }
 
 inline void CStationScanner::AddNamePiece(std::string_view piece) {
     if (m_nNameLength == 0 && m_nameInBlock.empty()) {
@@ -212,7 +177,7 @@ BOOL CStationScanner::Feed(const BYTE* pData, size_t nBytes) {
             switch (pData[k]) {
                 case '"':
                     inQuote = true;
-                    attribute = AttributeOf(Name());
+                    attribute = CRadioBrowseDb::FindStationAttribute(Name());
                     break;
                 case ' ':
                     m_nNameLength = 0;

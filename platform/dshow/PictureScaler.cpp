@@ -196,13 +196,19 @@ SwsContext* NewScaleContext(int cpuFlags, int inW, int inH, AVPixelFormat from, 
     return c;
 }
 
+// The trial scale that picks the scaler: the common picture size into a common window size.
+constexpr int kTrialInWidth = 1920, kTrialInHeight = 1080;
+constexpr int kTrialOutWidth = 1280, kTrialOutHeight = 720;
+// The scaler without gathers is taken only when it is clearly faster, not on noise.
+constexpr double kClearlyFaster = 0.9;
+
 double SecondsPerScale(int cpuFlags, const Intermediate& from, Intermediate& to) {
-    SwsContext* c = NewScaleContext(cpuFlags, 1920, 1080, AV_PIX_FMT_YUV420P, 1280, 720);
+    SwsContext* c = NewScaleContext(cpuFlags, kTrialInWidth, kTrialInHeight, AV_PIX_FMT_YUV420P, kTrialOutWidth, kTrialOutHeight);
     if (!c) return 1e9;
     double best = 1e9;
     for (int i = 0; i < 4; ++i) {
         const auto start = std::chrono::steady_clock::now();
-        sws_scale(c, from.planes, from.strides, 0, 1080, to.planes, to.strides);
+        sws_scale(c, from.planes, from.strides, 0, kTrialInHeight, to.planes, to.strides);
         best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     sws_freeContext(c);
@@ -220,10 +226,11 @@ int ScalerCpuFlags() {
     std::call_once(once, [] {
         flags = av_get_cpu_flags();
         if (!(flags & AV_CPU_FLAG_AVX2) || (flags & AV_CPU_FLAG_SLOW_GATHER)) return;
-        std::unique_ptr<Intermediate> from(NewIntermediate(1920, 1080)), to(NewIntermediate(1280, 720));
+        std::unique_ptr<Intermediate> from(NewIntermediate(kTrialInWidth, kTrialInHeight)),
+            to(NewIntermediate(kTrialOutWidth, kTrialOutHeight));
         for (std::size_t i = 0; i < from->bytes.size(); ++i) from->bytes[i] = static_cast<uint8_t>(i * 7 + (i >> 9));
         const int without = flags | AV_CPU_FLAG_SLOW_GATHER;
-        if (SecondsPerScale(without, *from, *to) < 0.9 * SecondsPerScale(flags, *from, *to)) flags = without;
+        if (SecondsPerScale(without, *from, *to) < kClearlyFaster * SecondsPerScale(flags, *from, *to)) flags = without;
     });
     return flags;
 }

@@ -161,7 +161,6 @@ const CCommandTable<CMainFrame>& CMainFrame::Commands() {
         {ID_SETUP_CHECK_FOR_UPDATES, u"Check For Updates", u"",
          [](F& f) { korvocmd::CheckForUpdates(f.GetKorvoDoc()); }},
         {ID_POPUP, u"&CD-DVD"},
-        // The disc commands have no handlers yet, so they show disabled.
         {ID_CDDVD_PLAY_DVD, u"Play DVD", u"", [](F& f) { f.OnPlayDvdCommand(); },
          [](F& f, CCmdUI& ui) { f.OnUpdatePlayDvd(ui); }},
         {ID_CDDVD_DVD_NAVIGATION, u"DVD Navigation", u"", [](F& f) { f.OnDvdNavigation(); },

@@ -203,7 +203,8 @@ constexpr int kTrialOutWidth = 1280, kTrialOutHeight = 720;
 constexpr double kClearlyFaster = 0.9;
 
 double SecondsPerScale(int cpuFlags, const Intermediate& from, Intermediate& to) {
-    SwsContext* c = NewScaleContext(cpuFlags, kTrialInWidth, kTrialInHeight, AV_PIX_FMT_YUV420P, kTrialOutWidth, kTrialOutHeight);
+    SwsContext* c =
+        NewScaleContext(cpuFlags, kTrialInWidth, kTrialInHeight, AV_PIX_FMT_YUV420P, kTrialOutWidth, kTrialOutHeight);
     if (!c) return 1e9;
     double best = 1e9;
     for (int i = 0; i < 4; ++i) {

@@ -1,10 +1,11 @@
 #pragma once
 // The directory's own verdict on its stations (the station list's lastcheckok), kept in a
-// file beside the station database: one "1<TAB>URL" or "0<TAB>URL" line per station whose
-// list said so. The database file itself stays as it is.
+// file beside the station database: a line that ties it to the database's stations, then one
+// mark per station in their order ('1' worked, '0' failed, '-' not said). It is written with
+// the database, so the order is the database's; a side file of other stations is ignored. The
+// database file itself stays as it is.
 
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include <functional>
@@ -20,8 +21,8 @@ public:
     /// The side file of a station database file: its path with ".checks" added.
     static CString PathBeside(const CString& strDbPath);
 
-    /// Reads the side file and matches it to the stations by address; a missing or
-    /// unreadable file leaves every station unknown.
+    /// Reads the side file written with these stations; a missing or unreadable one, or one
+    /// written with other stations, leaves every station unknown.
     void Load(const CString& strFile, const CStationAr& stations);
     /// Takes verdicts in the stations' order (shorter: the rest unknown).
     void Assign(std::vector<signed char> verdicts);

@@ -173,7 +173,18 @@ TEST_F(StationChecksTest, VerdictsOfTheListLiveBesideTheDatabaseAndFilterTheSear
     fs::path dbFile = m_dir / "db.dat";
     CString err;
     ASSERT_TRUE(live.SaveToFile(W(dbFile), &err));
-    EXPECT_EQ(ReadFile(m_dir / "db.dat.checks"), "1\thttp://j/0\n0\thttp://j/1\n1\thttp://j/3\n");
+    const std::string side = ReadFile(m_dir / "db.dat.checks");
+    ASSERT_GE(side.size(), 5u);
+    EXPECT_EQ(side.substr(side.size() - 5), "10-1-");
+
+    // a side file of other stations (a database written without it) is not taken for theirs
+    CRadioBrowseDb other;
+    ASSERT_EQ(Scan(other, List(Station("name=\"A\" url=\"http://a/0\"") + Station("name=\"B\" url=\"http://b/1\"") +
+                               Station("name=\"C\" url=\"http://c/2\"") + Station("name=\"D\" url=\"http://d/3\"") +
+                               Station("name=\"E\" url=\"http://e/4\""))),
+              5);
+    other.m_checks.Load(W(m_dir / "db.dat.checks"), other.m_stations);
+    EXPECT_FALSE(other.m_checks.IsKnown());
 
     CRadioBrowseDb loaded;
     ASSERT_EQ(loaded.LoadFromFile(W(dbFile), &err), CRadioBrowseDb::loadOk);

@@ -5,6 +5,7 @@
 // stream of a source filter connected to its input.
 
 #include <glib/gstdio.h>
+#include <gst/pbutils/pbutils.h>
 #include <gst/tag/tag.h>
 
 #include <algorithm>
@@ -20,6 +21,7 @@
 #include "filters/FilterIds.h"
 #include "filters/SourceTap.h"
 #include "platform/core/DebugLog.h"
+#include "platform/dshow/AudioTracks.h"
 #include "platform/dshow/GstFilter.h"
 #include "platform/dshow/LavSettings.h"
 #include "platform/dshow/Subtitles.h"
@@ -76,8 +78,9 @@ std::string UriOf(const std::string& name) {
 
 /// What both splitters share: learning the streams, one output pin per stream kind, and
 /// routing the splitter's streams to those pins.
-class CLavSplitterCore : public CWithInterfaces<CGstFilter, ILAVFSettings, IKorvoGstSource, IKorvoGstProbe,
-                                                IKorvoRecorder, IAMStreamSelect, IKorvoExternalSubtitles> {
+class CLavSplitterCore
+    : public CWithInterfaces<CGstFilter, ILAVFSettings, IKorvoGstSource, IKorvoGstProbe, IKorvoRecorder,
+                             IAMStreamSelect, IKorvoExternalSubtitles, IKorvoAudioTracks> {
 public:
     CLavSplitterCore(const CLSID& clsid, const char* name) : CWithInterfaces(clsid, name) {
         m_tap.SetMessageSource(m_bin.get());
@@ -188,6 +191,43 @@ public:
         return S_OK;
     }
 
+    // IKorvoAudioTracks: every sound stream of a file with several passes a selector in front
+    // of the audio pin; the one chosen goes on.
+    HRESULT GetAudioTrackCount(LONG* pnCount) override {
+        if (!pnCount) return E_POINTER;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        *pnCount = static_cast<LONG>(m_audioTracks.size());
+        return S_OK;
+    }
+    HRESULT GetAudioTrackName(LONG nTrack, char* buffer, ULONG cb) override {
+        if (!buffer || cb == 0) return E_POINTER;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (nTrack < 0 || static_cast<std::size_t>(nTrack) >= m_audioTracks.size()) return E_INVALIDARG;
+        const AudioTrack& track = m_audioTracks[static_cast<std::size_t>(nTrack)];
+        const std::string name = track.language.empty() ? track.codec
+                                 : track.codec.empty()  ? track.language
+                                                        : track.language + ", " + track.codec;
+        g_strlcpy(buffer, name.c_str(), cb);
+        return S_OK;
+    }
+    HRESULT GetActiveAudioTrack(LONG* pnTrack) override {
+        if (!pnTrack) return E_POINTER;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        *pnTrack = m_audioActive;
+        return m_audioTracks.empty() ? S_FALSE : S_OK;
+    }
+    HRESULT SetActiveAudioTrack(LONG nTrack) override {
+        GstRef<GstPad> pad;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (nTrack < 0 || static_cast<std::size_t>(nTrack) >= m_audioTracks.size()) return E_INVALIDARG;
+            pad = m_audioTracks[static_cast<std::size_t>(nTrack)].selectorPad;
+            m_audioActive = nTrack;
+        }
+        if (m_audioSelector && pad) g_object_set(m_audioSelector, "active-pad", pad.get(), nullptr);
+        return S_OK;
+    }
+
     // IKorvoExternalSubtitles
     HRESULT AddSubtitleFile(LPCOLESTR pszFileName) override {
         if (!pszFileName) return E_POINTER;
@@ -226,6 +266,8 @@ protected:
             *ppv = static_cast<IAMStreamSelect*>(this);
         else if (riid == IID_IKorvoExternalSubtitles)
             *ppv = static_cast<IKorvoExternalSubtitles*>(this);
+        else if (riid == IID_IKorvoAudioTracks)
+            *ppv = static_cast<IKorvoAudioTracks*>(this);
         else {
             *ppv = nullptr;
             return E_NOINTERFACE;
@@ -498,6 +540,7 @@ protected:
                     StreamKind kind = KindOfCaps(caps.get());
                     if (kind == StreamKind::Video && videoCaps.empty()) videoCaps = CapsText(caps.get());
                     if (kind == StreamKind::Audio && audioCaps.empty()) audioCaps = CapsText(caps.get());
+                    if (kind == StreamKind::Audio) ++m_probedAudio;
                     if (kind == StreamKind::Subtitle) m_probedSubtitles.push_back(CapsText(caps.get()));
                 }
                 LearnStreamInfo(pipeline.get(), ret == GST_STATE_CHANGE_NO_PREROLL);
@@ -572,7 +615,10 @@ protected:
         GstElement* mq = gst_element_factory_make("multiqueue", "streams");
         gst_bin_add(GST_BIN(m_bin.get()), mq);
         if (!videoCaps.empty()) m_videoSink = AddStreamPin(mq, u"Video", "video", MEDIATYPE_Video, videoCaps);
-        if (!audioCaps.empty()) m_audioSink = AddStreamPin(mq, u"Audio", "audio", MEDIATYPE_Audio, audioCaps);
+        if (!audioCaps.empty() && m_probedAudio >= 2)
+            AddAudioTracks(mq, audioCaps);
+        else if (!audioCaps.empty())
+            m_audioSink = AddStreamPin(mq, u"Audio", "audio", MEDIATYPE_Audio, audioCaps);
         m_tap.SetAudioCaps(audioCaps);
         // Subtitles are offered beside a picture only: each stream has its queue, and the
         // selector passes the chosen one.
@@ -585,6 +631,53 @@ protected:
             std::lock_guard<std::mutex> lock(m_mutex);
             m_subtitles.back().queueSink = sink;
         }
+    }
+
+    /// Several sound streams: each has its queue into a selector whose output is the audio pin;
+    /// the first is heard until another is chosen.
+    void AddAudioTracks(GstElement* mq, const std::string& audioCaps) {
+        m_audioSelector = gst_element_factory_make("input-selector", "audio-tracks");
+        // streams not heard keep pace with the clock, so a switch goes on where the picture is
+        g_object_set(m_audioSelector, "sync-streams", TRUE, "sync-mode", 1, nullptr);
+        gst_bin_add(GST_BIN(m_bin.get()), m_audioSelector);
+        auto out = GstRef<GstPad>::Adopt(gst_element_get_static_pad(m_audioSelector, "src"));
+        AM_MEDIA_TYPE mt = MakeCapsMediaType(MEDIATYPE_Audio, audioCaps);
+        AddPin(PINDIR_OUTPUT, u"Audio", "audio", out.get(), mt);
+        FreeMediaType(mt);
+        for (int i = 0; i < m_probedAudio; ++i) {
+            auto sink = GstRef<GstPad>::Adopt(gst_element_request_pad_simple(mq, "sink_%u"));
+            std::string srcName = "src_" + TakeString(gst_pad_get_name(sink.get())).substr(5);
+            auto src = GstRef<GstPad>::Adopt(gst_element_get_static_pad(mq, srcName.c_str()));
+            auto pad = GstRef<GstPad>::Adopt(gst_element_request_pad_simple(m_audioSelector, "sink_%u"));
+            gst_pad_link(src.get(), pad.get());
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_audioTracks.push_back({std::string(), std::string(), pad, sink});
+        }
+        m_audioActive = 0;
+    }
+
+    /// The language a stream's tags name, empty when none.
+    static std::string LanguageOf(const GstTagList* tags) {
+        if (!tags) return {};
+        GPtr<gchar> code;
+        gst_tag_list_get_string(tags, GST_TAG_LANGUAGE_CODE, Out(code));  // adopted at the statement's end
+        if (!code || !*code.get()) return {};
+        const gchar* known = gst_tag_get_language_name(code.get());
+        const std::string name = known ? known : code.get();
+        return g_utf8_validate(name.c_str(), -1, nullptr) ? name : std::string();
+    }
+    // Tags of a sound stream name its language; they come after its caps.
+    static GstPadProbeReturn OnAudioTags(GstPad*, GstPadProbeInfo* info, gpointer data) {
+        GstEvent* ev = GST_PAD_PROBE_INFO_EVENT(info);
+        if (GST_EVENT_TYPE(ev) != GST_EVENT_TAG) return GST_PAD_PROBE_OK;
+        GstTagList* tags = nullptr;
+        gst_event_parse_tag(ev, &tags);
+        std::string language = LanguageOf(tags);
+        if (language.empty()) return GST_PAD_PROBE_OK;
+        auto* where = static_cast<TagTarget*>(data);
+        std::lock_guard<std::mutex> lock(where->self->m_mutex);
+        where->self->m_audioTracks[where->index].language = language;
+        return GST_PAD_PROBE_OK;
     }
 
     /// A new subtitle stream at a new pad of the selector (made with the "Subtitle" pin at
@@ -680,6 +773,27 @@ protected:
             } else if (kind == StreamKind::Audio && m_audioSink && !m_audioTaken) {
                 m_audioTaken = true;
                 target = m_audioSink.get();
+            } else if (kind == StreamKind::Audio && m_audioTracksTaken < m_audioTracks.size()) {
+                // The file's sound streams come in the order the probe saw them.
+                AudioTrack& track = m_audioTracks[m_audioTracksTaken];
+                gst_pb_utils_init();
+                GPtr<gchar> codec(gst_pb_utils_get_codec_description(caps));
+                if (codec && g_utf8_validate(codec.get(), -1, nullptr)) track.codec = codec.get();
+                if (auto stream = GstRef<GstStream>::Adopt(gst_pad_get_stream(pad))) {
+                    auto tags = GstRef<GstTagList>::Adopt(gst_stream_get_tags(stream.get()));
+                    track.language = LanguageOf(tags.get());
+                }
+                for (guint i = 0; i < 4 && track.language.empty(); ++i) {
+                    auto ev = GstRef<GstEvent>::Adopt(gst_pad_get_sticky_event(pad, GST_EVENT_TAG, i));
+                    if (!ev) break;
+                    GstTagList* tags = nullptr;
+                    gst_event_parse_tag(ev.get(), &tags);
+                    track.language = LanguageOf(tags);
+                }
+                gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, &CLavSplitterCore::OnAudioTags,
+                                  new TagTarget{this, m_audioTracksTaken++},
+                                  [](gpointer p) { delete static_cast<TagTarget*>(p); });
+                target = track.queueSink.get();
             } else if (kind == StreamKind::Subtitle && m_subtitlesTaken < m_subtitles.size() &&
                        m_subtitles[m_subtitlesTaken].queueSink) {
                 // The file's subtitle streams come in the order the probe saw them.
@@ -730,6 +844,17 @@ protected:
         GstRef<GstPad> selectorPad;
         GstRef<GstPad> queueSink;  // where the media's own stream enters its queue
     };
+    struct AudioTrack {
+        std::string language;  // from the stream's tags
+        std::string codec;
+        GstRef<GstPad> selectorPad;
+        GstRef<GstPad> queueSink;
+    };
+    int m_probedAudio = 0;                  // sound streams found
+    std::vector<AudioTrack> m_audioTracks;  // only with two or more
+    std::size_t m_audioTracksTaken = 0;
+    LONG m_audioActive = -1;
+    GstElement* m_audioSelector = nullptr;       // owned by the bin
     std::vector<std::string> m_probedSubtitles;  // caps of the subtitle streams found
     std::vector<SubtitleStream> m_subtitles;
     std::size_t m_subtitlesTaken = 0;

@@ -11,6 +11,7 @@
 #include "platform/core/Program.h"
 #include "platform/core/Settings.h"
 #include "platform/core/Sync.h"
+#include "platform/dshow/AudioTracks.h"
 #include "platform/dshow/FilterGraph.h"
 #include "platform/dshow/GstFilter.h"
 #include "platform/dshow/LavSettings.h"
@@ -236,6 +237,7 @@ BOOL CLavPlayer::FinishPlayFile(CPlayerFrame* pFrame) {
 
     if (bHasAudio) {
         if (!CreateAudioDecoder() || !AddSplitterAudioChain()) return FALSE;
+        if (FAILED(QueryInto(m_pLavSrc, IID_IKorvoAudioTracks, &m_pAudioTracks))) m_pAudioTracks = nullptr;
         m_nVolume = GetStartVolume();
         if (FAILED(m_pBasicAudio->put_Volume(VolumeFromPercent(m_nVolume))))
             return FailPlayback(u"ERROR - put_Volume failed.");
@@ -583,6 +585,7 @@ BOOL CLavPlayer::CleanPlayback() {
     SafeRelease(m_pDvdControl);
     SafeRelease(m_pDvdInfo);
     SafeRelease(m_pSubtitleSelect);
+    SafeRelease(m_pAudioTracks);
     SafeRelease(m_pSubtitleOverlay);
     m_nSubtitleTrack = -1;
     m_nExternalSubtitle = -1;

@@ -12,6 +12,7 @@
 class CLavSetup;
 struct IAMStreamSelect;
 struct IKorvoSubtitleOverlay;
+struct IKorvoAudioTracks;
 
 enum { PS_CLOSED = 0, PS_PAUSED = 1, PS_RUNNING = 2 };
 
@@ -153,9 +154,9 @@ public:
     /// Shows a track (-1: none) at once, playing or paused, at the current position.
     BOOL SetSubtitleTrack(int nTrack);
 
-    // ---- Sound tracks of a DVD title (a file plays its first)
+    // ---- Sound tracks of a DVD title, or of a file with several
     int GetAudioTrackCount() const;
-    /// "Track 1: English", the language as the disc names it.
+    /// "Track 1: English", the language as the disc names it; a file's adds the codec.
     CString GetAudioTrackText(int nTrack) const;
     /// The track heard; -1 when none is known.
     int GetAudioTrack() const;
@@ -290,6 +291,7 @@ private:
     CString m_strCause;    // why the step that fails next failed, when a lower layer said
     BOOL m_bErrorTold = FALSE;
     IAMStreamSelect* m_pSubtitleSelect = nullptr;  // the splitter's, while its subtitles are drawn
+    IKorvoAudioTracks* m_pAudioTracks = nullptr;   // the splitter's, for a file with several
     IKorvoSubtitleOverlay* m_pSubtitleOverlay = nullptr;
     int m_nSubtitleTrack = -1;
     int m_nExternalSubtitle = -1;   // the track of the file beside, -1 when none

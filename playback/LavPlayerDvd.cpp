@@ -2,6 +2,7 @@
 // Audio Decoder for its sound; the DVD events, seeking inside a title and menu buttons.
 
 #include "platform/core/Message.h"
+#include "platform/dshow/AudioTracks.h"
 #include "platform/dshow/LavSettings.h"
 #include "playback/FilterLoader.h"
 #include "playback/LavIds.h"
@@ -245,12 +246,21 @@ BOOL CLavPlayer::DvdSetSubtitleTrack(int nTrack) {
 }
 
 int CLavPlayer::GetAudioTrackCount() const {
+    if (!m_bDvdGraph) {
+        LONG nCount = 0;
+        return m_pAudioTracks && SUCCEEDED(m_pAudioTracks->GetAudioTrackCount(&nCount)) ? static_cast<int>(nCount) : 0;
+    }
     ULONG nAvailable = 0, nCurrent = 0;
     if (!m_bDvdGraph || !m_pDvdInfo || FAILED(m_pDvdInfo->GetCurrentAudio(&nAvailable, &nCurrent))) return 0;
     return static_cast<int>(nAvailable);
 }
 
 CString CLavPlayer::GetAudioTrackText(int nTrack) const {
+    if (!m_bDvdGraph) {
+        char name[256] = {};
+        if (!m_pAudioTracks || FAILED(m_pAudioTracks->GetAudioTrackName(nTrack, name, sizeof name))) return CString();
+        return SubtitleTrackText(nTrack, CString::FromUtf8(name), FALSE);
+    }
     DWORD language = 0;
     if (!m_bDvdGraph || !m_pDvdInfo || nTrack < 0 ||
         FAILED(m_pDvdInfo->GetAudioLanguage(static_cast<ULONG>(nTrack), &language)))
@@ -259,6 +269,10 @@ CString CLavPlayer::GetAudioTrackText(int nTrack) const {
 }
 
 int CLavPlayer::GetAudioTrack() const {
+    if (!m_bDvdGraph) {
+        LONG nTrack = -1;
+        return m_pAudioTracks && m_pAudioTracks->GetActiveAudioTrack(&nTrack) == S_OK ? static_cast<int>(nTrack) : -1;
+    }
     ULONG nAvailable = 0, nCurrent = 0;
     if (!m_bDvdGraph || !m_pDvdInfo || FAILED(m_pDvdInfo->GetCurrentAudio(&nAvailable, &nCurrent)) ||
         nCurrent >= nAvailable)
@@ -267,7 +281,8 @@ int CLavPlayer::GetAudioTrack() const {
 }
 
 BOOL CLavPlayer::SetAudioTrack(int nTrack) {
-    if (!m_bDvdGraph || !m_pDvdControl || nTrack < 0 || nTrack >= GetAudioTrackCount()) return FALSE;
+    if (!m_bDvdGraph) return m_pAudioTracks && SUCCEEDED(m_pAudioTracks->SetActiveAudioTrack(nTrack));
+    if (!m_pDvdControl || nTrack < 0 || nTrack >= GetAudioTrackCount()) return FALSE;
     return SUCCEEDED(m_pDvdControl->SelectAudioStream(static_cast<ULONG>(nTrack), DVD_CMD_FLAG_None, nullptr));
 }
 

@@ -1,5 +1,6 @@
-// The video view's context menu chooses the subtitles, driven with the real mouse and keys
-// under the window manager: its rows name the tracks and check the one shown.
+// The video view's context menu chooses the subtitles and the sound track, driven with the
+// real mouse and keys under the window manager: its rows name the tracks and check the one
+// shown or heard.
 
 #include <X11/keysym.h>
 
@@ -21,6 +22,7 @@ namespace {
 class SubtitleMenu : public MediaShellFixture {
 protected:
     SubtitleMenu() : MediaShellFixture("Films", {{MT_VIDF, "Subtitled", "subtitled.mkv"}}) {}
+    explicit SubtitleMenu(std::vector<Item> items) : MediaShellFixture("Films", std::move(items)) {}
     void Play(long row) {
         listView = dynamic_cast<CKorvoListView*>(CWnd::FromHandle(app->m_hwndListView));  // made anew after a video
         ASSERT_NE(listView, nullptr);
@@ -42,10 +44,12 @@ protected:
         }
         return out;
     }
-    // Right-clicks the picture and picks the nth row of the Subtitles submenu with the keys.
-    void Choose(int entry, const char* shot = nullptr) {
-        realinput::After(400, [entry] {
-            realinput::Keys({XK_Down, XK_Right});  // "Subtitles", into it: "Off"
+    // Right-clicks the picture and picks the nth row of a submenu (0: Subtitles, 1: Audio)
+    // with the keys.
+    void Choose(int entry, const char* shot = nullptr, int submenu = 0) {
+        realinput::After(400, [entry, submenu] {
+            for (int i = 0; i <= submenu; ++i) realinput::Key(XK_Down);
+            realinput::Key(XK_Right);  // into it: its first row
             for (int i = 0; i < entry; ++i) realinput::Key(XK_Down);
         });
         const char* dir = getenv("KORVO_SHOT_DIR");
@@ -77,6 +81,26 @@ TEST_F(SubtitleMenu, RightClickOnThePictureSwitchesTracksAndOff) {
     EXPECT_EQ(Rows()[0], "*Off");
     Choose(3);
     EXPECT_EQ(player.GetSubtitleTrack(), 2);
+    EXPECT_EQ(player.m_nState, PS_RUNNING) << "switching does not stop the file";
+}
+
+class AudioMenu : public SubtitleMenu {
+protected:
+    AudioMenu() : SubtitleMenu({{MT_VIDF, "Dubbed", "dubbed.mkv"}}) {}
+};
+
+TEST_F(AudioMenu, RightClickOnThePictureSwitchesTheSoundTrackWhilePlaying) {
+    Play(0);
+    CLavPlayer& player = Frame()->m_player;
+    ASSERT_EQ(player.GetAudioTrackCount(), 2);
+    ASSERT_TRUE(PumpUntil([&] { return player.GetAudioTrackText(1) != u"Track 2"; }));
+    EXPECT_EQ(Rows(),
+              (std::vector<std::string>{"*Off", "*Track 1: English, MPEG-4 AAC", "Track 2: German, MPEG-4 AAC"}));
+    Choose(1, "audio-menu.png", 1);
+    EXPECT_EQ(player.GetAudioTrack(), 1);
+    EXPECT_EQ(Rows()[2], "*Track 2: German, MPEG-4 AAC");
+    Choose(0, nullptr, 1);
+    EXPECT_EQ(player.GetAudioTrack(), 0);
     EXPECT_EQ(player.m_nState, PS_RUNNING) << "switching does not stop the file";
 }
 

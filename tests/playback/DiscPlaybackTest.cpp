@@ -29,22 +29,6 @@ CString Track(int n) {
 }
 CString DvdFolder() { return CString::FromUtf8(DiscPath("DVD/VIDEO_TS/")); }
 
-/// The tone of mono 16-bit samples at 8 kHz, from its zero crossings; fromEnd: only the last
-/// that many seconds.
-double ToneOf(const std::string& rawFile, double fromEnd = 0) {
-    std::ifstream in(rawFile, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
-    std::vector<std::int16_t> s(bytes.size() / 2, 0);
-    if (!s.empty()) std::memcpy(s.data(), bytes.data(), s.size() * 2);
-    if (fromEnd > 0 && s.size() > fromEnd * 8000)
-        s.erase(s.begin(), s.end() - static_cast<std::ptrdiff_t>(fromEnd * 8000));
-    if (s.size() < 1600) return 0;
-    int crossings = 0;
-    for (std::size_t i = 1; i < s.size(); ++i)
-        if ((s[i - 1] < 0) != (s[i] < 0)) ++crossings;
-    return crossings / 2.0 / (static_cast<double>(s.size()) / 8000.0);
-}
-
 class DiscPlaybackTest : public PlaybackTest {
 protected:
     bool Stopped(int n) {

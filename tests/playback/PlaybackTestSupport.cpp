@@ -3,8 +3,13 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "platform/core/Settings.h"
 #include "platform/dshow/FilterGraph.h"
@@ -37,6 +42,20 @@ int TakeGraphEvents() {
 extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
 
 std::string MediaPath(const char* name) { return std::string(KORVO_TEST_MEDIA) + "/" + name; }
+
+double ToneOf(const std::string& rawFile, double fromEnd) {
+    std::ifstream in(rawFile, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+    std::vector<std::int16_t> s(bytes.size() / 2, 0);
+    if (!s.empty()) std::memcpy(s.data(), bytes.data(), s.size() * 2);
+    if (fromEnd > 0 && s.size() > fromEnd * 8000)
+        s.erase(s.begin(), s.end() - static_cast<std::ptrdiff_t>(fromEnd * 8000));
+    if (s.size() < 1600) return 0;
+    int crossings = 0;
+    for (std::size_t i = 1; i < s.size(); ++i)
+        if ((s[i - 1] < 0) != (s[i] < 0)) ++crossings;
+    return crossings / 2.0 / (static_cast<double>(s.size()) / 8000.0);
+}
 
 CKorvoApp& TestApp() {
     static CKorvoApp app;

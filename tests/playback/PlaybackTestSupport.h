@@ -20,6 +20,9 @@ HWND const kVideoViewWnd = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(0x
 HWND const kListViewWnd = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(0x300));
 
 std::string MediaPath(const char* name);
+/// The tone of mono 16-bit samples at 8 kHz, from its zero crossings; fromEnd: only the last
+/// that many seconds.
+double ToneOf(const std::string& rawFile, double fromEnd = 0);
 /// The application object of the test program (start-up folder: the build's program folder).
 CKorvoApp& TestApp();
 

@@ -85,6 +85,12 @@ cp black.mkv beside.mkv
 printf '1\n00:00:00,000 --> 00:00:10,000\nEXTERNAL\n\n' > beside.SRT
 cp black.mkv broken.mkv
 head -c 3000 garbage.bin > broken.srt
+# Two sound streams the file names, ten seconds each: English at 440 Hz, German at 880 Hz.
+for ext in mkv mp4; do
+    timeout 40 ffmpeg -v error -y -i black.mkv -f lavfi -i sine=frequency=440:duration=10 \
+       -f lavfi -i sine=frequency=880:duration=10 -map 0 -map 1 -map 2 -c:v copy -c:a aac \
+       -metadata:s:a:0 language=eng -metadata:s:a:1 language=ger dubbed.$ext
+done
 rm one.srt wide.srt black.mkv
 # HLS: one-second segments and a closed playlist.
 ( cd hls && G videotestsrc num-buffers=90 ! video/x-raw,width=320,height=180,framerate=30/1,format=I420 \

@@ -207,7 +207,7 @@ ProgramHelp MakeToolHelp() {
          {}},
         {"check-update", "", "Asks the download server whether a newer Korvo exists.", {}},
         {"play",
-         "[--seconds N] [--seek PERMILLE] [--track N] [--speed X] [--record FILE] "
+         "[--seconds N] [--seek PERMILLE] [--track N] [--speed X] [--audio-track N] [--record FILE] "
          "FILE-OR-URL|DVD-FOLDER|TRACK.cda|CD-IMAGE|CUE-SHEET",
          "Plays through the program's own player, with the sinks of korvo.conf in the current folder. Prints "
          "\"video=0|1 audio=0|1 duration=SECONDS\", then \"progress=PERMILLE seconds=S\" every second, "
@@ -218,6 +218,9 @@ ProgramHelp MakeToolHelp() {
              {"--seconds N", "Stops after N seconds."},
              {"--seek PERMILLE", "Starts at this part of the length, in thousandths."},
              {"--track N", "The track of an audio CD or cue sheet to play."},
+             {"--audio-track N",
+              "Plays the file's Nth sound stream (from 1) of several, as the video pane's Audio menu chooses it; "
+              "prints \"audio-track=N Track N: LANGUAGE, CODEC\"."},
              {"--speed X",
               "Plays at X times the normal speed (0.5 to 2), the sound keeping its pitch; prints \"speed=X\". "
               "A live stream or a DVD keeps its speed and fails."},

@@ -221,6 +221,9 @@ public:
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             if (nTrack < 0 || static_cast<std::size_t>(nTrack) >= m_audioTracks.size()) return E_INVALIDARG;
+            // the one decoder behind the selector takes the first track's kind of sound only
+            if (m_audioTracks[static_cast<std::size_t>(nTrack)].codec != m_audioTracks[0].codec)
+                return VFW_E_TYPE_NOT_ACCEPTED;
             pad = m_audioTracks[static_cast<std::size_t>(nTrack)].selectorPad;
             m_audioActive = nTrack;
         }

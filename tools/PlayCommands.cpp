@@ -127,12 +127,16 @@ std::string DvdFolderOf(std::string path) {
 }
 
 int Play(const std::vector<std::string>& args) {
-    int nSeconds = -1, nSeek = -1, nTrack = -1;
+    int nSeconds = -1, nSeek = -1, nTrack = -1, nAudioTrack = -1;
     double dSpeed = 1.0;
     std::string target, record;
     for (std::size_t i = 0; i < args.size(); ++i) {
-        if ((args[i] == "--seconds" || args[i] == "--seek" || args[i] == "--track") && i + 1 < args.size()) {
-            int& slot = args[i] == "--seconds" ? nSeconds : args[i] == "--seek" ? nSeek : nTrack;
+        if ((args[i] == "--seconds" || args[i] == "--seek" || args[i] == "--track" || args[i] == "--audio-track") &&
+            i + 1 < args.size()) {
+            int& slot = args[i] == "--seconds" ? nSeconds
+                        : args[i] == "--seek"  ? nSeek
+                        : args[i] == "--track" ? nTrack
+                                               : nAudioTrack;
             if (!ParseInt(args[i + 1], slot)) return ToolFail("play: " + args[i] + " needs a number");
             ++i;
         } else if (args[i] == "--speed" && i + 1 < args.size()) {
@@ -152,6 +156,7 @@ int Play(const std::vector<std::string>& args) {
     if (target.empty()) return ToolFail(ToolUsage("play"));
     if (nSeek > 1000) return ToolFail("play: --seek takes 0 to 1000");
     if (nTrack == 0 || nTrack > 99) return ToolFail("play: --track takes 1 to 99");
+    if (nAudioTrack == 0) return ToolFail("play: --audio-track counts from 1");
     // What the target is: a DVD folder, a CD track (a .cda path, or a disc with --track), else media.
     const std::string dvd = DvdFolderOf(target);
     std::string track;
@@ -242,6 +247,17 @@ int Play(const std::vector<std::string>& args) {
             }
         };
         seekWhenPlaying();
+        if (nAudioTrack > 0 && !frame.m_bStopped) {
+            if (player.SetAudioTrack(nAudioTrack - 1)) {
+                std::printf("audio-track=%d %s\n", nAudioTrack,
+                            player.GetAudioTrackText(nAudioTrack - 1).ToUtf8().c_str());
+                std::fflush(stdout);
+            } else {
+                failure = "play: no sound track " + std::to_string(nAudioTrack) + " to choose (the media has " +
+                          std::to_string(player.GetAudioTrackCount()) + ")";
+                frame.m_bStopped = true;
+            }
+        }
         if (dSpeed != 1.0 && !frame.m_bStopped) {
             if (player.SetRate(dSpeed)) {
                 std::printf("speed=%g\n", player.GetRate());

@@ -31,14 +31,15 @@ std::vector<HelpSection> SharedSections(bool bWindowed) {
               "The project's web address, shown when a newer version exists. Default "
               "https://korvo.example.org/."},
              {"video_sink",
-              "The video renderer, a GStreamer description after \"queue ! videoconvert ! "
-              "videoscale\"; an element named fit gets the video rectangle's size. Default "
-              "\"xvimagesink handle-events=false\" where the X server has Xv, else \"capsfilter "
-              "name=fit ! ximagesink handle-events=false\"."},
+              "The video renderer, a GStreamer description after \"queue ! videoscale ! "
+              "videoconvert\"; an element named fit gets the video rectangle's size. Default "
+              "\"xvimagesink handle-events=false\" where the X server has Xv, else \"korvoscale ! "
+              "capsfilter name=fit ! ximagesink handle-events=false\" (korvoscale is Korvo's own scaler)."},
              {"audio_sink",
               "The audio renderer, after \"queue ! audioconvert ! scaletempo ! audioconvert ! audioresample ! "
               "volume\". Default "
               "autoaudiosink."},
+             {"probe_timeout", "Seconds opening a file or stream may take before it fails (1 to 600). Default 10."},
              {"now_playing_notify",
               "0 turns off the desktop notification that shows a station's new song title "
               "while the window is in the background. Default 1."},

@@ -150,8 +150,7 @@ BOOL CLavPlayer::BeginPlayFile(const CString& strPath, CPlayerFrame* pFrame, HWN
     // (any thread) ends it early.
     IKorvoGstProbe* pProbe = nullptr;
     if (SUCCEEDED(QueryInto(pSource, IID_IKorvoGstProbe, &pProbe))) {
-        long seconds =
-            std::strtol(CKorvoSettings::Instance().Get(kProbeTimeoutKey, u"10").ToUtf8().c_str(), nullptr, 10);
+        long seconds = std::strtol(CKorvoSettings::Instance().Get(kProbeTimeoutKey).ToUtf8().c_str(), nullptr, 10);
         pProbe->SetProbeTimeout(static_cast<ULONG>(std::clamp(seconds, 1L, 600L) * 1000));
         std::lock_guard<std::mutex> lock(m_openMutex);
         m_pOpening = pProbe;

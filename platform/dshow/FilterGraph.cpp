@@ -40,11 +40,12 @@ CString DefaultVideoSink() {
     return sink;
 }
 
-void RegisterSinkDefaults() {
+void RegisterGraphDefaults() {
     static std::once_flag once;
     std::call_once(once, [] {
         RegisterPictureScaler();
         CKorvoSettings::SetDefault(kAudioSinkKey, CString("autoaudiosink"));
+        CKorvoSettings::SetDefault(kProbeTimeoutKey, CString("10"));
         // Picture buffers are mapped and go back to the system when freed; glibc's sliding
         // threshold would otherwise move them onto heaps that only grow.
         mallopt(M_MMAP_THRESHOLD, 256 * 1024);
@@ -90,7 +91,7 @@ class CFilterGraph
 public:
     CFilterGraph() {
         KorvoGstInit();
-        RegisterSinkDefaults();
+        RegisterGraphDefaults();
         m_pipeline = GstRef<GstElement>::Sink(gst_pipeline_new("korvo-graph"));
         m_bus = GstRef<GstBus>::Adopt(gst_element_get_bus(m_pipeline.get()));
         gst_bus_set_sync_handler(m_bus.get(), &CFilterGraph::SyncHandler, this, nullptr);

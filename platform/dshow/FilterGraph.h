@@ -9,7 +9,7 @@
 /// Settings keys naming the renderers (a gst-launch description, e.g. "fakesink sync=false").
 constexpr const char* kVideoSinkKey = "video_sink";
 constexpr const char* kAudioSinkKey = "audio_sink";
-/// Settings key: the longest opening a file or stream may take, in seconds (default 10).
+/// Settings key: the longest opening a file or stream may take, in seconds.
 constexpr const char* kProbeTimeoutKey = "probe_timeout";
 
 /// Graph event of our own: the title tag of what plays changed (a radio stream's ICY title).

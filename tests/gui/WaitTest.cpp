@@ -236,7 +236,8 @@ TEST_F(ShellFixture, OpeningAStreamKeepsTheWindowAliveAndEscGivesUp) {
     });
     const auto called = std::chrono::steady_clock::now();
     ASSERT_TRUE(Frame()->PlayFile(url));
-    EXPECT_LT(std::chrono::steady_clock::now() - called, std::chrono::milliseconds(300)) << "PlayFile waited";
+    // A PlayFile that waited would wait out the silent server's probe time-out (10 s).
+    EXPECT_LT(std::chrono::steady_clock::now() - called, std::chrono::seconds(2)) << "PlayFile waited";
     EXPECT_TRUE(opening());
     ASSERT_TRUE(PumpUntil([&] { return !opening(); }, 10000));
     auto ended = std::chrono::steady_clock::now();

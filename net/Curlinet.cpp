@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <string>
 
-#include "net/CurlLibrary.h"
 #include "net/NetSettings.h"
 #include "platform/core/DebugLog.h"
 #include "platform/core/Message.h"
@@ -78,61 +77,57 @@ int CurlDebugCallback(CURL*, curl_infotype type, char* data, size_t size, void*)
 
 // What both downloads set: the URL, the body to our write callback, redirects followed within
 // http(s), the peer verified against the certificate bundle.
-void SetTransferOptions(const CurlLibrary& lib, CURL* curl, const NarrowArgs& args, CCurlinet* self) {
-    lib.easy_setopt(curl, CURLOPT_URL, args.url.c_str());
-    lib.easy_setopt(curl, CURLOPT_HEADER, 0L);
-    lib.easy_setopt(curl, CURLOPT_WRITEFUNCTION, &CCurlinet::CurlWriteCallback);
-    lib.easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+void SetTransferOptions(CURL* curl, const NarrowArgs& args, CCurlinet* self) {
+    curl_easy_setopt(curl, CURLOPT_URL, args.url.c_str());
+    curl_easy_setopt(curl, CURLOPT_HEADER, 0L);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &CCurlinet::CurlWriteCallback);
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
     // Bounded in time: a server that never answers, trickles or redirects in a loop ends the
     // transfer with libcurl's own error.
-    lib.easy_setopt(curl, CURLOPT_MAXREDIRS, static_cast<long>(GetNetNumber(kSettingMaxRedirects, 10, 1000)));
-    lib.easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(GetNetNumber(kSettingConnectTimeout, 15, 3600)));
-    lib.easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    lib.easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(GetNetNumber(kSettingLowSpeedTime, 30, 3600)));
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, static_cast<long>(GetNetNumber(kSettingMaxRedirects, 10, 1000)));
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(GetNetNumber(kSettingConnectTimeout, 15, 3600)));
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(GetNetNumber(kSettingLowSpeedTime, 30, 3600)));
     self->ErrorBuffer()[0] = '\0';
-    lib.easy_setopt(curl, CURLOPT_ERRORBUFFER, self->ErrorBuffer());
-    lib.easy_setopt(curl, CURLOPT_CAPATH, args.caFolder.c_str());
-    lib.easy_setopt(curl, CURLOPT_CAINFO, args.caFile.c_str());
-    lib.easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, self->ErrorBuffer());
+    curl_easy_setopt(curl, CURLOPT_CAPATH, args.caFolder.c_str());
+    curl_easy_setopt(curl, CURLOPT_CAINFO, args.caFile.c_str());
+    curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
     // An error page is no content: the transfer fails with the status instead of storing it.
-    lib.easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
-    lib.easy_setopt(curl, CURLOPT_WRITEDATA, self);
+    curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, self);
     if (IsDebugLogOn()) {
-        lib.easy_setopt(curl, CURLOPT_DEBUGFUNCTION, &CurlDebugCallback);
-        lib.easy_setopt(curl, CURLOPT_VERBOSE, 1L);
+        curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, &CurlDebugCallback);
+        curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
     } else {
-        lib.easy_setopt(curl, CURLOPT_VERBOSE, 0L);
+        curl_easy_setopt(curl, CURLOPT_VERBOSE, 0L);
     }
-    lib.easy_setopt(curl, CURLOPT_PROTOCOLS_STR, kProtocols);
-    lib.easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, kProtocols);
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, kProtocols);
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, kProtocols);
 }
 
 // Runs the transfer and ends it; with progress, the transfer-info callback sees it and can
 // give it up.
-CURLcode RunTransfer(const CurlLibrary& lib, CURL* curl, const NarrowArgs& args, CCurlinet* self, bool bProgress) {
+CURLcode RunTransfer(CURL* curl, const NarrowArgs& args, CCurlinet* self, bool bProgress) {
     if (bProgress) {
-        lib.easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-        lib.easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &CCurlinet::CurlXferInfoCallback);
-        lib.easy_setopt(curl, CURLOPT_XFERINFODATA, self);
+        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &CCurlinet::CurlXferInfoCallback);
+        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, self);
     }
-    CURLcode code = lib.easy_perform(curl);
+    CURLcode code = curl_easy_perform(curl);
     long status = 0;
-    if (code == CURLE_HTTP_RETURNED_ERROR && lib.easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status) != CURLE_OK)
+    if (code == CURLE_HTTP_RETURNED_ERROR && curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status) != CURLE_OK)
         status = 0;
     self->SetHttpStatus(status);
-    lib.easy_cleanup(curl);
-    DebugLog("download %s: %s", args.url.c_str(), lib.easy_strerror(code));
+    curl_easy_cleanup(curl);
+    DebugLog("download %s: %s", args.url.c_str(), curl_easy_strerror(code));
     return code;
 }
 
-// A new transfer, or null with errno telling why (ELIBACC: libcurl could not be loaded).
-CURL* NewTransfer(const CurlLibrary* lib) {
-    if (!lib) {
-        errno = ELIBACC;
-        return nullptr;
-    }
-    lib->global_init(CURL_GLOBAL_ALL);
-    return lib->easy_init();
+// A new transfer, or null with errno telling why.
+CURL* NewTransfer() {
+    curl_global_init(CURL_GLOBAL_ALL);
+    return curl_easy_init();
 }
 }  // namespace
 
@@ -151,19 +146,18 @@ BOOL CCurlinet::GetInternetData(const CString& strUrl, const CString& strFile, C
     }
 
     BOOL result = FALSE;
-    const CurlLibrary* lib = LoadCurlLibrary();
-    CURL* curl = NewTransfer(lib);
+    CURL* curl = NewTransfer();
     if (!curl) {
         CString text;
         text.Format(u"EasyInit failed with %d", errno);
         AfxMessageBox(text);
     } else {
-        SetTransferOptions(*lib, curl, args, this);
+        SetTransferOptions(curl, args, this);
         // a user waiting for this download can give it up
-        CURLcode code = RunTransfer(*lib, curl, args, this, m_pCancelEvent != nullptr);
+        CURLcode code = RunTransfer(curl, args, this, m_pCancelEvent != nullptr);
         if (code != CURLE_OK) {
-            CString curlText = CString::FromUtf8(lib->easy_strerror(code));
-            CString text = FailureText(*lib, code);
+            CString curlText = CString::FromUtf8(curl_easy_strerror(code));
+            CString text = FailureText(code);
             if (curlText == CString(kResolveFailed)) text += u"\nAre you connected to the internet?";
             if (code == CURLE_ABORTED_BY_CALLBACK && m_pCancelEvent) text = u"Download canceled by user.";
             if (pstrError) *pstrError = text;
@@ -171,7 +165,7 @@ BOOL CCurlinet::GetInternetData(const CString& strUrl, const CString& strFile, C
             result = TRUE;
         }
     }
-    if (lib) lib->global_cleanup();
+    curl_global_cleanup();
     CloseQuietly(m_file);
     return result;
 }
@@ -207,22 +201,21 @@ BOOL CCurlinet::GetInternetDataUnicodeThread(const CString& strUrl, const CStrin
     PostStatus(u"Connecting to Radio Browser server.");
 
     BOOL result = FALSE;
-    const CurlLibrary* lib = LoadCurlLibrary();
-    CURL* curl = NewTransfer(lib);
+    CURL* curl = NewTransfer();
     if (!curl) {
         CString text;
         text.Format(u"Connection failed with %d", errno);
         PostStatus(text);
     } else {
-        SetTransferOptions(*lib, curl, args, this);
-        lib->easy_setopt(curl, CURLOPT_USERAGENT, args.userAgent.c_str());
-        CURLcode code = RunTransfer(*lib, curl, args, this, true);
+        SetTransferOptions(curl, args, this);
+        curl_easy_setopt(curl, CURLOPT_USERAGENT, args.userAgent.c_str());
+        CURLcode code = RunTransfer(curl, args, this, true);
         if (code == CURLE_OK) {
             PostStatus(u"Download complete.");
             result = TRUE;
         } else {
-            CString curlText = CString::FromUtf8(lib->easy_strerror(code));
-            CString text = FailureText(*lib, code);
+            CString curlText = CString::FromUtf8(curl_easy_strerror(code));
+            CString text = FailureText(code);
             if (curlText == CString(kResolveFailed))
                 text += u"\r\nAre you connected to the internet?";
             else if (curlText == CString(kAborted))
@@ -231,12 +224,12 @@ BOOL CCurlinet::GetInternetDataUnicodeThread(const CString& strUrl, const CStrin
             PostStatus(text);
         }
     }
-    if (lib) lib->global_cleanup();
+    curl_global_cleanup();
     CloseQuietly(m_file);
     return result;
 }
 
-CString CCurlinet::FailureText(const CurlLibrary& lib, CURLcode code) const {
+CString CCurlinet::FailureText(CURLcode code) const {
     if (code == CURLE_HTTP_RETURNED_ERROR && m_nHttpStatus > 0) {
         CString text;
         text.Format(u"Download Failed: Error HTTP error %ld", m_nHttpStatus);
@@ -245,7 +238,7 @@ CString CCurlinet::FailureText(const CurlLibrary& lib, CURLcode code) const {
     // libcurl answers a header beyond its limit (100 KiB) with "Out of memory" and says no
     // more; memory itself ran short nowhere
     if (code == CURLE_OUT_OF_MEMORY) return u"Download Failed: Error The server's header was too long.";
-    CString text = u"Download Failed: Error " + CString::FromUtf8(lib.easy_strerror(code));
+    CString text = u"Download Failed: Error " + CString::FromUtf8(curl_easy_strerror(code));
     if ((code == CURLE_OPERATION_TIMEDOUT || code == CURLE_TOO_MANY_REDIRECTS) && m_errorBuffer[0])
         text += u" (" + CString::FromUtf8(m_errorBuffer) + u")";
     return text;

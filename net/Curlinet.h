@@ -10,8 +10,6 @@
 #include "platform/core/Sync.h"
 #include "platform/core/Types.h"
 
-struct CurlLibrary;
-
 class CCurlinet {
 public:
     CCurlinet() = default;
@@ -67,7 +65,7 @@ public:
 private:
     // "Download Failed: Error " and libcurl's text (the status for an HTTP error), with the
     // cause for time-outs and redirects.
-    CString FailureText(const CurlLibrary& lib, CURLcode code) const;
+    CString FailureText(CURLcode code) const;
     // A text for the user from a callback: a box on the calling thread, a status on a worker.
     void Tell(const CString& strText);
 

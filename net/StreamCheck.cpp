@@ -6,7 +6,6 @@
 #include <cstring>
 #include <string>
 
-#include "net/CurlLibrary.h"
 #include "net/Curlinet.h"
 #include "net/NetSettings.h"
 #include "platform/core/DebugLog.h"
@@ -102,48 +101,47 @@ struct Answer {
 };
 
 // One request without following redirects.
-Answer Fetch(const CurlLibrary& lib, const std::string& url, const CheckLimits& limits, const std::atomic<bool>* cancel,
-             bool playlistByName) {
+Answer Fetch(const std::string& url, const CheckLimits& limits, const std::atomic<bool>* cancel, bool playlistByName) {
     Answer a;
     a.cancel = cancel;
     if (playlistByName) a.wanted = kPlaylistHeadBytes;
-    CURL* curl = lib.easy_init();
+    CURL* curl = curl_easy_init();
     if (!curl) {
         a.code = CURLE_FAILED_INIT;
         return a;
     }
-    lib.easy_setopt(curl, CURLOPT_URL, url.c_str());
-    lib.easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    lib.easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-    lib.easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    lib.easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, limits.connectTimeout);
-    lib.easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    lib.easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, limits.lowSpeedTime);
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, limits.connectTimeout);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, limits.lowSpeedTime);
     // a trickle above the low speed never ends by itself
-    lib.easy_setopt(curl, CURLOPT_TIMEOUT, limits.connectTimeout + limits.lowSpeedTime);
-    lib.easy_setopt(curl, CURLOPT_CAINFO, limits.caFile.c_str());
-    lib.easy_setopt(curl, CURLOPT_CAPATH, limits.caFolder.c_str());
-    lib.easy_setopt(curl, CURLOPT_USERAGENT, limits.userAgent.c_str());
-    lib.easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, limits.connectTimeout + limits.lowSpeedTime);
+    curl_easy_setopt(curl, CURLOPT_CAINFO, limits.caFile.c_str());
+    curl_easy_setopt(curl, CURLOPT_CAPATH, limits.caFolder.c_str());
+    curl_easy_setopt(curl, CURLOPT_USERAGENT, limits.userAgent.c_str());
+    curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
     // Shoutcast servers answer "ICY 200 OK"; libcurl takes it for HTTP only when told. A list of
     // our own (libcurl neither changes nor frees it).
     static char icyStatus[] = "ICY 200 OK";
     static curl_slist icyAlias{icyStatus, nullptr};
-    lib.easy_setopt(curl, CURLOPT_HTTP200ALIASES, &icyAlias);
-    lib.easy_setopt(curl, CURLOPT_HEADERFUNCTION, &Answer::OnHeader);
-    lib.easy_setopt(curl, CURLOPT_HEADERDATA, &a);
-    lib.easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Answer::OnBody);
-    lib.easy_setopt(curl, CURLOPT_WRITEDATA, &a);
-    lib.easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    lib.easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &Answer::OnProgress);
-    lib.easy_setopt(curl, CURLOPT_XFERINFODATA, &a);
-    a.code = lib.easy_perform(curl);
+    curl_easy_setopt(curl, CURLOPT_HTTP200ALIASES, &icyAlias);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &Answer::OnHeader);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &a);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Answer::OnBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &a);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &Answer::OnProgress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &a);
+    a.code = curl_easy_perform(curl);
     if (a.code == CURLE_WRITE_ERROR && a.enough) a.code = CURLE_OK;
-    lib.easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &a.status);
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &a.status);
     char* location = nullptr;
-    if (lib.easy_getinfo(curl, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location) a.location = location;
-    lib.easy_cleanup(curl);
-    DebugLog("stream check %s: %s, HTTP %ld, %s", url.c_str(), lib.easy_strerror(a.code), a.status,
+    if (curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location) a.location = location;
+    curl_easy_cleanup(curl);
+    DebugLog("stream check %s: %s, HTTP %ld, %s", url.c_str(), curl_easy_strerror(a.code), a.status,
              a.contentType.c_str());
     return a;
 }
@@ -238,8 +236,8 @@ StreamCheckResult CauseOf(CURLcode code) {
     }
 }
 
-StreamCheckResult Check(const CurlLibrary& lib, const std::string& start, const CheckLimits& limits,
-                        const std::atomic<bool>* cancel, int depth) {
+StreamCheckResult Check(const std::string& start, const CheckLimits& limits, const std::atomic<bool>* cancel,
+                        int depth) {
     if (!IsHttpUrl(start)) {
         StreamCheckResult r;
         r.strCause = u"not checked";  // other schemes (rtsp, mms) are for the player to try
@@ -251,7 +249,7 @@ StreamCheckResult Check(const CurlLibrary& lib, const std::string& start, const 
     bool permanentSoFar = true;
     for (long hops = 0;; ++hops) {
         if (cancel && cancel->load()) return CauseOf(CURLE_ABORTED_BY_CALLBACK);
-        Answer a = Fetch(lib, url, limits, cancel, HasPlaylistName(url));
+        Answer a = Fetch(url, limits, cancel, HasPlaylistName(url));
         if (a.code != CURLE_OK) return CauseOf(a.code);
         if (a.status >= 300 && a.status < 400 && !a.location.empty()) {
             if (hops >= limits.maxRedirects) return Dead(u"too many redirects");
@@ -272,7 +270,7 @@ StreamCheckResult Check(const CurlLibrary& lib, const std::string& start, const 
             (HasPlaylistName(url) && !IsAudioAnswer(a) && a.contentType.rfind("audio/", 0) != 0)) {
             std::string entry = FirstEntry(a.body);
             if (entry.empty() || depth >= kMaxPlaylistDepth) return Dead(u"not audio");
-            r = Check(lib, Resolve(url, entry), limits, cancel, depth + 1);
+            r = Check(Resolve(url, entry), limits, cancel, depth + 1);
             // the entry's own move is the playlist's business, not the item's
             if (r.state == StreamState::moved) {
                 r.state = StreamState::alive;
@@ -292,9 +290,7 @@ StreamCheckResult Check(const CurlLibrary& lib, const std::string& start, const 
 }
 
 StreamCheckResult CheckWith(const CString& strUrl, const CheckLimits& limits, const std::atomic<bool>* pCancel) {
-    const CurlLibrary* lib = LoadCurlLibrary();
-    if (!lib) return Dead(u"failed");
-    return Check(*lib, Trim(strUrl.ToUtf8()), limits, pCancel, 0);
+    return Check(Trim(strUrl.ToUtf8()), limits, pCancel, 0);
 }
 }  // namespace
 
@@ -315,10 +311,9 @@ StreamState StreamStateFromWord(const std::string& word) {
 }
 
 StreamCheckResult CheckStream(const CString& strUrl, const std::atomic<bool>* pCancel) {
-    const CurlLibrary* lib = LoadCurlLibrary();
-    if (lib) lib->global_init(CURL_GLOBAL_ALL);
+    curl_global_init(CURL_GLOBAL_ALL);
     StreamCheckResult r = CheckWith(strUrl, CheckLimits::FromSettings(), pCancel);
-    if (lib) lib->global_cleanup();
+    curl_global_cleanup();
     return r;
 }
 
@@ -336,9 +331,8 @@ bool CStreamChecker::Start(std::vector<CString> urls, ResultFn onResult, DoneFn 
     m_cancel = false;
     m_next = 0;
     const CheckLimits limits = CheckLimits::FromSettings();
-    const CurlLibrary* lib = LoadCurlLibrary();
     // once for all workers: libcurl's global set-up is not for racing threads
-    if (lib) lib->global_init(CURL_GLOBAL_ALL);
+    curl_global_init(CURL_GLOBAL_ALL);
     int workers = std::max(1, std::min<int>(kMaxParallel, static_cast<int>(m_urls.size())));
     m_running = workers;
     for (int w = 0; w < workers; ++w) {

@@ -23,7 +23,7 @@ chmod 700 "$WORK/runtime"
 DEB=$(ls "$WORK"/pkg/korvo_*.deb 2>/dev/null | head -1)
 [ -n "$DEB" ] || { fail "no package: $(tail -5 "$WORK/cpack.log")"; exit 1; }
 
-# What the package says: the libraries the binaries use, the plugins and libcurl they do not show.
+# What the package says: the libraries the binaries use and the plugins they do not show.
 deps=$(dpkg-deb -f "$DEB" Depends)
 for p in libc6 libstdc++6 libwxgtk3.2-1 libgstreamer1.0-0 libglib2.0-0 libdvdnav4 libcurl4 gstreamer1.0-plugins-base \
     gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly gstreamer1.0-libav gstreamer1.0-x; do

@@ -3,16 +3,12 @@
 #include <gst/video/gstvideofilter.h>
 #include <gst/video/video.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdint>
-#include <memory>
 #include <mutex>
 #include <tuple>
 #include <vector>
 
 extern "C" {
-#include <libavutil/cpu.h>
 #include <libavutil/pixfmt.h>
 #include <libswscale/swscale.h>
 }
@@ -183,59 +179,6 @@ Intermediate* NewIntermediate(int width, int height) {
     return middle;
 }
 
-// A scaling context into 8-bit 4:2:0 made for the given processor flags: libswscale picks its
-// code by the process's flags as it makes a context, so they are set for that moment only.
-SwsContext* NewScaleContext(int cpuFlags, int inW, int inH, AVPixelFormat from, int outW, int outH) {
-    static std::mutex lock;
-    std::lock_guard<std::mutex> guard(lock);
-    const int before = av_get_cpu_flags();
-    av_force_cpu_flags(cpuFlags);
-    SwsContext* c =
-        sws_getContext(inW, inH, from, outW, outH, AV_PIX_FMT_YUV420P, SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
-    av_force_cpu_flags(before);
-    return c;
-}
-
-// The trial scale that picks the scaler: the common picture size into a common window size.
-constexpr int kTrialInWidth = 1920, kTrialInHeight = 1080;
-constexpr int kTrialOutWidth = 1280, kTrialOutHeight = 720;
-// The scaler without gathers is taken only when it is clearly faster, not on noise.
-constexpr double kClearlyFaster = 0.9;
-
-double SecondsPerScale(int cpuFlags, const Intermediate& from, Intermediate& to) {
-    SwsContext* c =
-        NewScaleContext(cpuFlags, kTrialInWidth, kTrialInHeight, AV_PIX_FMT_YUV420P, kTrialOutWidth, kTrialOutHeight);
-    if (!c) return 1e9;
-    double best = 1e9;
-    for (int i = 0; i < 4; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        sws_scale(c, from.planes, from.strides, 0, kTrialInHeight, to.planes, to.strides);
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    sws_freeContext(c);
-    return best;
-}
-
-// libswscale's AVX2 horizontal scaler gathers its pixels. Where the processor gathers slowly
-// and libavutil does not know it (a processor newer than its tables, or one whose model a
-// hypervisor hides), the scaler without gathers is a third faster. Which of the two is faster
-// here is measured once, on a picture of the common size, when the first scaler is made.
-/// The processor flags to make a scaling context with.
-int ScalerCpuFlags() {
-    static std::once_flag once;
-    static int flags = 0;
-    std::call_once(once, [] {
-        flags = av_get_cpu_flags();
-        if (!(flags & AV_CPU_FLAG_AVX2) || (flags & AV_CPU_FLAG_SLOW_GATHER)) return;
-        std::unique_ptr<Intermediate> from(NewIntermediate(kTrialInWidth, kTrialInHeight)),
-            to(NewIntermediate(kTrialOutWidth, kTrialOutHeight));
-        for (std::size_t i = 0; i < from->bytes.size(); ++i) from->bytes[i] = static_cast<uint8_t>(i * 7 + (i >> 9));
-        const int without = flags | AV_CPU_FLAG_SLOW_GATHER;
-        if (SecondsPerScale(without, *from, *to) < kClearlyFaster * SecondsPerScale(flags, *from, *to)) flags = without;
-    });
-    return flags;
-}
-
 void FreeContexts(KorvoScale* self) {
     sws_freeContext(self->scale);
     sws_freeContext(self->convert);
@@ -258,8 +201,10 @@ gboolean SetInfo(GstVideoFilter* filter, GstCaps*, GstVideoInfo* in, GstCaps*, G
     const int div = self->byField ? 2 : 1;
     const int fullRange = in->colorimetry.range == GST_VIDEO_COLOR_RANGE_0_255 ? 1 : 0;
     if (scaled) {
-        // Two taps a direction, as videoscale's default, on libswscale's fast path.
-        self->scale = NewScaleContext(ScalerCpuFlags(), inW, inH / div, from, outW, outH / div);
+        // Two taps a direction, as videoscale's default, on libswscale's fast path, into 8-bit
+        // 4:2:0; libswscale picks its code from libavutil's view of the processor.
+        self->scale = sws_getContext(inW, inH / div, from, outW, outH / div, AV_PIX_FMT_YUV420P, SWS_FAST_BILINEAR,
+                                     nullptr, nullptr, nullptr);
         if (self->scale) {
             const int* table = sws_getCoefficients(SwsColourSpace(in->colorimetry.matrix));
             sws_setColorspaceDetails(self->scale, table, fullRange, table, fullRange, 0, 1 << 16, 1 << 16);

@@ -1,6 +1,5 @@
 #include "platform/win/FrameWnd.h"
 
-#include <X11/Xlib.h>
 #include <gdk/gdk.h>
 #include <gtk/gtk.h>
 #include <wx/timer.h>
@@ -296,62 +295,6 @@ void KeepPositionUntilShown(wxFrame* pFrame) {
             delete p;
         });
 }
-
-// A new window is mapped at the toolkit's placeholder size and gets its real size from the
-// window manager a moment later, together with the exposure of its whole area. The toolkit's
-// frame clock has just run a frame for the placeholder size, so that exposure would wait a whole
-// frame interval (16.7 ms) and usually a second one for the layout in the real size. The first
-// exposure in the real size is laid out and painted as soon as it is in instead; the frame clock
-// then finds the area painted.
-gboolean PaintNow(gpointer data) {
-    auto* window = static_cast<GtkWidget*>(data);
-    GdkWindow* gdkWindow = gtk_widget_get_window(window);
-    if (!gdkWindow || !gtk_widget_get_mapped(window)) return G_SOURCE_REMOVE;
-    // as often as the frame clock's layout phase would: sizes handed out may ask for more
-    for (int i = 0; i < 4; ++i) gtk_container_check_resize(GTK_CONTAINER(window));
-    cairo_region_t* area = gdk_window_get_update_area(gdkWindow);
-    if (!area) return G_SOURCE_REMOVE;
-    bool bDrawn = false;
-    const gulong id = g_signal_connect(window, "draw", G_CALLBACK(+[](GtkWidget*, cairo_t*, gpointer p) {
-                                           *static_cast<bool*>(p) = true;
-                                           return FALSE;
-                                       }),
-                                       &bDrawn);
-    GdkEvent* expose = gdk_event_new(GDK_EXPOSE);
-    expose->expose.window = GDK_WINDOW(g_object_ref(gdkWindow));
-    expose->expose.region = cairo_region_reference(area);
-    cairo_region_get_extents(area, &expose->expose.area);
-    gtk_main_do_event(expose);
-    gdk_event_free(expose);
-    g_signal_handler_disconnect(window, id);
-    // not painted (still waiting for a size): the frame clock paints it after all
-    if (!bDrawn) gdk_window_invalidate_region(gdkWindow, area, TRUE);
-    cairo_region_destroy(area);
-    return G_SOURCE_REMOVE;
-}
-
-GdkFilterReturn OnExposure(GdkXEvent* xevent, GdkEvent*, gpointer data) {
-    auto* window = static_cast<GtkWidget*>(data);
-    GdkWindow* gdkWindow = gtk_widget_get_window(window);
-    if (static_cast<XEvent*>(xevent)->type != Expose || gdk_window_get_width(gdkWindow) <= 2 ||
-        gdk_window_get_height(gdkWindow) <= 2)
-        return GDK_FILTER_CONTINUE;
-    gdk_window_remove_filter(gdkWindow, &OnExposure, data);
-    // after the events already in (this exposure, the configure event with the real size)
-    g_idle_add_full(G_PRIORITY_HIGH_IDLE, &PaintNow, g_object_ref(window), g_object_unref);
-    return GDK_FILTER_CONTINUE;
-}
-
-void WatchFirstExposure(GtkWidget* window, gpointer) {
-    g_signal_handlers_disconnect_by_func(window, reinterpret_cast<gpointer>(&WatchFirstExposure), nullptr);
-    if (GdkWindow* gdkWindow = gtk_widget_get_window(window)) gdk_window_add_filter(gdkWindow, &OnExposure, window);
-}
-
-void PaintFirstExposureAtOnce(wxFrame* pFrame) {
-    GtkWidget* window = pFrame->GetHandle();
-    if (!window || gtk_widget_get_mapped(window)) return;
-    g_signal_connect(window, "map", G_CALLBACK(&WatchFirstExposure), nullptr);
-}
 }  // namespace
 
 wxFrame* CFrameWnd::GetFrameWx() const { return static_cast<wxFrame*>(GetWx()); }
@@ -376,7 +319,6 @@ BOOL CFrameWnd::LoadFrame(const CString& title, const std::vector<CMenuPopupDef>
         new wxFrame(nullptr, wxID_ANY, wxString::FromUTF8(title.ToUtf8()), wxDefaultPosition, wxSize(size.cx, size.cy));
     Attach(pFrame, true);
     KeepPositionUntilShown(pFrame);
-    PaintFirstExposureAtOnce(pFrame);
     if (!menus.empty()) {
         auto* pMenuBar = new wxMenuBar;
         for (const CMenuPopupDef& popup : menus) {

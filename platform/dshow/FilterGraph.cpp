@@ -46,9 +46,6 @@ void RegisterGraphDefaults() {
         RegisterPictureScaler();
         CKorvoSettings::SetDefault(kAudioSinkKey, CString("autoaudiosink"));
         CKorvoSettings::SetDefault(kProbeTimeoutKey, CString("10"));
-        // Picture buffers are mapped and go back to the system when freed; glibc's sliding
-        // threshold would otherwise move them onto heaps that only grow.
-        mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     });
 }
 

@@ -119,11 +119,19 @@ TEST_F(SubtitleMenu, APaneThatGoesWhileItsMenuIsOpenClosesTheMenu) {
         std::fprintf(stderr, "the context menu's loop did not end when its pane went\n");
         std::_Exit(1);  // a failure, not a hang until the time-out
     });
-    stop.StartOnce(600);
-    watchdog.StartOnce(6000);
+    // The stop comes once the menu shows: on a loaded machine a stop before it would let the
+    // right-click open the list's menu instead, which rightly stays.
+    bool shown = false;
+    View()->GetWx()->Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent& event) {
+        if (!shown) stop.StartOnce(300);
+        shown = true;
+        event.Skip();
+    });
+    watchdog.StartOnce(8000);
     realinput::RightClick(realinput::Centre(View()->GetWx()));
-    PumpUntil([&] { return stopped; }, 3000);
+    PumpUntil([&] { return stopped; }, 5000);
     returned = true;
+    ASSERT_TRUE(shown) << "no menu came";
     ASSERT_TRUE(stopped);
     EXPECT_TRUE(PumpUntil([&] { return app->m_hwndListView != nullptr && app->m_hwndVideoView == nullptr; }, 3000));
     PumpFor(800);
